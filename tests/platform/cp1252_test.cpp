@@ -1,0 +1,47 @@
+#include "platform/cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace vlx {
+namespace {
+
+struct RoundTripCase {
+  const char* cp1252;
+  const char* utf8;
+};
+
+class Cp1252RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(Cp1252RoundTrip, ConvertsBothWays) {
+  const auto& c = GetParam();
+  EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8);
+  EXPECT_EQ(Utf8ToCp1252(c.utf8), std::string(c.cp1252));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Cp1252RoundTrip,
+                         ::testing::Values(RoundTripCase{"", ""}, RoundTripCase{"Abc 123", "Abc 123"},
+                                           RoundTripCase{"M\xFCller", "Müller"},
+                                           RoundTripCase{"Stra\xDF" "e", "Straße"},
+                                           RoundTripCase{"\x80 5", "€ 5"},
+                                           RoundTripCase{"\x8A\x9A\x9F\xFF", "ŠšŸÿ"},
+                                           RoundTripCase{"\x84Zitat\x93", "„Zitat“"},
+                                           RoundTripCase{"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"}));
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(Cp1252, RefusesWhatItCannotHoldOrMalformedUtf8) {
+  for (const char* bad : {"日本", "\xC3", "\xE2\x82", "\xFF", "\xC0\x80", "\xED\xA0\x80", "Ω"})
+    EXPECT_FALSE(Utf8ToCp1252(bad).has_value()) << bad;
+}
+
+TEST(Cp1252, AnsiReplacesWhatItCannotHold) {
+  EXPECT_EQ(Ansi("Prüfen Sie"), "Pr\xFC" "fen Sie");
+  EXPECT_EQ(Ansi("a日b"), "a?b");
+}
+
+}  // namespace
+}  // namespace vlx

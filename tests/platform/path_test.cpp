@@ -1,0 +1,60 @@
+#include "platform/path.h"
+
+#include <gtest/gtest.h>
+
+namespace vlx {
+namespace {
+
+struct SplitCase {
+  const char* path;
+  const char* directory;
+  const char* name;
+  const char* extension;
+};
+
+class SplitPathTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPathTest, SplitsAndJoinsBack) {
+  const auto& c = GetParam();
+  const PathParts parts = SplitPath(c.path);
+  EXPECT_EQ(parts.directory, c.directory);
+  EXPECT_EQ(parts.name, c.name);
+  EXPECT_EQ(parts.extension, c.extension);
+  EXPECT_EQ(JoinPath(parts.directory, parts.name, parts.extension), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SplitPathTest,
+    ::testing::Values(SplitCase{"/home/Anna/Brief.txt", "/home/Anna/", "Brief", ".txt"},
+                      SplitCase{"Brief.txt", "", "Brief", ".txt"}, SplitCase{"/a.b/c", "/a.b/", "c", ""},
+                      SplitCase{"/x/archiv.tar.gz", "/x/", "archiv.tar", ".gz"},
+                      SplitCase{"/home/a/.profile", "/home/a/", ".profile", ""},
+                      SplitCase{"/ziel/", "/ziel/", "", ""}, SplitCase{"/", "/", "", ""},
+                      SplitCase{"/mit Leer/zei chen.vlx", "/mit Leer/", "zei chen", ".vlx"}));
+
+TEST(Path, JoinAddsTheMissingSlash) {
+  EXPECT_EQ(JoinPath("/home/Anna", "Brief", ".enc"), "/home/Anna/Brief.enc");
+  EXPECT_EQ(JoinPath("", "Brief", ".enc"), "Brief.enc");
+  EXPECT_EQ(DirectoryOf("/q/prog.exe"), "/q/");
+  EXPECT_EQ(FileNameOf("/q/prog.exe"), "prog.exe");
+  EXPECT_EQ(FileNameOf("prog.exe"), "prog.exe");
+}
+
+TEST(Path, TrailingSlashIsExactlyOne) {
+  EXPECT_EQ(WithTrailingSlash("/"), "/");
+  EXPECT_EQ(WithTrailingSlash("/home"), "/home/");
+  EXPECT_EQ(WithTrailingSlash("/home//"), "/home/");
+  EXPECT_EQ(WithTrailingSlash(""), "/");
+}
+
+TEST(Path, NativeNamesAreUtf8) {
+  EXPECT_EQ(ToNativePath("/tmp/M\xFCller.vlx").native(), "/tmp/Müller.vlx");
+  EXPECT_EQ(FromNativePath("/tmp/Müller.vlx"), std::string("/tmp/M\xFCller.vlx"));
+  EXPECT_FALSE(FromNativePath("/tmp/日本.vlx").has_value());
+  const std::string current = CurrentDirectory();
+  ASSERT_FALSE(current.empty());
+  EXPECT_EQ(current.back(), '/');
+}
+
+}  // namespace
+}  // namespace vlx
