@@ -1,0 +1,82 @@
+#pragma once
+// Modal message boxes through one replaceable service: QMessageBox in the program,
+// a scripted service in tests that answers from a queue and records every box.
+#include <QString>
+
+#include <deque>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace vlx {
+
+enum class MessageIcon { None, Information, Question, Exclamation, Stop };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text,
+                             MessageIcon icon, MessageButtons buttons) = 0;
+};
+
+// The service in use (QMessageBox unless replaced).
+MessageBoxService& MessageBoxes();
+// Replaces the service; nullptr restores QMessageBox. Returns the previous replacement.
+MessageBoxService* SetMessageBoxService(MessageBoxService* service);
+
+// Shortcuts through the service in use. Caption and text are CP1252.
+MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text,
+                          MessageIcon icon, MessageButtons buttons);
+// The file-error box: exclamation icon and OK.
+void ShowErrorMessage(QWidget* owner, std::string_view caption, std::string_view text);
+
+class QtMessageBoxService : public MessageBoxService {
+ public:
+  MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
+                     MessageButtons buttons) override;
+};
+
+// For tests: answers in the queued order and records caption, text, icon and buttons of
+// every box. With an empty queue a box is answered as if closed with Escape (Cancel, No
+// or OK, whichever it offers) and counted in `unanswered`.
+class ScriptedMessageBoxService : public MessageBoxService {
+ public:
+  struct Box {
+    QWidget* owner;
+    QString caption;
+    QString text;
+    MessageIcon icon;
+    MessageButtons buttons;
+  };
+
+  void Answer(MessageAnswer answer) { answers_.push_back(answer); }
+  MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
+                     MessageButtons buttons) override;
+
+  std::vector<Box> boxes;
+  int unanswered = 0;
+
+ private:
+  std::deque<MessageAnswer> answers_;
+};
+
+// Installs a service for one scope and restores the previous one afterwards.
+class ScopedMessageBoxService {
+ public:
+  explicit ScopedMessageBoxService(MessageBoxService& service)
+      : previous_(SetMessageBoxService(&service)) {}
+  ~ScopedMessageBoxService() { SetMessageBoxService(previous_); }
+  ScopedMessageBoxService(const ScopedMessageBoxService&) = delete;
+  ScopedMessageBoxService& operator=(const ScopedMessageBoxService&) = delete;
+
+ private:
+  MessageBoxService* previous_;
+};
+
+// The answer a box gives when closed without a choice.
+MessageAnswer EscapeAnswer(MessageButtons buttons);
+
+}  // namespace vlx
