@@ -1,0 +1,178 @@
+#include "addresses/address_record.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ansi_text.h"
+#include "platform/cp1252.h"
+
+namespace vlx {
+
+std::size_t StoreRecordText(std::string_view text, char* out, std::size_t maxLength) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size() && length < maxLength; ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      c = ' ';
+    }
+    out[length++] = c;
+  }
+  for (std::size_t i = length; i < maxLength; ++i) out[i] = '\0';
+  return length;
+}
+
+TAddressRecord::TAddressRecord(std::int16_t number, std::string_view name, std::string_view firm,
+                               std::string_view street, std::string_view postalCode, std::string_view city,
+                               std::string_view phone, std::string_view date, std::string_view time,
+                               std::string_view serialNumber, std::int32_t id, float payment,
+                               std::string_view remark)
+    : Number(number),
+      Id(id),
+      Payment(payment),
+      Name(name),
+      Firm(firm),
+      Street(street),
+      PostalCode(postalCode),
+      City(city),
+      Phone(phone),
+      Date(date),
+      Time(time),
+      SerialNumber(serialNumber),
+      Remark(remark) {}
+
+namespace {
+
+enum Column { kNumber, kName, kFirm, kStreet, kPostalCode, kCity, kPhone, kDate, kTime, kSerial, kId, kPayment, kRemark };
+
+struct ColumnSpec {
+  const char* header;  // UTF-8
+  int width;
+  bool right;
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {"Nr.", 4, true},           {"Name", 20, false},   {"Firma", 20, false},   {"Straße", 20, false},
+    {"PLZ", 5, true},           {"Stadt", 20, false},  {"Telefon", 20, false}, {"Datum", 8, false},
+    {"Zeit", 5, false},         {"Seriennummer", 13, false}, {"ID", 5, true},  {"DM", 7, true},
+    {"Bemerkung", 60, false},
+};
+
+// Last column shown by list view k; every view starts with column 0 and then k + 1.
+constexpr int kLastColumnOfView[] = {4, 5, 6, 9, 9, 12, 12, 12, 12, 12, 12, 12};
+
+std::string PaymentText(float payment) { return Format("%.2f", static_cast<double>(payment)); }
+
+std::string ColumnText(const TAddressRecord& r, int column) {
+  switch (column) {
+    case kNumber: return std::to_string(r.Number);
+    case kName: return r.Name.str();
+    case kFirm: return r.Firm.str();
+    case kStreet: return r.Street.str();
+    case kPostalCode: return r.PostalCode.str();
+    case kCity: return r.City.str();
+    case kPhone: return r.Phone.str();
+    case kDate: return r.Date.str();
+    case kTime: return r.Time.str();
+    case kSerial: return r.SerialNumber.str();
+    case kId: return std::to_string(r.Id);
+    case kPayment: return PaymentText(r.Payment);
+    default: return r.Remark.str();
+  }
+}
+
+// Appends `text` padded with blanks to the column's width, like "%*s" / "%-*s".
+void AppendColumn(std::string& line, std::string_view text, const ColumnSpec& spec) {
+  const std::size_t width = static_cast<std::size_t>(spec.width);
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  if (!line.empty()) line += ' ';
+  if (spec.right) line.append(pad, ' ');
+  line += text;
+  if (!spec.right) line.append(pad, ' ');
+}
+
+std::vector<int> ColumnsOfView(int view) {
+  if (view < kFirstListView) view = kFirstListView;
+  if (view > kLastListView) view = kLastListView;
+  std::vector<int> columns{kNumber};
+  for (int c = view + 1; c <= kLastColumnOfView[view]; ++c) columns.push_back(c);
+  return columns;
+}
+
+std::vector<int> AllColumns() {
+  std::vector<int> columns;
+  for (int c = kNumber; c <= kRemark; ++c) columns.push_back(c);
+  return columns;
+}
+
+std::string HeaderOf(const std::vector<int>& columns) {
+  std::string line;
+  for (int c : columns) AppendColumn(line, Ansi(kColumns[c].header), kColumns[c]);
+  return line;
+}
+
+std::string LineOf(const TAddressRecord& record, const std::vector<int>& columns) {
+  std::string line;
+  for (int c : columns) AppendColumn(line, ColumnText(record, c), kColumns[c]);
+  return line;
+}
+
+bool Contains(std::string_view text, std::string_view search, bool caseSensitive) {
+  if (caseSensitive) return text.find(search) != std::string_view::npos;
+  return AnsiLowerCase(text).find(search) != std::string::npos;
+}
+
+}  // namespace
+
+bool TAddressRecord::Matches(std::string_view searchText, bool caseSensitive) const {
+  const std::string search = caseSensitive ? std::string(searchText) : AnsiLowerCase(searchText);
+  for (int c = kNumber; c <= kRemark; ++c)
+    if (Contains(ColumnText(*this, c), search, caseSensitive)) return true;
+  return false;
+}
+
+void TAddressArray::CheckIndex(int index, const char* operation) const {
+  if (index < 0 || index >= Count()) {
+    std::fprintf(stderr, "TAddressArray::%s: index %d outside 0..%d\n", operation, index, Count() - 1);
+    std::abort();
+  }
+}
+
+void TAddressArray::RemoveAt(int index) {
+  CheckIndex(index, "RemoveAt");
+  records_.erase(records_.begin() + index);
+}
+
+TAddressRecord TAddressArray::GetRecord(int index) const {
+  CheckIndex(index, "GetRecord");
+  return records_[static_cast<std::size_t>(index)];
+}
+
+void TAddressArray::SetRecord(int index, const TAddressRecord& values) {
+  CheckIndex(index, "SetRecord");
+  records_[static_cast<std::size_t>(index)] = values;
+}
+
+const TAddressRecord& TAddressArray::At(int index) const {
+  CheckIndex(index, "At");
+  return records_[static_cast<std::size_t>(index)];
+}
+
+int TAddressArray::IndexOfNumber(int number) const {
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].Number == number) return static_cast<int>(i);
+  return -1;
+}
+
+int TAddressArray::FindText(std::string_view searchText, bool caseSensitive, int start) const {
+  for (int i = start < 0 ? 0 : start; i < Count(); ++i)
+    if (records_[static_cast<std::size_t>(i)].Matches(searchText, caseSensitive)) return i;
+  return -1;
+}
+
+std::string ListHeader(int view) { return HeaderOf(ColumnsOfView(view)); }
+std::string ListLine(const TAddressRecord& record, int view) { return LineOf(record, ColumnsOfView(view)); }
+std::string FullHeader() { return HeaderOf(AllColumns()); }
+std::string FullLine(const TAddressRecord& record) { return LineOf(record, AllColumns()); }
+
+}  // namespace vlx
