@@ -1,0 +1,21 @@
+#include "app/ui/command_registry.h"
+
+#include "app/command_ids.h"
+#include "app/ui/main_window.h"
+#include "platform/ui/help_opener.h"
+
+namespace vlx {
+
+void RegisterShellCommands(TMainWindow& window) {
+  window.SetCommandHandler(cm::AddressMode, [&window] { window.EnterAddressMode(); });
+  window.SetCommandHandler(cm::LhaMode, [&window] { window.EnterLhaMode(); });
+  window.SetCommandHandler(cm::KryptoMode, [&window] { window.EnterKryptoMode(); });
+  window.SetCommandHandler(cm::Back, [&window] { window.EnterMainMode(); });
+  window.SetCommandHandler(cm::HelpContents, [&window] { OpenHelpContents(&window); });
+}
+
+void RegisterCommandHandlers(TMainWindow& window) {
+  RegisterShellCommands(window);
+}
+
+}  // namespace vlx

@@ -1,0 +1,15 @@
+#pragma once
+// Wiring of the command table: every subsystem registers the handlers of its commands
+// on the main window. Commands without a handler run the command frame only.
+namespace vlx {
+
+class TMainWindow;
+
+// Calls the registration function of every subsystem.
+void RegisterCommandHandlers(TMainWindow& window);
+
+// The shell's own commands: the mode switches (151, 152, 153, 210), help contents (191)
+// and the About box (192).
+void RegisterShellCommands(TMainWindow& window);
+
+}  // namespace vlx

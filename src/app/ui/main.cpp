@@ -1,0 +1,66 @@
+// The program: one main window, started in the mode the command line chooses.
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/start_up.h"
+#include "app/ui/command_registry.h"
+#include "app/ui/main_window.h"
+#include "platform/cp1252.h"
+
+namespace {
+
+// With VENDOLUX_STARTUP_MARKER set, the program prints the marker once the main window
+// has been painted for the first time and ends (start-up benchmark).
+class FirstPaintMarker : public QObject {
+ public:
+  explicit FirstPaintMarker(QByteArray marker) : marker_(std::move(marker)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, [this] {
+        std::fprintf(stdout, "%s\n", marker_.constData());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QByteArray marker_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vendolux"));
+
+  std::vector<std::string> arguments;
+  const QStringList words = QApplication::arguments();
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    const std::string utf8 = words[i].toStdString();
+    // A word CP1252 cannot hold stays recognisable; its file cannot be opened and is
+    // reported as such.
+    arguments.push_back(vlx::Utf8ToCp1252(utf8).value_or(vlx::Ansi(utf8)));
+  }
+
+  vlx::TMainWindow window;
+  vlx::RegisterCommandHandlers(window);
+  window.SetUp(vlx::ParseCommandLine(arguments));
+
+  std::unique_ptr<FirstPaintMarker> marker;
+  if (const QByteArray text = qgetenv("VENDOLUX_STARTUP_MARKER"); !text.isEmpty()) {
+    marker = std::make_unique<FirstPaintMarker>(text);
+    window.ClientArea()->installEventFilter(marker.get());
+  }
+  window.show();
+  return app.exec();
+}
