@@ -1,0 +1,337 @@
+#include "diskwriter/ui/selection_dialogs.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/cp1252.h"
+#include "platform/ui/help_opener.h"
+#include "platform/ui/message_box.h"
+
+namespace vlx {
+namespace {
+
+QString FromAnsi(std::string_view text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+constexpr int kNameRole = Qt::UserRole;      // file item: CP1252 name
+constexpr int kEntryRole = Qt::UserRole + 1; // directory item: index into the listing
+
+struct TemplateControls {
+  bool nameEdit, files, directories, multiple;
+  QSize size;
+};
+
+TemplateControls ControlsOf(int templateId) {
+  switch (templateId) {
+    case kSingleFileTemplate: return {true, true, true, false, {470, 330}};
+    case kMultiFileTemplate: return {false, true, false, true, {360, 320}};
+    case kDirectoryTemplate: return {false, false, true, false, {360, 320}};
+    case kLhaAddTemplate: return {false, true, true, true, {470, 300}};
+    default: return {true, true, true, false, {470, 330}};
+  }
+}
+
+QListWidget* MakeList(const char* objectName, bool multiple) {
+  auto* list = new QListWidget;
+  list->setObjectName(QLatin1String(objectName));
+  list->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  list->setMinimumWidth(130);
+  return list;
+}
+
+QVBoxLayout* Labelled(const QString& label, QWidget* control) {
+  auto* box = new QVBoxLayout;
+  auto* text = new QLabel(label);
+  text->setBuddy(control);
+  box->addWidget(text);
+  box->addWidget(control, 1);
+  return box;
+}
+
+}  // namespace
+
+TFileSelectionDialog::TFileSelectionDialog(QWidget* owner, int templateId, const std::string& caption,
+                                           std::string& pathBuffer, int helpContext)
+    : QDialog(owner), templateId_(templateId), helpContext_(helpContext), caption_(caption), buffer_(pathBuffer) {
+  const TemplateControls controls = ControlsOf(templateId);
+  setWindowTitle(FromAnsi(caption));
+  setModal(true);
+
+  auto* fields = new QVBoxLayout;
+  if (controls.nameEdit) {
+    nameEdit_ = new QLineEdit;
+    nameEdit_->setObjectName(QStringLiteral("nameEdit"));
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("&Name:"));
+    label->setBuddy(nameEdit_);
+    row->addWidget(label);
+    row->addWidget(nameEdit_, 1);
+    fields->addLayout(row);
+    connect(nameEdit_, &QLineEdit::textChanged, this, &TFileSelectionDialog::UpdateOkButton);
+  }
+  pathText_ = new QLabel;
+  pathText_->setObjectName(QStringLiteral("pathText"));
+  pathText_->setTextFormat(Qt::PlainText);
+  pathText_->setMinimumWidth(100);
+  pathText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Pfad:")));
+    row->addWidget(pathText_, 1);
+    fields->addLayout(row);
+  }
+
+  auto* lists = new QHBoxLayout;
+  if (controls.files) {
+    fileList_ = MakeList("fileList", controls.multiple);
+    lists->addLayout(Labelled(QStringLiteral("&Dateien:"), fileList_), 1);
+    connect(fileList_, &QListWidget::itemSelectionChanged, this, &TFileSelectionDialog::OnFileSelected);
+    connect(fileList_, &QListWidget::itemDoubleClicked, this, &TFileSelectionDialog::OnFileActivated);
+  }
+  if (controls.directories) {
+    dirList_ = MakeList("directoryList", false);
+    lists->addLayout(Labelled(QStringLiteral("&Verzeichnisse:"), dirList_), 1);
+    connect(dirList_, &QListWidget::itemSelectionChanged, this, &TFileSelectionDialog::OnDirectorySelected);
+    connect(dirList_, &QListWidget::itemDoubleClicked, this, &TFileSelectionDialog::OnDirectoryActivated);
+  }
+  fields->addLayout(lists, 1);
+  extraControls_ = new QVBoxLayout;
+  fields->addLayout(extraControls_);
+
+  auto* buttons = new QVBoxLayout;
+  auto makeButton = [&](const QString& text, QStyle::StandardPixmap icon, const char* name) {
+    auto* button = new QPushButton(style()->standardIcon(icon), text);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+    return button;
+  };
+  okButton_ = makeButton(QStringLiteral("OK"), QStyle::SP_DialogOkButton, "okButton");
+  okButton_->setDefault(true);
+  QPushButton* cancel = makeButton(QStringLiteral("Abbruch"), QStyle::SP_DialogCancelButton, "cancelButton");
+  QPushButton* help = makeButton(QStringLiteral("Hilfe"), QStyle::SP_DialogHelpButton, "helpButton");
+  buttons->addStretch(1);
+  connect(okButton_, &QPushButton::clicked, this, [this] { Ok(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(this, helpContext_); });
+
+  auto* top = new QHBoxLayout(this);
+  top->addLayout(fields, 1);
+  top->addLayout(buttons);
+  resize(controls.size);
+}
+
+void TFileSelectionDialog::showEvent(QShowEvent* event) {
+  if (!setUp_) {
+    setUp_ = true;
+    SetupWindow();
+  }
+  QDialog::showEvent(event);
+}
+
+void TFileSelectionDialog::SetupWindow() {
+  OpenAt(StartPointOf(buffer_));
+  if (nameEdit_) nameEdit_->setText(FromAnsi(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+  UpdateOkButton();
+}
+
+void TFileSelectionDialog::OpenAt(const StartPoint& start) {
+  start_ = start;
+  if (auto listing = OpeningListing(start_)) {
+    listing_ = std::move(*listing);
+  } else {
+    listing_ = DirectoryListing{};
+    listing_.directory = start_.directory;
+    listing_.pattern = start_.pattern;
+  }
+  ListAndShow(listing_.directory, listing_.pattern);
+}
+
+bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::string& pattern) {
+  auto listing = ListDirectory(directory, pattern);
+  if (!listing) return false;
+  listing_ = std::move(*listing);
+  SetPathText(PathTextOf(listing_.directory));
+  if (fileList_) {
+    ClearFileList();
+    for (const auto& name : listing_.files) AddFileItem(name);
+  }
+  if (dirList_) {
+    const QSignalBlocker blocker(dirList_);
+    dirList_->clear();
+    for (std::size_t i = 0; i < listing_.directories.size(); ++i) {
+      auto* item = new QListWidgetItem(FromAnsi(listing_.directories[i].label), dirList_);
+      item->setData(kEntryRole, static_cast<int>(i));
+    }
+  }
+  return true;
+}
+
+void TFileSelectionDialog::SetPathText(const std::string& text) {
+  pathText_->setText(FromAnsi(text));
+  pathText_->setToolTip(pathText_->text());
+}
+
+void TFileSelectionDialog::ClearFileList() {
+  if (!fileList_) return;
+  const QSignalBlocker blocker(fileList_);
+  fileList_->clear();
+}
+
+QListWidgetItem* TFileSelectionDialog::AddFileItem(const std::string& name) {
+  auto* item = new QListWidgetItem(FromAnsi(name), fileList_);
+  item->setData(kNameRole, QByteArray::fromStdString(name));
+  return item;
+}
+
+std::string TFileSelectionDialog::FileItemName(const QListWidgetItem* item) {
+  return item->data(kNameRole).toByteArray().toStdString();
+}
+
+void TFileSelectionDialog::Ok() { accept(); }
+
+void TFileSelectionDialog::OnFileSelected() {
+  if (!nameEdit_) return;
+  const auto selected = fileList_->selectedItems();
+  if (selected.size() == 1) nameEdit_->setText(selected.front()->text());
+}
+
+void TFileSelectionDialog::OnFileActivated(QListWidgetItem* item) {
+  if (nameEdit_) nameEdit_->setText(item->text());
+  Ok();
+}
+
+void TFileSelectionDialog::OnDirectorySelected() {
+  if (!nameEdit_) return;
+  const auto selected = dirList_->selectedItems();
+  if (selected.size() != 1) return;
+  const auto index = static_cast<std::size_t>(selected.front()->data(kEntryRole).toInt());
+  if (index < listing_.directories.size())
+    nameEdit_->setText(FromAnsi(NameEditTextFor(listing_.directories[index], listing_.pattern)));
+}
+
+void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
+  const auto index = static_cast<std::size_t>(item->data(kEntryRole).toInt());
+  if (index >= listing_.directories.size()) return;
+  const std::string target = listing_.directories[index].directory;
+  if (!ListAndShow(target, listing_.pattern)) {
+    QApplication::beep();
+    return;
+  }
+  if (nameEdit_) nameEdit_->setText(FromAnsi(listing_.pattern));
+}
+
+void TFileSelectionDialog::UpdateOkButton() {
+  if (nameEdit_) okButton_->setEnabled(!nameEdit_->text().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+
+TSingleFileDialog::TSingleFileDialog(QWidget* owner, int templateId, const std::string& caption,
+                                     std::string& pathBuffer, int helpContext)
+    : TFileSelectionDialog(owner, templateId, caption, pathBuffer, helpContext) {}
+
+void TSingleFileDialog::SetupWindow() {
+  TFileSelectionDialog::SetupWindow();
+  if (!FileList()) return;
+  const std::string wanted = Start().fileName;
+  for (int i = 0; i < FileList()->count(); ++i) {
+    QListWidgetItem* item = FileList()->item(i);
+    if (!wanted.empty() && FileItemName(item) == wanted) {
+      FileList()->setCurrentItem(item);
+      FileList()->scrollToItem(item);
+      return;
+    }
+  }
+}
+
+void TSingleFileDialog::Ok() {
+  if (!NameEdit()) return;
+  const auto typed = Utf8ToCp1252(NameEdit()->text().toStdString());
+  if (!typed) {
+    ShowErrorMessage(this, Caption(),
+                     Ansi("Dieser Name enthält Zeichen, die Vendolux nicht verarbeiten kann.\n"
+                          "Bitte wählen Sie einen anderen Namen."));
+    return;
+  }
+  const NameInput input = InterpretNameInput(*typed, Listing());
+  switch (input.kind) {
+    case NameInput::Invalid:
+      QApplication::beep();
+      return;
+    case NameInput::ChangeListing:
+      if (!ListAndShow(input.directory, input.pattern)) {
+        QApplication::beep();
+        return;
+      }
+      NameEdit()->setText(FromAnsi(Listing().pattern));
+      return;
+    case NameInput::Choose:
+      PathBuffer() = input.path;
+      accept();
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TMultiFileDialog::TMultiFileDialog(QWidget* owner, int templateId, const std::string& caption,
+                                   std::string& pathBuffer, int helpContext, TStringArray& names)
+    : TFileSelectionDialog(owner, templateId, caption, pathBuffer, helpContext), names_(names) {}
+
+void TMultiFileDialog::SetupWindow() {
+  TFileSelectionDialog::SetupWindow();
+  if (!FileList()) return;
+  const QSignalBlocker blocker(FileList());
+  for (int i = 0; i < FileList()->count(); ++i) {
+    QListWidgetItem* item = FileList()->item(i);
+    const std::string name = FileItemName(item);
+    for (const auto& stored : names_) {
+      if (stored == name) {
+        item->setSelected(true);
+        break;
+      }
+    }
+  }
+}
+
+void TMultiFileDialog::Ok() {
+  PathBuffer() = Listing().directory;
+  std::vector<std::string> listed;
+  std::vector<bool> selected;
+  if (FileList()) {
+    for (int i = 0; i < FileList()->count(); ++i) {
+      listed.push_back(FileItemName(FileList()->item(i)));
+      selected.push_back(FileList()->item(i)->isSelected());
+    }
+  }
+  names_.Clear();
+  for (auto& name : SelectedNamesInListOrder(listed, selected)) names_.Add(std::move(name));
+  accept();
+}
+
+// ---------------------------------------------------------------------------
+
+TDirectoryDialog::TDirectoryDialog(QWidget* owner, int templateId, const std::string& caption,
+                                   std::string& directoryBuffer, int helpContext)
+    : TFileSelectionDialog(owner, templateId, caption, directoryBuffer, helpContext) {}
+
+void TDirectoryDialog::SetupWindow() {
+  // Only the buffer's directory counts; its file name, if any, is ignored.
+  StartPoint start = StartPointOf(PathBuffer());
+  start.pattern = "*.*";
+  start.fileName.clear();
+  OpenAt(start);
+}
+
+void TDirectoryDialog::Ok() {
+  PathBuffer() = DirectoryResultOf(PathTextOf(Listing().directory));
+  accept();
+}
+
+}  // namespace vlx

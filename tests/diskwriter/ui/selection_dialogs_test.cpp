@@ -1,0 +1,325 @@
+#include "diskwriter/ui/selection_dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "platform/ui/help_opener.h"
+#include "platform/ui/message_box.h"
+#include "support/temp_dir.h"
+#include "support/ui/qt_print.h"
+
+namespace vlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+QStringList SelectedTexts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected()) texts << list->item(i)->text();
+  return texts;
+}
+
+std::vector<std::string> Names(const TStringArray& array) { return {array.begin(), array.end()}; }
+
+// A tree of program files, parameter files and a subdirectory, with the current
+// directory and the message and help services put back after each test.
+class SelectionDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    root_ = WithTrailingSlash(*FromNativePath(dir_.path()));
+    for (const char* name : {"prog.exe", "a.exe", "Zeta.EXE", "notes.txt", "kunde.vlx", "Sub/inner.vlx",
+                             "Sub/deep/x.txt"}) {
+      fs::create_directories((dir_.path() / name).parent_path());
+      test::WriteFileBytes(dir_.path() / name, "x");
+    }
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(saved_); }
+
+  // Shows the dialog as the caller's exec() would, without blocking.
+  static void Open(QDialog& dialog) {
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  }
+  template <class T>
+  static T* Child(QDialog& dialog, const char* name) {
+    T* child = dialog.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  static void Click(QDialog& dialog, const char* button) {
+    QTest::mouseClick(Child<QPushButton>(dialog, button), Qt::LeftButton);
+  }
+  static void DoubleClick(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QPoint at = list->visualItemRect(found.front()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  }
+  static void TypeName(QDialog& dialog, const QString& text) {
+    auto* edit = Child<QLineEdit>(dialog, "nameEdit");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  QString Dir(std::string_view sub = {}) const {
+    return QString::fromStdString(PathTextOf(root_ + std::string(sub)));
+  }
+
+  test::TempDir dir_;
+  std::string root_;
+  fs::path saved_;
+  RecordingHelpOpener help_;
+  ScopedHelpOpener helpScope_{help_};
+  ScriptedMessageBoxService boxes_;
+  ScopedMessageBoxService boxScope_{boxes_};
+};
+
+TEST_F(SelectionDialogTest, SingleFileOnAProgramListsItsExtensionWithItSelected) {
+  std::string buffer = root_ + "prog.exe";
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Quelldatei", buffer, 1101);
+  Open(dialog);
+  auto* files = Child<QListWidget>(dialog, "fileList");
+  EXPECT_EQ(Texts(files), (QStringList{"a.exe", "prog.exe", "Zeta.EXE"}));
+  EXPECT_EQ(SelectedTexts(files), QStringList{"prog.exe"});
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir());
+  EXPECT_EQ(Texts(Child<QListWidget>(dialog, "directoryList")).mid(0, 2), (QStringList{"[..]", "[Sub]"}));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "nameEdit")->text(), "prog.exe");
+  EXPECT_EQ(dialog.windowTitle(), "Quelldatei");
+
+  Click(dialog, "okButton");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(buffer, root_ + "prog.exe");
+}
+
+TEST_F(SelectionDialogTest, SingleFileStartsFromPatternOrDirectory) {
+  struct Case {
+    std::string buffer;
+    QStringList files;
+    QString path;
+    QString edit;
+  } cases[] = {
+      {"*.vlx", {"kunde.vlx"}, Dir(), "*.vlx"},
+      {root_ + "Sub/", {"inner.vlx"}, Dir("Sub/"), "*.*"},
+      {root_ + "gone/x.exe", {"a.exe", "kunde.vlx", "notes.txt", "prog.exe", "Zeta.EXE"}, Dir(), "x.exe"},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    std::string buffer = c.buffer;
+    TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, kHelpOpenParaFile);
+    Open(dialog);
+    EXPECT_EQ(Texts(Child<QListWidget>(dialog, "fileList")), c.files) << c.buffer;
+    EXPECT_TRUE(SelectedTexts(Child<QListWidget>(dialog, "fileList")).isEmpty()) << c.buffer;
+    EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), c.path) << c.buffer;
+    EXPECT_EQ(Child<QLineEdit>(dialog, "nameEdit")->text(), c.edit) << c.buffer;
+    dialog.reject();
+  }
+}
+
+TEST_F(SelectionDialogTest, SingleFileNameEditChangesPatternAndDirectoryAndTakesNewNames) {
+  std::string buffer = "*.vlx";
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, kHelpSaveParaFile);
+  Open(dialog);
+  auto* files = Child<QListWidget>(dialog, "fileList");
+  auto* ok = Child<QPushButton>(dialog, "okButton");
+
+  TypeName(dialog, "");
+  EXPECT_FALSE(ok->isEnabled());
+
+  TypeName(dialog, "*.txt");
+  Click(dialog, "okButton");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Texts(files), QStringList{"notes.txt"});
+
+  TypeName(dialog, "nosuch/");
+  Click(dialog, "okButton");
+  EXPECT_TRUE(dialog.isVisible());
+
+  TypeName(dialog, "Sub");
+  Click(dialog, "okButton");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir("Sub/"));
+  EXPECT_EQ(Texts(files), QStringList{});  // still "*.txt"
+  EXPECT_EQ(fs::current_path(), dir_.path() / "Sub");
+  EXPECT_EQ(buffer, "*.vlx");
+
+  TypeName(dialog, "Neu.vlx");
+  Click(dialog, "okButton");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(buffer, root_ + "Sub/Neu.vlx");
+  EXPECT_FALSE(fs::exists(dir_.path() / "Sub/Neu.vlx"));
+}
+
+TEST_F(SelectionDialogTest, SingleFileDirectoryListAndFileDoubleClick) {
+  std::string buffer = "*.vlx";
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, kHelpOpenParaFile);
+  Open(dialog);
+  auto* dirs = Child<QListWidget>(dialog, "directoryList");
+  auto* files = Child<QListWidget>(dialog, "fileList");
+
+  QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {},
+                    dirs->visualItemRect(dirs->findItems("[Sub]", Qt::MatchExactly).front()).center());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "nameEdit")->text(), "Sub/*.vlx");
+
+  DoubleClick(dirs, "[Sub]");
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir("Sub/"));
+  EXPECT_EQ(Texts(files), QStringList{"inner.vlx"});
+  EXPECT_EQ(Texts(dirs).mid(0, 2), (QStringList{"[..]", "[deep]"}));
+
+  DoubleClick(files, "inner.vlx");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(buffer, root_ + "Sub/inner.vlx");
+}
+
+TEST_F(SelectionDialogTest, NameThatCannotBeStoredIsRefusedWithAMessage) {
+  std::string buffer = "*.vlx";
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, kHelpSaveParaFile);
+  Open(dialog);
+  // The euro sign is in CP1252, the infinity sign is not.
+  Child<QLineEdit>(dialog, "nameEdit")->setText(QString::fromUtf8("\xe2\x82\xac\xe2\x88\x9e.vlx"));
+  Click(dialog, "okButton");
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].caption, "Parameterdatei speichern");
+  EXPECT_EQ(buffer, "*.vlx");
+}
+
+TEST_F(SelectionDialogTest, MultiFilePreselectsStoredNamesThatArePresent) {
+  std::string buffer = root_;
+  TStringArray names;
+  for (const char* name : {"prog.exe", "gone.dll", "notes.txt"}) names.Add(name);
+  TMultiFileDialog dialog(nullptr, kMultiFileTemplate, "weitere Dateien", buffer, 1102, names);
+  Open(dialog);
+  auto* files = Child<QListWidget>(dialog, "fileList");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>(), nullptr);
+  EXPECT_EQ(dialog.findChild<QListWidget*>("directoryList"), nullptr);
+  EXPECT_EQ(SelectedTexts(files), (QStringList{"notes.txt", "prog.exe"}));
+
+  files->item(files->row(files->findItems("a.exe", Qt::MatchExactly).front()))->setSelected(true);
+  Click(dialog, "okButton");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(Names(names), (std::vector<std::string>{"a.exe", "notes.txt", "prog.exe"}));
+  EXPECT_EQ(buffer, root_);
+}
+
+TEST_F(SelectionDialogTest, MultiFileStoresTheFirstFiftyOfFiftyOneInListOrder) {
+  fs::create_directories(dir_.path() / "many");
+  for (int i = 50; i >= 0; --i) test::WriteFileBytes(dir_.path() / "many" / ("f" + std::to_string(100 + i)), "");
+  std::string buffer = root_ + "many/";
+  TStringArray names;
+  names.Add("old");
+  TMultiFileDialog dialog(nullptr, kMultiFileTemplate, "weitere Dateien", buffer, 1102, names);
+  Open(dialog);
+  auto* files = Child<QListWidget>(dialog, "fileList");
+  ASSERT_EQ(files->count(), 51);
+  files->selectAll();
+  Click(dialog, "okButton");
+  ASSERT_EQ(names.Count(), 50);
+  EXPECT_EQ(names.TextAt(0), "f100");
+  EXPECT_EQ(names.TextAt(49), "f149");
+  EXPECT_EQ(buffer, root_ + "many/");
+}
+
+TEST_F(SelectionDialogTest, DirectoryDialogAtTheRootAndInASubdirectory) {
+  struct Case {
+    std::string buffer;
+    QString pathText;
+    std::string result;
+  } cases[] = {
+      {"/", "/", "/"},
+      {root_ + "Sub/", Dir("Sub/"), root_ + "Sub/"},
+      {root_ + "Sub/deep/x.txt", Dir("Sub/deep/"), root_ + "Sub/deep/"},
+      {"*.exe", Dir(), root_},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    std::string buffer = c.buffer;
+    TDirectoryDialog dialog(nullptr, kDirectoryTemplate, "Zielverzeichnis", buffer, 1103);
+    Open(dialog);
+    EXPECT_EQ(dialog.findChild<QListWidget*>("fileList"), nullptr);
+    EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), c.pathText) << c.buffer;
+    Click(dialog, "okButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.buffer;
+    EXPECT_EQ(buffer, c.result) << c.buffer;
+  }
+}
+
+TEST_F(SelectionDialogTest, DirectoryDialogMovesByDoubleClick) {
+  std::string buffer = root_ + "Sub/";
+  TDirectoryDialog dialog(nullptr, kDirectoryTemplate, "Zielverzeichnis", buffer, 1103);
+  Open(dialog);
+  auto* dirs = Child<QListWidget>(dialog, "directoryList");
+  DoubleClick(dirs, "[deep]");
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir("Sub/deep/"));
+  DoubleClick(dirs, "[..]");
+  DoubleClick(dirs, "[..]");
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir());
+  DoubleClick(dirs, "[-/-]");
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), "/");
+  EXPECT_FALSE(Texts(dirs).contains("[..]"));  // no parent at the root
+  EXPECT_EQ(buffer, root_ + "Sub/");
+  Click(dialog, "okButton");
+  EXPECT_EQ(buffer, "/");
+}
+
+TEST_F(SelectionDialogTest, AbbruchLeavesBufferAndArrayAndHilfeOpensTheCallersTopic) {
+  TStringArray names;
+  std::string buffer;
+  struct Case {
+    std::function<std::unique_ptr<QDialog>()> make;
+    int context;
+    std::function<void(QDialog&)> work;  // what the user does before Abbruch
+  } cases[] = {
+      {[&] { return std::make_unique<TSingleFileDialog>(nullptr, kSingleFileTemplate, "Archiv wählen", buffer, 1601); },
+       1601, [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "directoryList"), "[Sub]"); }},
+      {[&] {
+         return std::make_unique<TMultiFileDialog>(nullptr, kMultiFileTemplate, "weitere Dateien", buffer, 1102, names);
+       },
+       1102, [](QDialog& d) { Child<QListWidget>(d, "fileList")->selectAll(); }},
+      {[&] {
+         return std::make_unique<TDirectoryDialog>(nullptr, kDirectoryTemplate, "Wohin extrahieren?", buffer, 1604);
+       },
+       1604, [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "directoryList"), "[Sub]"); }},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    buffer = root_ + "a.exe";
+    names.Clear();
+    names.Add("prog.exe");
+    auto dialog = c.make();
+    Open(*dialog);
+    c.work(*dialog);
+    help_.requests.clear();
+    Click(*dialog, "helpButton");
+    ASSERT_EQ(help_.requests.size(), 1u);
+    EXPECT_EQ(help_.requests[0].context, c.context);
+    EXPECT_EQ(help_.requests[0].owner, dialog.get());
+
+    Click(*dialog, "cancelButton");
+    EXPECT_EQ(dialog->result(), QDialog::Rejected) << c.context;
+    EXPECT_EQ(buffer, root_ + "a.exe") << c.context;
+    EXPECT_EQ(Names(names), std::vector<std::string>{"prog.exe"}) << c.context;
+  }
+}
+
+}  // namespace
+}  // namespace vlx
