@@ -5,12 +5,22 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/params_commands.h"
+#include "cli/engine_commands.h"
 
 namespace vlx::cli {
 
 // Each command lives in a file of its own group; add new ones here.
 const std::array kCommands = std::to_array<Command>({
-    {"help", "", nullptr},
+    {"show", "DATEI.vlx", RunShow},
+    {"customers", "DATEI.vlx [--view K | --full]", RunCustomers},
+    {"export", "DATEI.vlx [NUMMER...]", RunExport},
+    {"resave", "EIN.vlx [AUS.vlx]", RunResave},
+    {"detect", "DATEI", RunDetect},
+    {"members", "DATEI", RunMembers},
+    {"copy", "QUELLE ZIEL", RunCopy},
+    {"find-placeholder", "name|firm QUELLDATEI", RunFindPlaceholder},
+    {"stamp", "name|firm ZIELDATEI OFFSET TEXT", RunStamp},
 });
 
 void PrintUsage(std::ostream& err) {

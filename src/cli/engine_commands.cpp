@@ -1,0 +1,173 @@
+#include "cli/engine_commands.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "cli/cli_command.h"
+#include "diskwriter/file_copy.h"
+#include "diskwriter/placeholder.h"
+#include "lha/archive_scanner.h"
+#include "platform/ansi_text.h"
+#include "platform/cp1252.h"
+#include "platform/path.h"
+#include "platform/user_feedback.h"
+
+namespace vlx::cli {
+namespace {
+
+int Usage(std::ostream& err, const char* command, const char* arguments) {
+  err << "Aufruf: vendolux-cli " << command << ' ' << arguments << '\n';
+  return kExitUsage;
+}
+
+// A command-line path as the program's CP1252 path; nullopt (with a message) when
+// CP1252 cannot hold it.
+std::optional<std::string> PathArgument(const std::string& arg, std::ostream& err) {
+  auto path = FromNativePath(std::filesystem::path(arg));
+  if (!path) err << "Der Dateiname " << arg << " kann nicht verwendet werden.\n";
+  return path;
+}
+
+void PrintMessage(std::ostream& err, const std::string& cp1252) {
+  err << Cp1252ToUtf8(cp1252) << '\n';
+}
+
+int FileError(std::ostream& err, const std::string& path, int code) {
+  const char* format =
+      code == -1 ? "Dateifehler!\nPrüfen Sie, ob die Datei %s existiert."
+                 : "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei %s "
+                   "schreibgeschützt ist.";
+  PrintMessage(err, Format(Ansi(format).c_str(), path.c_str()));
+  return kExitFileError;
+}
+
+std::optional<PlaceholderKind> KindArgument(const std::string& arg) {
+  if (arg == "name") return PlaceholderKind::kName;
+  if (arg == "firm") return PlaceholderKind::kFirm;
+  return std::nullopt;
+}
+
+// Appends a member name as UTF-8; control characters (which would end the line or steer
+// the terminal) are written as \xNN.
+void AppendName(std::string& out, const std::string& name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                         byte == 0x8F || byte == 0x90 || byte == 0x9D;
+    if (control) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else if (byte < 0x80) {
+      out += c;
+    } else {
+      out += Cp1252ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  out += '\n';
+}
+
+// Shows the not-found message on the error stream.
+class StreamFeedback final : public UserFeedback {
+ public:
+  explicit StreamFeedback(std::ostream& err) : err_(err) {}
+  void ShowStatus(const std::string&) override {}
+  void ShowError(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
+  void SetBusy(bool) override {}
+
+ private:
+  std::ostream& err_;
+};
+
+}  // namespace
+
+int RunDetect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) return Usage(err, "detect", "DATEI");
+  const auto path = PathArgument(args[0], err);
+  if (!path) return kExitFileError;
+  out << DetectArchiveType(*path) << '\n';
+  return kExitOk;
+}
+
+int RunMembers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) return Usage(err, "members", "DATEI");
+  const auto path = PathArgument(args[0], err);
+  if (!path) return kExitFileError;
+  // Names go out in chunks as they are found, so memory stays fixed however many there are.
+  constexpr std::size_t kChunk = 1 << 16;
+  std::string pending;
+  pending.reserve(kChunk + 4 * kMaxMemberName + 1);
+  const bool opened = ScanArchiveFile(*path, [&](const ArchiveHeader& header) {
+    AppendName(pending, header.name);
+    if (pending.size() >= kChunk) {
+      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+      pending.clear();
+    }
+    return true;
+  });
+  if (!opened) return FileError(err, *path, -1);
+  out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+  out.flush();
+  return kExitOk;
+}
+
+int RunCopy(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.size() != 2) return Usage(err, "copy", "QUELLE ZIEL");
+  const auto source = PathArgument(args[0], err);
+  if (!source) return kExitFileError;
+  const auto target = PathArgument(args[1], err);
+  if (!target) return kExitFileError;
+  switch (FileCopy(*source, *target)) {
+    case 1:
+      return kExitOk;
+    case -1:
+      return FileError(err, *source, -1);
+    case kCopyTargetIsSource:
+      PrintMessage(err, CopyTargetIsSourceMessage(*target));
+      return kExitFileError;
+    default:
+      return FileError(err, *target, -2);
+  }
+}
+
+int RunFindPlaceholder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto kind = args.size() == 2 ? KindArgument(args[0]) : std::nullopt;
+  if (!kind) return Usage(err, "find-placeholder", "name|firm QUELLDATEI");
+  const auto master = PathArgument(args[1], err);
+  if (!master) return kExitFileError;
+  StreamFeedback feedback(err);
+  std::int32_t position = -1;
+  if (FindPlaceholder(*kind, feedback, *master, position, {}) != 1)
+    return FileError(err, *master, -1);
+  out << position << '\n';
+  return kExitOk;
+}
+
+int RunStamp(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  static constexpr const char* kArguments = "name|firm ZIELDATEI OFFSET TEXT";
+  const auto kind = args.size() == 4 ? KindArgument(args[0]) : std::nullopt;
+  if (!kind) return Usage(err, "stamp", kArguments);
+  const std::string& offsetText = args[2];
+  std::int64_t offset = -1;
+  const auto [end, ec] =
+      std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
+  if (ec != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0 ||
+      offset > INT32_MAX) {
+    err << "Ungültiger Offset: " << offsetText << '\n';
+    return Usage(err, "stamp", kArguments);
+  }
+  const auto text = Utf8ToCp1252(args[3]);
+  if (!text || text->size() > kPlaceholderLength) {
+    err << "Der Text muss aus höchstens 20 Zeichen des Windows-Zeichensatzes bestehen.\n";
+    return Usage(err, "stamp", kArguments);
+  }
+  const auto target = PathArgument(args[1], err);
+  if (!target) return kExitFileError;
+  if (WritePlaceholder(*target, static_cast<std::int32_t>(offset), *text) != 1)
+    return FileError(err, *target, -2);
+  return kExitOk;
+}
+
+}  // namespace vlx::cli

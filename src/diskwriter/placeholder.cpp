@@ -1,0 +1,144 @@
+#include "diskwriter/placeholder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/ansi_text.h"
+#include "platform/cp1252.h"
+#include "platform/path.h"
+
+namespace vlx {
+namespace {
+
+struct Pieces {
+  const char* first;
+  const char* second;
+};
+
+Pieces PiecesOf(PlaceholderKind kind) {
+  return kind == PlaceholderKind::kName ? Pieces{"NameName", "NameNameName"}
+                                        : Pieces{"FirmFirm", "FirmFirmFirm"};
+}
+
+// Reads up to count bytes; fewer only at the end. -1 on a read error.
+ssize_t ReadFully(int fd, char* dst, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd, dst + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+std::string PlaceholderText(PlaceholderKind kind) {
+  const Pieces pieces = PiecesOf(kind);
+  std::string text = pieces.first;
+  text += pieces.second;
+  return text;
+}
+
+int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset,
+                      std::int64_t maxOffset) {
+  offset = -1;
+  const int fd = ::open(ToNativePath(master).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  const std::string needle = PlaceholderText(kind);
+  constexpr std::size_t kBlock = 1 << 20;
+  constexpr std::size_t kOverlap = kPlaceholderLength - 1;
+  const auto buffer = std::make_unique<char[]>(kOverlap + kBlock);
+  std::int64_t base = 0;  // file offset of buffer[0]
+  std::size_t held = 0;
+  int result = 1;
+  for (;;) {
+    const ssize_t got = ReadFully(fd, buffer.get() + held, kBlock);
+    if (got < 0) {
+      result = -1;
+      break;
+    }
+    held += static_cast<std::size_t>(got);
+    // The first occurrence is the one the byte-wise scan with its step back finds.
+    const void* hit = memmem(buffer.get(), held, needle.data(), needle.size());
+    if (hit) {
+      const std::int64_t at = base + (static_cast<const char*>(hit) - buffer.get());
+      if (at <= maxOffset) offset = at;
+      break;
+    }
+    if (static_cast<std::size_t>(got) < kBlock) break;
+    // Keep the bytes that may begin an occurrence completed by the next block.
+    const std::size_t keep = std::min(held, kOverlap);
+    std::memmove(buffer.get(), buffer.get() + held - keep, keep);
+    base += static_cast<std::int64_t>(held - keep);
+    held = keep;
+    if (base > maxOffset) break;
+  }
+  ::close(fd);
+  return result;
+}
+
+int FindPlaceholder(PlaceholderKind kind, UserFeedback& feedback, const std::string& master,
+                    std::int32_t& position, const std::function<void()>& markModified) {
+  std::int64_t offset = -1;
+  if (LocatePlaceholder(kind, master, offset, INT32_MAX) != 1) return -1;
+  if (offset < 0) {
+    feedback.ShowError(PlaceholderNotFoundCaption(kind), PlaceholderNotFoundMessage(kind, master));
+    return 1;
+  }
+  position = static_cast<std::int32_t>(offset);
+  if (markModified) markModified();
+  return 1;
+}
+
+std::string PlaceholderNotFoundCaption(PlaceholderKind kind) {
+  return kind == PlaceholderKind::kName ? "Kundennamen suchen" : "Kundenfirma suchen";
+}
+
+std::string PlaceholderNotFoundMessage(PlaceholderKind kind, const std::string& master) {
+  const std::string format =
+      kind == PlaceholderKind::kName
+          ? Ansi("Der Platzhalter für den Kundennamen konnte in %s nicht gefunden werden.")
+          : Ansi("Der Platzhalter für die Kundenfirma konnte in %s nicht gefunden werden.");
+  return Format(format.c_str(), master.c_str());
+}
+
+std::string StampedText(std::string_view text) {
+  std::string stamped(text.substr(0, kPlaceholderLength));
+  stamped.resize(kPlaceholderLength, ' ');
+  return stamped;
+}
+
+int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text) {
+  const std::string stamped = StampedText(text);
+  if (position < 0) return -2;
+  // Opened for update like "r+b": an existing file only, never created.
+  const int fd = ::open(ToNativePath(target).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -2;
+  std::size_t done = 0;
+  while (done < stamped.size()) {
+    const ssize_t n = ::pwrite(fd, stamped.data() + done, stamped.size() - done,
+                               static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  return done == stamped.size() && closed ? 1 : -2;
+}
+
+}  // namespace vlx

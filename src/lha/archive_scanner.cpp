@@ -1,0 +1,274 @@
+#include "lha/archive_scanner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/path.h"
+
+namespace vlx {
+namespace {
+
+// A header begins two bytes before its method id.
+constexpr std::size_t kBehind = 2;
+// Every base field of a header whose method id starts at p lies before p + kAhead: the
+// level-0/1 name ends before p + 20 + 255, the first extended header of level 1 starts at
+// most at p + 255, that of level 2 at p + 24.
+constexpr std::size_t kAhead = 280;
+
+bool IsMethodId(const unsigned char* id) {
+  return id[0] == '-' && id[1] == 'l' && id[2] == 'h' &&
+         ((id[3] >= '0' && id[3] <= '9') || id[3] == 'd') && id[4] == '-';
+}
+
+// The name as stored: up to the first NUL.
+std::string NameOf(const unsigned char* bytes, std::size_t count) {
+  const auto* nul = static_cast<const unsigned char*>(std::memchr(bytes, 0, count));
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     nul ? static_cast<std::size_t>(nul - bytes) : count);
+}
+
+class Scanner {
+ public:
+  Scanner(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize)
+      : source_(source),
+        visit_(visit),
+        buffer_(kBehind + kAhead + std::max<std::size_t>(blockSize, 1)) {}
+
+  void Run() {
+    std::uint64_t p = 2;  // the next offset to test for a method id
+    for (;;) {
+      Fill();
+      const std::uint64_t end = start_ + length_;
+      // Without the end in the buffer only method ids whose base fields are all in it are tested.
+      const std::uint64_t limit = eof_ ? (end >= 5 ? end - 4 : 0) : end - kAhead;
+      while (p < limit) {
+        const unsigned char* from = buffer_.data() + (p - start_);
+        const auto* hit = static_cast<const unsigned char*>(
+            memmem(from, static_cast<std::size_t>(limit - p) + 2, "-lh", 3));
+        if (!hit) {
+          p = limit;
+          break;
+        }
+        p += static_cast<std::uint64_t>(hit - from);
+        if (IsMethodId(hit) && !TryHeader(p)) return;
+        ++p;
+      }
+      if (eof_) return;
+      // Keep the bytes from two before the next offset on; they hold its header's start.
+      const std::uint64_t keepFrom = limit - kBehind;
+      const std::size_t keep = static_cast<std::size_t>(end - keepFrom);
+      std::memmove(buffer_.data(), buffer_.data() + (keepFrom - start_), keep);
+      start_ = keepFrom;
+      length_ = keep;
+    }
+  }
+
+ private:
+  void Fill() {
+    while (!eof_ && length_ < buffer_.size()) {
+      const std::size_t want = buffer_.size() - length_;
+      const std::size_t got = source_.Read(buffer_.data() + length_, want);
+      length_ += got;
+      if (got < want) eof_ = true;
+    }
+  }
+
+  // Copies count bytes from offset; false when the file ends before them.
+  bool Get(std::uint64_t offset, unsigned char* dst, std::size_t count) {
+    const std::uint64_t end = start_ + length_;
+    if (offset >= start_ && offset + count <= end) {
+      std::memcpy(dst, buffer_.data() + (offset - start_), count);
+      return true;
+    }
+    if (eof_ && offset + count > end) return false;
+    return source_.ReadAt(offset, dst, count) == count;
+  }
+
+  std::optional<unsigned> Byte(std::uint64_t offset) {
+    unsigned char b;
+    if (!Get(offset, &b, 1)) return std::nullopt;
+    return b;
+  }
+
+  std::optional<unsigned> Word(std::uint64_t offset) {
+    unsigned char w[2];
+    if (!Get(offset, w, 2)) return std::nullopt;
+    return w[0] | (w[1] << 8);
+  }
+
+  // The level-0/1 file-name field (length byte at h + 21, the name from h + 22).
+  bool ReadNameField(std::uint64_t h, std::string& name) {
+    const auto length = Byte(h + 21);
+    if (!length) return false;
+    unsigned char bytes[kMaxMemberName];
+    if (!Get(h + 22, bytes, *length)) return false;
+    name = NameOf(bytes, *length);
+    return true;
+  }
+
+  // Follows the extended headers from the type byte at `at`, whose size is `size`. Each
+  // type-1 header replaces the name. False when the chain runs past the end of the file.
+  bool ReadChain(std::uint64_t at, unsigned size, std::string& name) {
+    while (size != 0) {
+      const auto type = Byte(at);
+      // The size of the next header stands in the last two bytes of this one.
+      const auto next = Word(at + size - 2);
+      if (!type || !next) return false;
+      if (*type == 1) {
+        const std::size_t count = std::min<std::size_t>(size >= 3 ? size - 3 : 0, kMaxMemberName);
+        unsigned char bytes[kMaxMemberName];
+        if (!Get(at + 1, bytes, count)) return false;
+        name = NameOf(bytes, count);
+      }
+      at += size;
+      size = *next;
+    }
+    return true;
+  }
+
+  // A method id stands at p. Returns false when the visitor ends the scan.
+  bool TryHeader(std::uint64_t p) {
+    const std::uint64_t h = p - 2;
+    const auto level = Byte(h + 20);
+    if (!level) return true;
+    ArchiveHeader header;
+    header.offset = h;
+    header.level = static_cast<int>(*level);
+    if (!Get(p, reinterpret_cast<unsigned char*>(header.method), 5)) return true;
+    switch (*level) {
+      case 0:
+        if (!ReadNameField(h, header.name)) return true;
+        break;
+      case 1: {
+        if (!ReadNameField(h, header.name)) return true;
+        const auto baseSize = Byte(h);
+        if (!baseSize) return true;
+        const auto first = Word(h + *baseSize);
+        if (!first || !ReadChain(h + *baseSize + 2, *first, header.name)) return true;
+        break;
+      }
+      case 2: {
+        const auto first = Word(h + 24);
+        if (!first || !ReadChain(h + 26, *first, header.name)) return true;
+        break;
+      }
+      default:
+        return true;
+    }
+    return visit_(header);
+  }
+
+  ScanSource& source_;
+  const ArchiveHeaderVisitor& visit_;
+  std::vector<unsigned char> buffer_;
+  std::uint64_t start_ = 0;  // file offset of buffer_[0]
+  std::size_t length_ = 0;   // bytes held
+  bool eof_ = false;         // the buffer ends with the last byte of the file
+};
+
+class FileScanSource final : public ScanSource {
+ public:
+  explicit FileScanSource(int fd) : fd_(fd) {}
+  ~FileScanSource() override { ::close(fd_); }
+  FileScanSource(const FileScanSource&) = delete;
+  FileScanSource& operator=(const FileScanSource&) = delete;
+
+  std::size_t Read(unsigned char* dst, std::size_t count) override {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::read(fd_, dst + done, count - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // end, or a read error ends the scan like the end
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  std::size_t ReadAt(std::uint64_t offset, unsigned char* dst, std::size_t count) override {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(fd_, dst + done, count - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenForScan(const std::string& path) {
+  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return fd;
+}
+
+}  // namespace
+
+std::size_t MemoryScanSource::Read(unsigned char* dst, std::size_t count) {
+  const std::size_t n = std::min(count, bytes_.size() - position_);
+  std::memcpy(dst, bytes_.data() + position_, n);
+  position_ += n;
+  return n;
+}
+
+std::size_t MemoryScanSource::ReadAt(std::uint64_t offset, unsigned char* dst, std::size_t count) {
+  if (offset >= bytes_.size()) return 0;
+  const std::size_t n = std::min<std::uint64_t>(count, bytes_.size() - offset);
+  std::memcpy(dst, bytes_.data() + offset, n);
+  return n;
+}
+
+void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize) {
+  Scanner(source, visit, blockSize).Run();
+}
+
+bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
+                     UserFeedback* feedback) {
+  const int fd = OpenForScan(path);
+  if (fd < 0) return false;
+  FileScanSource source(fd);
+  std::optional<BusyScope> busy;
+  if (feedback) busy.emplace(*feedback);
+  ScanArchive(source, visit);
+  return true;
+}
+
+int DetectArchiveType(const std::string& path, UserFeedback* feedback) {
+  int type = kArchiveTypeNone;
+  const bool opened = ScanArchiveFile(
+      path,
+      [&type](const ArchiveHeader& header) {
+        type = header.level == 0 ? kArchiveTypeLevel0 : kArchiveTypeLevel12;
+        return false;
+      },
+      feedback);
+  return opened ? type : kArchiveTypeNew;
+}
+
+void ListArchiveMembers(const std::string& path, std::vector<std::string>& names,
+                        UserFeedback* feedback) {
+  ScanArchiveFile(
+      path,
+      [&names](const ArchiveHeader& header) {
+        names.push_back(header.name);
+        return true;
+      },
+      feedback);
+}
+
+}  // namespace vlx

@@ -1,0 +1,85 @@
+#pragma once
+// The archive scanner: classifies a file by the first LZH header found in it and lists
+// the members named by all of its headers. Every offset from 2 on is tested for a method
+// id "-lh?-"; packed sizes are never used to skip data, so headers inside a stub or inside
+// compressed data count like any other.
+//
+// Memory stays fixed whatever the file size: the file is read in large blocks that overlap
+// by the reach of a header's base fields; the rare extended-header chain that leaves the
+// block is followed with small positioned reads. No byte past the end of the file is ever
+// read, and a header whose fields or chain run past the end of the file does not count.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/user_feedback.h"
+
+namespace vlx {
+
+// Type codes of DetectArchiveType.
+constexpr int kArchiveTypeNone = 0;    // read completely, no LZH header
+constexpr int kArchiveTypeLevel12 = 1; // first header has level 1 or 2
+constexpr int kArchiveTypeLevel0 = 3;  // first header has level 0 (treated as self-extracting)
+constexpr int kArchiveTypeNew = 5;     // cannot be opened for reading
+
+// A member name holds at most this many bytes.
+constexpr std::size_t kMaxMemberName = 255;
+
+// Where the scanner's bytes come from: a sequential stream plus positioned reads of the
+// same bytes. Both return how many bytes they delivered; fewer than asked means the end.
+class ScanSource {
+ public:
+  virtual ~ScanSource() = default;
+  virtual std::size_t Read(unsigned char* dst, std::size_t count) = 0;
+  virtual std::size_t ReadAt(std::uint64_t offset, unsigned char* dst, std::size_t count) = 0;
+};
+
+// The bytes of a buffer (tests, the fuzzer).
+class MemoryScanSource final : public ScanSource {
+ public:
+  explicit MemoryScanSource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(unsigned char* dst, std::size_t count) override;
+  std::size_t ReadAt(std::uint64_t offset, unsigned char* dst, std::size_t count) override;
+
+ private:
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+// One valid header.
+struct ArchiveHeader {
+  std::uint64_t offset = 0;  // of its first byte (two bytes before the method id)
+  int level = 0;             // 0, 1 or 2
+  char method[6] = {};       // the method id, e.g. "-lh5-"
+  std::string name;          // CP1252 bytes as stored, case kept, cut at a NUL
+};
+
+// Called for each header in file order; return false to stop the scan.
+using ArchiveHeaderVisitor = std::function<bool(const ArchiveHeader&)>;
+
+// Default block size of a scan: large enough for the speed of a plain search.
+constexpr std::size_t kScanBlockSize = 1 << 20;
+
+// Scans the source from its start. blockSize (at least 1) only changes how the bytes are
+// read, never the result.
+void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit,
+                 std::size_t blockSize = kScanBlockSize);
+
+// Scans a file. False (and no call of visit) when it cannot be opened for reading; a
+// directory counts as a file that cannot be opened. With feedback, the wait cursor is
+// shown from the moment the file is open until the scan ends.
+bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
+                     UserFeedback* feedback = nullptr);
+
+// 0, 1, 3 or 5. Reads only up to the first valid header.
+int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr);
+
+// Appends the name of every header in file order; a file that cannot be opened adds
+// nothing. Names keep their case (file systems here are case-sensitive).
+void ListArchiveMembers(const std::string& path, std::vector<std::string>& names,
+                        UserFeedback* feedback = nullptr);
+
+}  // namespace vlx

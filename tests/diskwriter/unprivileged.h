@@ -1,0 +1,36 @@
+#pragma once
+// Runs a file operation as an unprivileged user, so that permission bits bind even when
+// the tests run as root (root reads and writes every file regardless of its mode).
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+namespace vlx::test {
+
+constexpr uid_t kNobody = 65534;
+
+// Result of fn (between -100 and 100), run in a child process as "nobody" when root.
+inline int RunUnprivileged(const std::function<int()>& fn) {
+  if (::geteuid() != 0) return fn();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+    ::_exit(fn() + 100);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) throw std::runtime_error("unprivileged run failed");
+  return WEXITSTATUS(status) - 100;
+}
+
+// Lets the unprivileged user into a test directory and create files in it.
+inline void OpenToEveryone(const std::filesystem::path& dir) {
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+}
+
+}  // namespace vlx::test

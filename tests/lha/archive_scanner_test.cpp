@@ -1,0 +1,429 @@
+// The archive scanner against real archives (expected values from the fixtures' manifest,
+// worked out from the scanning rules) and against small hand-built headers for the rules
+// and edge cases the archives do not reach.
+#include "lha/archive_scanner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace vlx {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kFixtureDir = std::string(VENDOLUX_FIXTURES) + "/lzh/";
+
+// ---- expected values: the JSON lines of the manifest ----
+
+struct ExpectedHeader {
+  std::uint64_t offset;
+  int level;
+  std::string method;
+};
+
+struct ExpectedArchive {
+  std::string file;
+  std::uint64_t size = 0;
+  int type = -1;
+  std::vector<std::string> names;
+  std::vector<ExpectedHeader> headers;
+};
+
+// A reader for the flat JSON of the manifest lines: objects of strings, numbers and
+// arrays. Strings may use \\, \", \n, \t and \u00XX.
+class JsonLine {
+ public:
+  explicit JsonLine(std::string_view text) : text_(text) {}
+
+  ExpectedArchive Parse() {
+    ExpectedArchive archive;
+    Expect('{');
+    do {
+      const std::string key = String();
+      Expect(':');
+      if (key == "file") {
+        archive.file = String();
+      } else if (key == "size") {
+        archive.size = Number();
+      } else if (key == "type") {
+        archive.type = static_cast<int>(Number());
+      } else if (key == "names") {
+        Expect('[');
+        if (!Peek(']'))
+          do archive.names.push_back(String());
+          while (Accept(','));
+        Expect(']');
+      } else if (key == "headers") {
+        Expect('[');
+        if (!Peek(']')) {
+          do {
+            ExpectedHeader header;
+            Expect('[');
+            header.offset = Number();
+            Expect(',');
+            header.level = static_cast<int>(Number());
+            Expect(',');
+            header.method = String();
+            Expect(']');
+            archive.headers.push_back(header);
+          } while (Accept(','));
+        }
+        Expect(']');
+      } else {
+        ADD_FAILURE() << "unknown key " << key;
+      }
+    } while (Accept(','));
+    Expect('}');
+    return archive;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  bool Peek(char c) {
+    SkipBlanks();
+    return pos_ < text_.size() && text_[pos_] == c;
+  }
+  bool Accept(char c) {
+    if (!Peek(c)) return false;
+    ++pos_;
+    return true;
+  }
+  void Expect(char c) {
+    if (!Accept(c)) throw std::runtime_error(std::string("manifest line: expected ") + c);
+  }
+  std::uint64_t Number() {
+    SkipBlanks();
+    std::uint64_t value = 0;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
+      value = value * 10 + static_cast<std::uint64_t>(text_[pos_++] - '0');
+    return value;
+  }
+  std::string String() {
+    Expect('"');
+    std::string value;
+    while (text_.at(pos_) != '"') {
+      char c = text_[pos_++];
+      if (c == '\\') {
+        c = text_.at(pos_++);
+        switch (c) {
+          case 'n': c = '\n'; break;
+          case 't': c = '\t'; break;
+          case 'u': {
+            const unsigned code = std::stoul(std::string(text_.substr(pos_, 4)), nullptr, 16);
+            if (code > 0xFF) throw std::runtime_error("manifest line: \\u beyond one byte");
+            c = static_cast<char>(code);
+            pos_ += 4;
+            break;
+          }
+          default: break;  // \\ and \" stand for themselves
+        }
+      }
+      value += c;
+    }
+    ++pos_;
+    return value;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+std::vector<ExpectedArchive> LoadManifest() {
+  std::ifstream in(kFixtureDir + "MANIFEST.md");
+  std::vector<ExpectedArchive> archives;
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("{\"file\"", 0) == 0) archives.push_back(JsonLine(line).Parse());
+  return archives;
+}
+
+std::string ArchiveName(const ::testing::TestParamInfo<ExpectedArchive>& info) {
+  std::string name;
+  for (char c : info.param.file) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+std::vector<ArchiveHeader> ScanBytes(std::string_view bytes, std::size_t blockSize = kScanBlockSize) {
+  MemoryScanSource source(bytes);
+  std::vector<ArchiveHeader> headers;
+  ScanArchive(
+      source,
+      [&headers](const ArchiveHeader& header) {
+        headers.push_back(header);
+        return true;
+      },
+      blockSize);
+  return headers;
+}
+
+// ---- the archives of the fixture set ----
+
+class FixtureArchive : public ::testing::TestWithParam<ExpectedArchive> {};
+
+TEST_P(FixtureArchive, TypeAndMembersAsTheRulesGive) {
+  const ExpectedArchive& expected = GetParam();
+  const std::string path = kFixtureDir + expected.file;
+  ASSERT_EQ(test::ReadFileBytes(path).size(), expected.size) << "fixture damaged";
+
+  EXPECT_EQ(DetectArchiveType(path), expected.type);
+
+  std::vector<std::string> names{"kept"};
+  ListArchiveMembers(path, names);
+  std::vector<std::string> expectedNames{"kept"};
+  expectedNames.insert(expectedNames.end(), expected.names.begin(), expected.names.end());
+  EXPECT_EQ(names, expectedNames);
+}
+
+// Block boundaries may fall anywhere, also inside a header or its extended headers.
+TEST_P(FixtureArchive, SameHeadersWhateverTheBlockSize) {
+  const ExpectedArchive& expected = GetParam();
+  const std::string bytes = test::ReadFileBytes(kFixtureDir + expected.file);
+  for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{13}, std::size_t{97},
+                                std::size_t{1024}, kScanBlockSize}) {
+    SCOPED_TRACE("block size " + std::to_string(blockSize));
+    const std::vector<ArchiveHeader> headers = ScanBytes(bytes, blockSize);
+    ASSERT_EQ(headers.size(), expected.headers.size());
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      EXPECT_EQ(headers[i].offset, expected.headers[i].offset);
+      EXPECT_EQ(headers[i].level, expected.headers[i].level);
+      EXPECT_EQ(std::string(headers[i].method), expected.headers[i].method);
+      EXPECT_EQ(headers[i].name, expected.names[i]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifest, FixtureArchive, ::testing::ValuesIn(LoadManifest()), ArchiveName);
+
+TEST(FixtureManifest, ListsEveryArchiveOfTheFolder) {
+  std::size_t archives = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kFixtureDir))
+    if (entry.path().filename() != "MANIFEST.md") ++archives;
+  EXPECT_EQ(LoadManifest().size(), archives);
+}
+
+// ---- hand-built headers ----
+
+std::string Bytes(std::initializer_list<unsigned> values) {
+  std::string bytes;
+  for (unsigned v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
+
+std::string Word(unsigned value) { return Bytes({value & 0xFF, value >> 8}); }
+
+// Fields between the method id and the level byte (sizes, time, attribute) do not
+// matter to the scanner; they are filled with a byte that is no part of a method id.
+const std::string kFiller(13, 'x');
+
+std::string Level0(std::string_view method, std::string_view name) {
+  std::string h = Bytes({static_cast<unsigned>(22 + name.size()), 0});
+  h += method;
+  h += kFiller;
+  h += Bytes({0, static_cast<unsigned>(name.size())});
+  h += name;
+  h += Word(0);  // CRC
+  return h;
+}
+
+// One extended header: type, data; the size of the next one follows it.
+struct Ext {
+  unsigned type;
+  std::string data;
+};
+
+std::string Chain(const std::vector<Ext>& exts) {
+  std::string chain;
+  for (const Ext& ext : exts) {
+    chain += static_cast<char>(ext.type);
+    chain += ext.data;
+    chain += Word(0);  // patched below with the next size, 0 ends the chain
+  }
+  // The size of header i+1 stands in the last two bytes of header i.
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < exts.size(); ++i) {
+    at += 1 + exts[i].data.size() + 2;
+    if (i + 1 < exts.size()) chain.replace(at - 2, 2, Word(static_cast<unsigned>(exts[i + 1].data.size() + 3)));
+  }
+  return chain;
+}
+
+std::string FirstSize(const std::vector<Ext>& exts) {
+  return Word(exts.empty() ? 0 : static_cast<unsigned>(exts.front().data.size() + 3));
+}
+
+std::string Level1(std::string_view method, std::string_view name, const std::vector<Ext>& exts = {}) {
+  std::string h = Bytes({static_cast<unsigned>(25 + name.size()), 0});
+  h += method;
+  h += kFiller;
+  h += Bytes({1, static_cast<unsigned>(name.size())});
+  h += name;
+  h += Word(0);  // CRC
+  h += 'M';      // OS id
+  h += FirstSize(exts);
+  return h + Chain(exts);
+}
+
+std::string Level2(std::string_view method, const std::vector<Ext>& exts = {}) {
+  std::string h = Word(0);  // total size, not read
+  h += method;
+  h += kFiller;
+  h += Bytes({2});
+  h += Word(0);  // CRC
+  h += 'U';      // OS id
+  h += FirstSize(exts);
+  return h + Chain(exts);
+}
+
+struct ScanCase {
+  const char* what;
+  std::string bytes;
+  int type;
+  std::vector<std::string> names;
+};
+
+std::ostream& operator<<(std::ostream& os, const ScanCase& c) { return os << c.what; }
+
+std::vector<ScanCase> ScanCases() {
+  const std::string text = "Ein Text ohne Kennung - lh - -l h5- und -lh5 ohne Strich.";
+  std::string behindLevel3 = Level0("-lh5-", "VORHER");
+  behindLevel3[20] = 3;
+  behindLevel3 += Level1("-lh5-", "danach.txt");
+  std::string level0AtStart = "-lh5-" + std::string(40, '\0');
+  std::string level0AtOne = "?" + level0AtStart;
+  const std::string longName(300, 'n');
+  std::string chainThenEnd = Level2("-lh5-", {{0x50, std::string(2, 'x')}, {1, "ganz.txt"}});
+  std::string zeroBeforeName = Level0("-lh0-", std::string("kurz\0Kommentar", 14));
+
+  return {
+      {"empty file", "", 0, {}},
+      {"text without a method id", text, 0, {}},
+      {"method id only at offset 0", level0AtStart, 0, {}},
+      {"method id only at offset 1", level0AtOne, 0, {}},
+      {"level 0", Level0("-lh5-", "GPL-2"), 3, {"GPL-2"}},
+      {"level 1", Level1("-lh0-", "Prog.exe"), 1, {"Prog.exe"}},
+      {"level 2", Level2("-lh7-", {{1, "data.dat"}}), 1, {"data.dat"}},
+      {"directory entry -lhd-", Level0("-lhd-", "dir\\"), 3, {"dir\\"}},
+      {"other family -lz5-", Level0("-lz5-", "a"), 0, {}},
+      {"upper case -LH5-", Level0("-LH5-", "a"), 0, {}},
+      {"fourth character neither digit nor d", Level0("-lhx-", "a"), 0, {}},
+      {"level 3 skipped, header behind it found", behindLevel3, 1, {"danach.txt"}},
+      {"names keep their case, file order",
+       Level1("-lh5-", "README.TXT") + Level0("-lh5-", "Prog.exe") + Level2("-lh5-", {{1, "data.dat"}}),
+       1, {"README.TXT", "Prog.exe", "data.dat"}},
+      {"packed data are scanned, not skipped",
+       Level0("-lh0-", "aussen") + "packed " + Level0("-lh5-", "innen") + " more", 3, {"aussen", "innen"}},
+      {"name field ends at a zero byte", zeroBeforeName, 3, {"kurz"}},
+      {"level 1: type-1 extended header replaces the name",
+       Level1("-lh5-", "ALT.TXT", {{0x40, "ab"}, {1, std::string("neu.txt\0x", 9)}, {0x54, "cccc"}}), 1,
+       {"neu.txt"}},
+      {"level 1: without a type-1 header the name field stays",
+       Level1("-lh5-", "bleibt.txt", {{2, "verz\xff"}, {0x54, "cccc"}}), 1, {"bleibt.txt"}},
+      {"level 2 without a type-1 header has an empty name", Level2("-lhd-", {{2, "subdir\xff"}}), 1, {""}},
+      {"level 2 without extended headers has an empty name", Level2("-lh0-"), 1, {""}},
+      {"extended name cut to 255 characters", Level2("-lh5-", {{1, longName}}), 1,
+       {std::string(kMaxMemberName, 'n')}},
+      {"chain after the type-1 header", chainThenEnd, 1, {"ganz.txt"}},
+      {"level-0 name ending with the last byte of the file", Level0("-lh5-", "ende").substr(0, 26), 3,
+       {"ende"}},
+      {"level-0 name cut off by the end of the file", Level0("-lh5-", "ende").substr(0, 25), 0, {}},
+      {"level byte is the last byte of the file", Level0("-lh5-", "x").substr(0, 21), 0, {}},
+      {"level byte beyond the end of the file", "ab-lh5-" + std::string(10, 'y'), 0, {}},
+      {"level-2 chain: next size cut off by the end", chainThenEnd.substr(0, chainThenEnd.size() - 1), 0, {}},
+      {"level-2 chain ending with the last byte", chainThenEnd, 1, {"ganz.txt"}},
+      {"level-1 chain running past the end",
+       Level1("-lh5-", "a", {{1, "b.txt"}}).substr(0, Level1("-lh5-", "a", {{1, "b.txt"}}).size() - 2), 0, {}},
+      {"cut-off header behind a complete one", Level0("-lh5-", "eins") + Level0("-lh5-", "zwei").substr(0, 20), 3,
+       {"eins"}},
+  };
+}
+
+class HandBuilt : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(HandBuilt, TypeAndNames) {
+  const ScanCase& c = GetParam();
+  test::TempDir dir;
+  const std::string path = dir.File("archiv.lzh");
+  test::WriteFileBytes(path, c.bytes);
+
+  EXPECT_EQ(DetectArchiveType(path), c.type);
+  std::vector<std::string> names;
+  ListArchiveMembers(path, names);
+  EXPECT_EQ(names, c.names);
+
+  for (std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{29}}) {
+    std::vector<std::string> blockNames;
+    for (const ArchiveHeader& header : ScanBytes(c.bytes, blockSize)) blockNames.push_back(header.name);
+    EXPECT_EQ(blockNames, c.names) << "block size " << blockSize;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, HandBuilt, ::testing::ValuesIn(ScanCases()));
+
+// A chain that leaves the block held in memory is followed with positioned reads.
+TEST(ArchiveScanner, LongChainBeyondTheBlock) {
+  const std::string archive =
+      std::string(5000, 'z') + Level1("-lh5-", "x", {{0x50, std::string(60000, 'e')}, {1, "weit.txt"}}) + "-lh";
+  for (std::size_t blockSize : {std::size_t{64}, std::size_t{4096}, kScanBlockSize}) {
+    const auto headers = ScanBytes(archive, blockSize);
+    ASSERT_EQ(headers.size(), 1u) << "block size " << blockSize;
+    EXPECT_EQ(headers[0].offset, 5000u);
+    EXPECT_EQ(headers[0].name, "weit.txt");
+  }
+}
+
+// Detection stops at the first header: a later damage or header does not matter.
+TEST(ArchiveScanner, DetectionTakesTheFirstHeader) {
+  test::TempDir dir;
+  const std::string path = dir.File("a.lzh");
+  test::WriteFileBytes(path, Level0("-lh5-", "null") + Level2("-lh5-", {{1, "zwei"}}));
+  EXPECT_EQ(DetectArchiveType(path), 3);
+  test::WriteFileBytes(path, Level2("-lh5-", {{1, "zwei"}}) + Level0("-lh5-", "null"));
+  EXPECT_EQ(DetectArchiveType(path), 1);
+}
+
+TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
+  test::TempDir dir;
+  for (const std::string& path : {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh")}) {
+    EXPECT_EQ(DetectArchiveType(path), 5) << path;
+    std::vector<std::string> names{"vorher"};
+    ListArchiveMembers(path, names);
+    EXPECT_THAT(names, ElementsAre("vorher")) << path;
+  }
+}
+
+class RecordingFeedback : public UserFeedback {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ShowError(const std::string&, const std::string&) override {}
+  void SetBusy(bool busy) override { calls.push_back(busy); }
+  std::vector<bool> calls;
+};
+
+TEST(ArchiveScanner, WaitCursorOnlyWhileAnOpenFileIsScanned) {
+  test::TempDir dir;
+  const std::string path = dir.File("a.lzh");
+  test::WriteFileBytes(path, Level0("-lh5-", "a"));
+  RecordingFeedback feedback;
+  std::vector<std::string> names;
+  ListArchiveMembers(path, names, &feedback);
+  EXPECT_EQ(DetectArchiveType(path, &feedback), 3);
+  EXPECT_THAT(feedback.calls, ElementsAre(true, false, true, false));
+
+  RecordingFeedback missing;
+  EXPECT_EQ(DetectArchiveType(dir.File("fehlt"), &missing), 5);
+  EXPECT_THAT(missing.calls, IsEmpty());
+}
+
+}  // namespace
+}  // namespace vlx
