@@ -7,6 +7,7 @@
 #include "cli/cli_command.h"
 #include "cli/params_commands.h"
 #include "cli/engine_commands.h"
+#include "cli/krypto_commands.h"
 
 namespace vlx::cli {
 
@@ -21,6 +22,8 @@ const std::array kCommands = std::to_array<Command>({
     {"copy", "QUELLE ZIEL", RunCopy},
     {"find-placeholder", "name|firm QUELLDATEI", RunFindPlaceholder},
     {"stamp", "name|firm ZIELDATEI OFFSET TEXT", RunStamp},
+    {"encrypt", kKryptoUsage, RunEncrypt},
+    {"decrypt", kKryptoUsage, RunDecrypt},
 });
 
 void PrintUsage(std::ostream& err) {
