@@ -28,8 +28,10 @@ TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent), separator_(LoadBitmapResource(QStringLiteral("STATUSBARSEPARATOR"))) {
   fieldPos_.fill(kUnusedField);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A slightly narrow sans, so that "SPEICHERN" fits field 0 between its separators.
   QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(12);
+  font.setPixelSize(11);
+  font.setStretch(90);
   setFont(font);
   if (parent) parent->installEventFilter(this);
   Place();

@@ -22,12 +22,23 @@ void LineTo(QPainter& painter, QPoint& from, QPoint to) {
   from = to;
 }
 
-// The disabled face: every pixel combined by AND with the light grey of the bar.
+}  // namespace
+
+// Every pixel combined by AND with the bar's light grey (white turns into the face
+// colour), then taken halfway to the face colour, so that dark lines and strong colours
+// fade too: on a true-colour screen the AND alone hardly changes them.
+QRgb DimmedPixel(QRgb pixel) {
+  auto channel = [](int c) { return ((c & 0xC0) + 192) / 2; };
+  return qRgb(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)));
+}
+
+namespace {
+
 QImage Dimmed(const QPixmap& face) {
   QImage image = face.toImage().convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) line[x] &= qRgb(192, 192, 192);
+    for (int x = 0; x < image.width(); ++x) line[x] = DimmedPixel(line[x]);
   }
   return image;
 }

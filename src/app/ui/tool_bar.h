@@ -17,6 +17,9 @@ namespace vlx {
 // loaded from ":/images/<name in lower case>.png". A null pixmap when there is none.
 QPixmap LoadBitmapResource(const QString& name);
 
+// How a disabled button shows one pixel of its face: dimmed towards the bar's light grey.
+QRgb DimmedPixel(QRgb pixel);
+
 // One button of the bar. Not a widget: the bar paints it and handles its mouse input.
 class TToolItem {
  public:
