@@ -2,6 +2,7 @@
 
 #include "app/command_ids.h"
 #include "app/ui/main_window.h"
+#include "params/ui/para_file_ui.h"
 #include "platform/ui/help_opener.h"
 
 namespace vlx {
@@ -16,6 +17,7 @@ void RegisterShellCommands(TMainWindow& window) {
 
 void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
+  RegisterParaFileCommands(window);
 }
 
 }  // namespace vlx
