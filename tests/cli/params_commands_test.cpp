@@ -1,0 +1,178 @@
+// Runs the built vendolux-cli on parameter files.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace vlx {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+const std::string kFixture = VENDOLUX_FIXTURES "/params/customers.vlx";
+
+struct CliResult {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+CliResult Cli(const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command = Quote(VENDOLUX_CLI);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " >" + Quote(dir.File("out")) + " 2>" + Quote(dir.File("err"));
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir.File("out")), ReadFileBytes(dir.File("err"))};
+}
+
+TEST(CliShow, PrintsTheEightOverviewLines) {
+  const CliResult run = Cli({"show", kFixture});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, kFixture +
+                         "\n15.03.26\n/home/vertrieb/Mein Programm/prog.exe\n0\n/media/diskette/\n Kopie Name Firma\n"
+                         "-16   +5   +16\nFF   0   7\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CliShow, MissingFurtherFileIsReportedButTheFileIsShown) {
+  TempDir dir;
+  const std::string vlx = dir.File("p.vlx");
+  WriteFileBytes(vlx, "1\r\n1\r\n1\r\n0\r\n" + dir.File("prog.exe") +
+                          "\r\n*.exe\r\n1\r\nfehlt.txt\r\n-1\r\n-1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                          "01.02.26\r\n0\r\n---Kundendaten---\r\n");
+  const CliResult run = Cli({"show", vlx});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("fehlt.txt") + " existiert.\n");
+  EXPECT_NE(run.out.find("\n1\n(unbenannt)\n"), std::string::npos) << run.out;
+}
+
+TEST(CliCustomers, ViewsAndFullLine) {
+  CliResult run = Cli({"customers", kFixture});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            " Nr. Name                 Firma                Straße                 PLZ\n"
+            "   7 Jürgen Müller        Müller & Söhne       Hauptstraße 5        50667\n"
+            "  12 Anna Berg                                                           \n"
+            "   3 Peter Weiß           Weiß GmbH            Ringstraße 100        8000\n");
+
+  run = Cli({"customers", kFixture, "--view", "9"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, " Nr.    ID      DM Bemerkung" + std::string(51, ' ') + "\n" +
+                         "   7  4711 1234.50 Bitte  mit Rechnung" + std::string(41, ' ') + "\n" +
+                         "  12     0    0.00 " + std::string(60, ' ') + "\n" +
+                         "   3    -5 12345.67 Rabatt; Vorkasse" + std::string(44, ' ') + "\n");
+
+  run = Cli({"customers", "--full", kFixture});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+            " Nr. Name                 Firma                Straße                 PLZ Stadt                "
+            "Telefon              Datum    Zeit  Seriennummer     ID      DM Bemerkung" +
+                std::string(51, ' '));
+  EXPECT_NE(run.out.find("\n   3 Peter Weiß           Weiß GmbH            Ringstraße 100        8000 München  "
+                         "            089 1                01.04.26 09:00 SN 2026-0003     -5 12345.67 Rabatt; Vorkasse"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(CliExport, RecordsInTheOrderGivenOrAll) {
+  const std::string header = "Nr.;Name;Firma;Straße;PLZ;Stadt;Telefon;Datum;Zeit;Seriennummer;ID;DM;Bemerkung\r\n";
+  const std::string weiss =
+      "3;Peter Weiß;Weiß GmbH;Ringstraße 100;8000;München;089 1;01.04.26;09:00;SN 2026-0003;-5;12345.67;Rabatt; "
+      "Vorkasse\r\n";
+  const std::string mueller =
+      "7;Jürgen Müller;Müller & Söhne;Hauptstraße 5;50667;Köln;0221 12345;15.03.26;10:05;ABC-123;4711;1234.50;"
+      "Bitte  mit Rechnung\r\n";
+  const std::string berg = "12;Anna Berg;;;;;;16.03.26;11:30;;0;0.00;\r\n";
+
+  CliResult run = Cli({"export", kFixture, "3", "7"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, header + weiss + mueller);
+
+  run = Cli({"export", kFixture});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, header + mueller + berg + weiss);
+
+  run = Cli({"export", kFixture, "8"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("Nummer 8"), std::string::npos) << run.err;
+}
+
+TEST(CliResave, WritesCrLfBackToTheSameOrAnotherFile) {
+  TempDir dir;
+  const std::string in = dir.File("lf.vlx");
+  const std::string lf = ReadFileBytes(VENDOLUX_FIXTURES "/params/customers_lf.vlx");
+  WriteFileBytes(in, lf);
+
+  CliResult run = Cli({"resave", in, dir.File("neu datei.vlx")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("neu datei.vlx")), ReadFileBytes(kFixture));
+  EXPECT_EQ(ReadFileBytes(in), lf);
+
+  run = Cli({"resave", in});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(in), ReadFileBytes(kFixture));
+
+  run = Cli({"resave", in, dir.File("fehlt/x.vlx")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " +
+                         dir.File("fehlt/x.vlx") + " schreibgeschützt ist.\n");
+}
+
+TEST(CliParamsCommands, FileErrors) {
+  TempDir dir;
+  const std::string missing = dir.File("Fehlt.vlx");
+  for (const char* command : {"show", "customers", "export", "resave"}) {
+    const CliResult run = Cli({command, missing});
+    EXPECT_EQ(run.exitCode, 1) << command;
+    EXPECT_EQ(run.out, "") << command;
+    EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + missing + " existiert.\n") << command;
+  }
+  const std::string damaged = VENDOLUX_FIXTURES "/params/damaged.vlx";
+  const CliResult run = Cli({"show", damaged});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Die Parameterdatei " + damaged +
+                         " ist beschädigt und wurde nicht geladen.\n"
+                         "Zeile 11, Cäsar-Schlüssel 1: keine ganze Zahl: \"minus\".\nEs wurde nichts geändert.\n");
+}
+
+TEST(CliParamsCommands, WrongUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"show"},
+      {"show", kFixture, kFixture},
+      {"customers"},
+      {"customers", kFixture, "--view", "12"},
+      {"customers", kFixture, "--view", "-1"},
+      {"customers", kFixture, "--view", "x"},
+      {"customers", kFixture, "--view"},
+      {"customers", kFixture, "--full", "--view", "1"},
+      {"customers", kFixture, "--wide"},
+      {"export"},
+      {"export", kFixture, "sieben"},
+      {"resave"},
+      {"resave", kFixture, kFixture, kFixture},
+  };
+  for (const auto& args : cases) {
+    const CliResult run = Cli(args);
+    EXPECT_EQ(run.exitCode, 2) << args.size() << " " << args.back();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Aufruf: vendolux-cli " + args[0] + " ", 0), 0u) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace vlx

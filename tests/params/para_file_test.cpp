@@ -1,0 +1,422 @@
+#include "params/para_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "support/recording_feedback.h"
+#include "support/temp_dir.h"
+
+namespace vlx {
+namespace {
+
+using test::ReadFileBytes;
+using test::RecordingFeedback;
+using test::TempDir;
+using test::WriteFileBytes;
+
+const DateTime kToday{2026, 12, 17, 9, 30, 0};
+
+TParaSet NewSet() {
+  TParaSet set;
+  set.Reset(FixedClock(kToday));
+  return set;
+}
+
+// A set that uses every kind of value: blanks in paths, further files, negative keys,
+// empty and full record texts, umlauts.
+TParaSet FullSet() {
+  TParaSet set = NewSet();
+  set.InsertFirm = 1;
+  set.RecordCustomer = 0;
+  set.SourceFile = Ansi("/home/vertrieb/Mein Programm/prog.exe");
+  set.TargetDir = "/media/disk 2/";
+  set.MoreFiles.Add("liesmich.txt");
+  set.MoreFiles.Add(Ansi("hilfe datei.hlp"));
+  set.NamePos = 2147483647;
+  set.FirmPos = 0;
+  set.NextNumber = 4;
+  set.CaesarKey1 = -16;
+  set.CaesarKey2 = 0;
+  set.CaesarKey3 = 16;
+  set.ShiftStart = 255;
+  set.ShiftFeedback1 = 0;
+  set.ShiftFeedback2 = 7;
+  set.DateFormat = 1;
+  set.ReleaseDate = "12/24/95";
+  set.Addresses.Add(TAddressRecord(1, Ansi("Jürgen Müller"), Ansi("Müller & Söhne"), Ansi("Hauptstraße 5"), "50667",
+                                   Ansi("Köln"), "0221 12345", "15.03.26", "10:05", "ABC-123", 4711, 1234.5f,
+                                   "  Bitte  mit Rechnung  "));
+  set.Addresses.Add(TAddressRecord(2, "", "", "", "", "", "", "", "", "", 0, 0.0f, ""));
+  set.Addresses.Add(TAddressRecord(-3, "ABCDEFGHIJKLMNOPQRST", "x", "y", "12345", "z", "p", "01.01.00", "00:00",
+                                   "1234567890123", -2147483647 - 1, 12345.67f, std::string(60, 'r')));
+  return set;
+}
+
+int CountLines(const std::string& bytes) {
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++count;
+  return count;
+}
+
+TEST(ParaFileWrite, NewSetGivesExactlyTwentyLines) {
+  TempDir dir;
+  RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(dir.File("neu.vlx"), NewSet(), feedback), 1);
+  const std::string bytes = ReadFileBytes(dir.File("neu.vlx"));
+  EXPECT_EQ(bytes,
+            "1\r\n1\r\n1\r\n0\r\n*.exe\r\n*.exe\r\n0\r\n-1\r\n-1\r\n1\r\n"
+            "7\r\n-3\r\n12\r\n165\r\n3\r\n6\r\n0\r\n17.12.26\r\n0\r\n---Kundendaten---\r\n");
+  EXPECT_EQ(CountLines(bytes), 20);
+  EXPECT_EQ(feedback.statuses, std::vector<std::string>{Ansi(" speichere Parameterdatei...")});
+  EXPECT_TRUE(feedback.errors.empty());
+  EXPECT_EQ(feedback.busyDepth, 0);
+  EXPECT_GT(feedback.busyCalls, 0);
+}
+
+TEST(ParaFileWrite, CustomerBlockLayout) {
+  TParaSet set = NewSet();
+  set.Addresses.Add(TAddressRecord(7, Ansi("Jürgen Müller"), "", "Weg 1", "50667", Ansi("Köln"), "", "15.03.26",
+                                   "10:05", "", -5, 12345.67f, "a  b"));
+  const std::string text = ParaFileText(set);
+  EXPECT_EQ(text.substr(text.find("1\r\n---Kundendaten---")),
+            Ansi("1\r\n---Kundendaten---\r\n7\r\nJürgen Müller\r\n\r\nWeg 1\r\n50667\r\nKöln\r\n\r\n15.03.26\r\n"
+                 "10:05\r\n\r\n-5\r\n12345.669922\r\na  b\r\n"));
+}
+
+TEST(ParaFileRoundTrip, WrittenSetReadsBackTheSame) {
+  for (const TParaSet& original : {NewSet(), FullSet()}) {
+    TempDir dir;
+    RecordingFeedback feedback;
+    const std::string path = dir.File("produkt mit blank.vlx");
+    ASSERT_EQ(WriteParaFile(path, original, feedback), 1);
+    TParaSet loaded = NewSet();
+    loaded.MoreFiles.Add("alt");
+    ASSERT_EQ(ReadParaFile(path, loaded, feedback), 1);
+    EXPECT_EQ(loaded, original);
+  }
+}
+
+TEST(ParaFileRoundTrip, ReadingTheSameFileTwiceDoublesNothing) {
+  TempDir dir;
+  RecordingFeedback feedback;
+  const std::string path = dir.File("p.vlx");
+  ASSERT_EQ(WriteParaFile(path, FullSet(), feedback), 1);
+  TParaSet set = NewSet();
+  ASSERT_EQ(ReadParaFile(path, set, feedback), 1);
+  ASSERT_EQ(ReadParaFile(path, set, feedback), 1);
+  EXPECT_EQ(set.Addresses.Count(), 3);
+  EXPECT_EQ(set.MoreFiles.Count(), 2);
+}
+
+struct PaymentCase {
+  float payment;
+  const char* written;
+};
+
+void PrintTo(const PaymentCase& c, std::ostream* out) { *out << c.written; }
+
+class PaymentTest : public testing::TestWithParam<PaymentCase> {};
+
+TEST_P(PaymentTest, WrittenAndReadBack) {
+  const PaymentCase& c = GetParam();
+  EXPECT_EQ(PaymentFileText(c.payment), c.written);
+  TParaSet set = NewSet();
+  set.Addresses.Add(TAddressRecord(1, "n", "", "", "", "", "", "", "", "", 0, c.payment, ""));
+  TParaSet loaded;
+  ASSERT_FALSE(ParseParaText(ParaFileText(set), loaded));
+  EXPECT_EQ(loaded.Addresses.At(0).Payment, c.payment) << c.written;
+}
+
+INSTANTIATE_TEST_SUITE_P(ParaFile, PaymentTest,
+                         testing::Values(PaymentCase{0.0f, "0"}, PaymentCase{40.0f, "40"}, PaymentCase{12.5f, "12.5"},
+                                         PaymentCase{19.99f, "19.99"}, PaymentCase{1234.5f, "1234.5"},
+                                         PaymentCase{12345.67f, "12345.669922"}, PaymentCase{-49.5f, "-49.5"},
+                                         PaymentCase{0.00015f, "0.00015"},
+                                         // the float nearest 0.0001 lies just below it
+                                         PaymentCase{0.0001f, "1e-04"}, PaymentCase{9999999.0f, "9999999"},
+                                         // exponent notation below 0.0001 and from ten million on
+                                         PaymentCase{0.00005f, "5e-05"}, PaymentCase{10000000.0f, "1e+07"},
+                                         PaymentCase{123456789.0f, "1.2345679e+08"},
+                                         // six decimals would not tell this value from 1
+                                         PaymentCase{1.00000012f, "1.0000001"}));
+
+TEST(ParaFileRead, AcceptsLfLineEndsAndLooseSpacing) {
+  // LF only, blank lines in front of tokens, blanks around paths, text after the
+  // number and after the payment, a remark with blanks kept whole.
+  const std::string text = Ansi(
+      "1\n\n0\n1\n  1\n  /pfad mit/blanks/prog.exe  \n/ziel/\n1\n   weitere datei.txt \n-1\n-1\n5\n1\n2\n3\n4\n5\n6\n"
+      "0\n17.12.26\n1\n---Kundendaten---\n"
+      "4 (nachgetragen)\nName\n\nStraße\n\n\n\n\n\n\n 99\n12.5 DM bar\n  Rest mit  Blanks \n");
+  TParaSet set;
+  ASSERT_FALSE(ParseParaText(text, set));
+  EXPECT_EQ(set.RecordCustomer, 0);
+  EXPECT_EQ(set.SourceFile, "/pfad mit/blanks/prog.exe");
+  EXPECT_EQ(set.TargetDir, "/ziel/");
+  ASSERT_EQ(set.MoreFiles.Count(), 1);
+  EXPECT_EQ(set.MoreFiles.TextAt(0), "weitere datei.txt");
+  EXPECT_EQ(set.ShiftFeedback2, 6);
+  ASSERT_EQ(set.Addresses.Count(), 1);
+  const TAddressRecord& r = set.Addresses.At(0);
+  EXPECT_EQ(r.Number, 4);
+  EXPECT_EQ(r.Name, "Name");
+  EXPECT_EQ(r.Firm, "");
+  EXPECT_EQ(r.Street, Ansi("Straße"));
+  EXPECT_EQ(r.Id, 99);
+  EXPECT_EQ(r.Payment, 12.5f);
+  EXPECT_EQ(r.Remark, "  Rest mit  Blanks ");
+}
+
+TEST(ParaFileRead, FixtureWithCrLf) {
+  RecordingFeedback feedback;
+  TParaSet set = NewSet();
+  ASSERT_EQ(ReadParaFile(VENDOLUX_FIXTURES "/params/customers.vlx", set, feedback), 1);
+  EXPECT_TRUE(feedback.errors.empty());
+  EXPECT_EQ(set.SourceFile, "/home/vertrieb/Mein Programm/prog.exe");
+  EXPECT_EQ(set.NamePos, 123);
+  EXPECT_EQ(set.NextNumber, 13);
+  EXPECT_EQ(set.CaesarKey1, -16);
+  EXPECT_EQ(set.CaesarKey2, 5);
+  EXPECT_EQ(set.ShiftStart, 255);
+  EXPECT_EQ(set.ShiftFeedback1, 0);
+  ASSERT_EQ(set.Addresses.Count(), 3);
+  EXPECT_EQ(set.Addresses.At(0).Name, Ansi("Jürgen Müller"));
+  EXPECT_EQ(set.Addresses.At(0).Remark, "Bitte  mit Rechnung");
+  EXPECT_EQ(set.Addresses.At(1).Firm, "");
+  EXPECT_EQ(set.Addresses.At(2).Number, 3);
+  EXPECT_EQ(set.Addresses.At(2).Id, -5);
+  EXPECT_EQ(set.Addresses.At(2).Payment, 12345.67f);
+
+  TParaSet fromLf;
+  ASSERT_EQ(ReadParaFile(VENDOLUX_FIXTURES "/params/customers_lf.vlx", fromLf, feedback), 1);
+  EXPECT_EQ(fromLf, set);
+}
+
+TEST(ParaFileRead, MissingFileChangesNothing) {
+  TempDir dir;
+  RecordingFeedback feedback;
+  TParaSet set = FullSet();
+  const std::string path = dir.File("Fehlt.VLX");
+  EXPECT_EQ(ReadParaFile(path, set, feedback), -1);
+  EXPECT_EQ(set, FullSet());
+  ASSERT_EQ(feedback.errors.size(), 1u);
+  EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei öffnen"));
+  EXPECT_EQ(feedback.errors[0].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert."));
+  EXPECT_EQ(feedback.statuses, std::vector<std::string>{Ansi(" öffne Parameterdatei...")});
+  EXPECT_EQ(feedback.busyDepth, 0);
+
+  // A directory cannot be read as a parameter file either.
+  EXPECT_EQ(ReadParaFile(dir.path().string(), set, feedback), -1);
+  EXPECT_EQ(feedback.errors.size(), 2u);
+  EXPECT_EQ(set, FullSet());
+}
+
+TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
+  TempDir dir;
+  TParaSet written = FullSet();
+  written.SourceFile = dir.File("prog.exe");
+  written.MoreFiles.Clear();
+  written.MoreFiles.Add("da.txt");
+  written.MoreFiles.Add("weg eins.txt");
+  written.MoreFiles.Add("weg2.txt");
+  WriteFileBytes(dir.File("da.txt"), "x");
+  std::filesystem::create_directory(dir.File("weg2.txt"));  // a directory is no further file
+  RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(dir.File("p.vlx"), written, feedback), 1);
+  TParaSet set = NewSet();
+  EXPECT_EQ(ReadParaFile(dir.File("p.vlx"), set, feedback), 1);
+  EXPECT_EQ(set, written);  // the names stay in the list
+  ASSERT_EQ(feedback.errors.size(), 2u);
+  EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei öffnen"));
+  EXPECT_EQ(feedback.errors[0].text,
+            Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg eins.txt") + " existiert."));
+  EXPECT_EQ(feedback.errors[1].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg2.txt") + " existiert."));
+  EXPECT_FALSE(feedback.busyDuringError);
+}
+
+// A valid file (20 header lines, one further file, one customer) that the damage cases
+// change. Lines: 1-4 flags, 5 source, 6 target, 7 N=1, 8 name, 9 NamePos, 10 FirmPos,
+// 11 NextNumber, 12-17 keys, 18 date format, 19 release date, 20 M, 21 marker, 22-34 block.
+std::vector<std::string> ValidLines() {
+  return {"1", "1", "1", "0", "/a/prog.exe", "/ziel/", "1", "x.txt", "-1", "-1", "2", "7", "-3", "12", "165", "3",
+          "6", "0", "17.12.26", "1", "---Kundendaten---", "1", "Name", "Firma", "Str", "12345", "Stadt", "0221",
+          "17.12.26", "09:30", "SN", "42", "9.5", "Bemerkung"};
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct DamageCase {
+  const char* name;
+  std::string text;
+  int line;
+  const char* what;  // UTF-8, part of the message
+};
+
+std::vector<DamageCase> DamageCases() {
+  const auto with = [](int line, std::string value) {
+    auto lines = ValidLines();
+    lines[static_cast<std::size_t>(line - 1)] = std::move(value);
+    return Join(lines);
+  };
+  const auto cut = [](int lines) {
+    auto all = ValidLines();
+    all.resize(static_cast<std::size_t>(lines));
+    return Join(all);
+  };
+  auto noRemarkLine = Join(ValidLines());
+  noRemarkLine.resize(noRemarkLine.size() - std::string("Bemerkung\r\n").size());
+  return {
+      {"EmptyFile", "", 1, "Aktivität \"Dateien kopieren\""},
+      {"FlagNotANumber", with(2, "ja"), 2, "Aktivität \"Kundendaten festhalten\""},
+      {"NumberWithTrailingText", with(12, "7x"), 12, "Cäsar-Schlüssel 1"},
+      {"KeyOutOfRange", with(13, "40000"), 13, "Cäsar-Schlüssel 2"},
+      {"OffsetOutOfRange", with(9, "2147483648"), 9, "Position des Namens"},
+      {"NegativeFileCount", with(7, "-1"), 7, "Anzahl der weiteren Dateien"},
+      {"ReleaseDateTooLong", with(19, "17.12.2026"), 19, "Freigabedatum"},
+      {"CountNotANumber", with(20, "eins"), 20, "Anzahl der Kunden"},
+      {"CountFarBeyondTheData", with(20, "1000000"), 20, "Anzahl der Kunden"},
+      {"CountLargerThanBlocks", with(20, "2"), 34, "Kunde 2 von 2, Nummer"},
+      {"MissingLinesInHeader", cut(15), 15, "Rückführung 1"},
+      {"BlockCutShort", cut(27), 27, "Kunde 1 von 1, Telefon"},
+      {"MissingRemarkLine", noRemarkLine, 33, "Kunde 1 von 1, Bemerkung"},
+      {"NameTooLong", with(23, "ABCDEFGHIJKLMNOPQRSTU"), 23, "Kunde 1 von 1, Name"},
+      {"PostalCodeTooLong", with(26, "123456"), 26, "Kunde 1 von 1, PLZ"},
+      {"RemarkTooLong", with(34, std::string(61, 'r')), 34, "Kunde 1 von 1, Bemerkung"},
+      {"IdNotANumber", with(32, "4x2"), 32, "Kunde 1 von 1, ID"},
+      {"PaymentNotANumber", with(33, "DM 9.5"), 33, "Kunde 1 von 1, Betrag"},
+      {"PaymentInfinite", with(33, "inf"), 33, "Kunde 1 von 1, Betrag"},
+      {"PaymentBeyondFloat", with(33, "1e39"), 33, "Kunde 1 von 1, Betrag"},
+      {"CustomerNumberOutOfRange", with(22, "32768"), 22, "Kunde 1 von 1, Nummer"},
+      {"PathTooLong", with(5, "/" + std::string(5000, 'p')), 5, "Quelldatei"},
+  };
+}
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedFileTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFileTest, ChangesNothingAndNamesFileAndLine) {
+  const DamageCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.File("Kaputt.vlx");
+  WriteFileBytes(path, c.text);
+  RecordingFeedback feedback;
+  TParaSet set = FullSet();
+  EXPECT_EQ(ReadParaFile(path, set, feedback), -1);
+  EXPECT_EQ(set, FullSet());
+  ASSERT_EQ(feedback.errors.size(), 1u);
+  EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei öffnen"));
+  const std::string message = Cp1252ToUtf8(feedback.errors[0].text);
+  EXPECT_NE(message.find("Die Parameterdatei " + path + " ist beschädigt"), std::string::npos) << message;
+  EXPECT_NE(message.find("Zeile " + std::to_string(c.line) + ", " + c.what + ":"), std::string::npos) << message;
+  EXPECT_NE(message.find("Es wurde nichts geändert."), std::string::npos) << message;
+  EXPECT_EQ(feedback.busyDepth, 0);
+  EXPECT_FALSE(feedback.busyDuringError);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParaFile, DamagedFileTest, testing::ValuesIn(DamageCases()),
+                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST(ParaFileRead, TheValidBaseOfTheDamageCasesReads) {
+  TParaSet set;
+  EXPECT_FALSE(ParseParaText(Join(ValidLines()), set));
+  EXPECT_EQ(set.Addresses.Count(), 1);
+}
+
+TEST(ParaFileWrite, LineBreaksInTheRemarkBecomeBlanks) {
+  TParaSet set = NewSet();
+  TAddressRecord record(1, "n", "", "", "", "", "", "", "", "", 0, 1.0f, "");
+  record.Remark = "Zeile eins\r\nZeile zwei\nDrei";
+  set.Addresses.Add(record);
+  TParaSet loaded;
+  ASSERT_FALSE(ParseParaText(ParaFileText(set), loaded));
+  EXPECT_EQ(loaded.Addresses.At(0).Remark, "Zeile eins Zeile zwei Drei");
+}
+
+TEST(ParaFileWrite, ReplacesTheFileAndKeepsItsPermissions) {
+  TempDir dir;
+  const std::string path = dir.File("p.vlx");
+  WriteFileBytes(path, std::string(5000, 'x'));
+  ::chmod(path.c_str(), 0640);
+  RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(path, NewSet(), feedback), 1);
+  EXPECT_EQ(ReadFileBytes(path), ParaFileText(NewSet()));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // Nothing but the file itself is left in the directory.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ParaFileWrite, ThroughASymbolicLinkReplacesTheLinkedFile) {
+  TempDir dir;
+  WriteFileBytes(dir.File("echt.vlx"), "alt");
+  std::filesystem::create_symlink("echt.vlx", dir.File("link.vlx"));
+  RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(dir.File("link.vlx"), NewSet(), feedback), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.vlx")));
+  EXPECT_EQ(ReadFileBytes(dir.File("echt.vlx")), ParaFileText(NewSet()));
+}
+
+TEST(ParaFileWrite, TargetThatCannotBeCreated) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("ordner.vlx"));
+  for (const std::string& path : {dir.File("fehlt/p.vlx"), dir.File("ordner.vlx")}) {
+    RecordingFeedback feedback;
+    EXPECT_EQ(WriteParaFile(path, NewSet(), feedback), -2);
+    ASSERT_EQ(feedback.errors.size(), 1u);
+    EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei speichern"));
+    EXPECT_EQ(feedback.errors[0].text,
+              Ansi("Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " + path +
+                   " schreibgeschützt ist."));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("ordner.vlx")));
+}
+
+TEST(ParaFileWrite, FailedWriteLeavesThePreviousFileIntact) {
+  TempDir dir;
+  const std::string path = dir.File("p.vlx");
+  const std::string previous = ParaFileText(NewSet());
+  WriteFileBytes(path, previous);
+  // Let writing stop with "file too large" after 100 bytes, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  RecordingFeedback feedback;
+  const int result = WriteParaFile(path, FullSet(), feedback);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(result, -2);
+  EXPECT_EQ(feedback.errors.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(path), previous);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(FileError, TextsAndOtherCodes) {
+  EXPECT_EQ(FileErrorText("/Home/A.VLX", -1), Ansi("Dateifehler!\nPrüfen Sie, ob die Datei /Home/A.VLX existiert."));
+  EXPECT_EQ(FileErrorText("/x", -2),
+            Ansi("Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei /x schreibgeschützt ist."));
+  RecordingFeedback feedback;
+  for (int code : {0, 1, -3}) ShowFileError(feedback, "c", "/x", code);
+  EXPECT_TRUE(feedback.errors.empty());
+  ShowFileError(feedback, "Kopieren", "/x", -1);
+  ASSERT_EQ(feedback.errors.size(), 1u);
+  EXPECT_EQ(feedback.errors[0].caption, "Kopieren");
+}
+
+}  // namespace
+}  // namespace vlx
