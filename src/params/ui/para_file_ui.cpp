@@ -21,6 +21,9 @@ void MainWindowParaFiles::MarkSaved() { window_.MarkSaved(); }
 
 void MainWindowParaFiles::MarkTitled() {
   window_.SetUntitled(false);
+  // A set that is titled but not in its file is "loaded and changed": "&speichern" is
+  // enabled, so the write that failed can be repeated under the new name.
+  if (window_.Modified()) window_.EnableCommand(cm::ParaSave, true);
   window_.setWindowTitle(QString::fromStdString(Cp1252ToUtf8("Vendolux: " + window_.FileName())));
 }
 
