@@ -8,7 +8,7 @@
 #include "diskwriter/file_copy.h"
 #include "diskwriter/placeholder.h"
 #include "lha/archive_scanner.h"
-#include "platform/ansi_text.h"
+#include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "platform/user_feedback.h"
@@ -34,11 +34,7 @@ void PrintMessage(std::ostream& err, const std::string& cp1252) {
 }
 
 int FileError(std::ostream& err, const std::string& path, int code) {
-  const char* format =
-      code == -1 ? "Dateifehler!\nPrüfen Sie, ob die Datei %s existiert."
-                 : "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei %s "
-                   "schreibgeschützt ist.";
-  PrintMessage(err, Format(Ansi(format).c_str(), path.c_str()));
+  PrintMessage(err, FileErrorText(path, code));
   return kExitFileError;
 }
 

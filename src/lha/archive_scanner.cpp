@@ -11,6 +11,24 @@
 
 #include "platform/path.h"
 
+// Under AddressSanitizer the unused part of the block buffer is poisoned, so a look past
+// the bytes read so far is reported like a read past the end of the file.
+#if defined(__SANITIZE_ADDRESS__)
+#define VLX_SCAN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VLX_SCAN_ASAN 1
+#endif
+#endif
+#ifdef VLX_SCAN_ASAN
+#include <sanitizer/asan_interface.h>
+#define VLX_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define VLX_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define VLX_POISON(address, size) ((void)(address), (void)(size))
+#define VLX_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace vlx {
 namespace {
 
@@ -38,7 +56,12 @@ class Scanner {
   Scanner(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize)
       : source_(source),
         visit_(visit),
-        buffer_(kBehind + kAhead + std::max<std::size_t>(blockSize, 1)) {}
+        buffer_(kBehind + kAhead + std::max<std::size_t>(blockSize, 1)) {
+    VLX_POISON(buffer_.data(), buffer_.size());
+  }
+  ~Scanner() { VLX_UNPOISON(buffer_.data(), buffer_.size()); }
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
 
   void Run() {
     std::uint64_t p = 2;  // the next offset to test for a method id
@@ -71,12 +94,14 @@ class Scanner {
 
  private:
   void Fill() {
+    VLX_UNPOISON(buffer_.data(), buffer_.size());
     while (!eof_ && length_ < buffer_.size()) {
       const std::size_t want = buffer_.size() - length_;
       const std::size_t got = source_.Read(buffer_.data() + length_, want);
       length_ += got;
       if (got < want) eof_ = true;
     }
+    VLX_POISON(buffer_.data() + length_, buffer_.size() - length_);
   }
 
   // Copies count bytes from offset; false when the file ends before them.
@@ -205,7 +230,8 @@ class FileScanSource final : public ScanSource {
   int fd_;
 };
 
-int OpenForScan(const std::string& path) {
+// The open file, and a block size that holds a small file whole.
+int OpenForScan(const std::string& path, std::size_t& blockSize) {
   const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info;
@@ -213,6 +239,9 @@ int OpenForScan(const std::string& path) {
     ::close(fd);
     return -1;
   }
+  blockSize = kScanBlockSize;
+  if (S_ISREG(info.st_mode) && info.st_size >= 0 && static_cast<std::uint64_t>(info.st_size) < kScanBlockSize)
+    blockSize = static_cast<std::size_t>(info.st_size) + 1;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
 }
@@ -239,12 +268,13 @@ void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::siz
 
 bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
                      UserFeedback* feedback) {
-  const int fd = OpenForScan(path);
+  std::size_t blockSize = 0;
+  const int fd = OpenForScan(path, blockSize);
   if (fd < 0) return false;
   FileScanSource source(fd);
   std::optional<BusyScope> busy;
   if (feedback) busy.emplace(*feedback);
-  ScanArchive(source, visit);
+  ScanArchive(source, visit, blockSize);
   return true;
 }
 

@@ -303,6 +303,7 @@ std::vector<ScanCase> ScanCases() {
   std::string level0AtOne = "?" + level0AtStart;
   const std::string longName(300, 'n');
   std::string chainThenEnd = Level2("-lh5-", {{0x50, std::string(2, 'x')}, {1, "ganz.txt"}});
+  std::string nameThenChain = Level2("-lh5-", {{1, "vorn.txt"}, {0x50, "abc"}});
   std::string zeroBeforeName = Level0("-lh0-", std::string("kurz\0Kommentar", 14));
 
   return {
@@ -341,6 +342,8 @@ std::vector<ScanCase> ScanCases() {
       {"level byte beyond the end of the file", "ab-lh5-" + std::string(10, 'y'), 0, {}},
       {"level-2 chain: next size cut off by the end", chainThenEnd.substr(0, chainThenEnd.size() - 1), 0, {}},
       {"level-2 chain ending with the last byte", chainThenEnd, 1, {"ganz.txt"}},
+      {"chain behind the type-1 header cut off", nameThenChain.substr(0, nameThenChain.size() - 1), 0, {}},
+      {"of two type-1 headers the later one names", Level2("-lh5-", {{1, "erst"}, {1, "dann"}}), 1, {"dann"}},
       {"level-1 chain running past the end",
        Level1("-lh5-", "a", {{1, "b.txt"}}).substr(0, Level1("-lh5-", "a", {{1, "b.txt"}}).size() - 2), 0, {}},
       {"cut-off header behind a complete one", Level0("-lh5-", "eins") + Level0("-lh5-", "zwei").substr(0, 20), 3,

@@ -1,0 +1,79 @@
+// Fuzzes the archive scanner. The first input byte picks a block size; the rest is the
+// file. The scan must not crash or read past the end (the sanitizers watch), every header
+// it reports must obey the rules, and neither the block size nor the way the bytes are
+// read (buffer or file) may change the result.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lha/archive_scanner.h"
+
+namespace {
+
+struct Found {
+  std::uint64_t offset;
+  int level;
+  std::string method;
+  std::string name;
+  bool operator==(const Found&) const = default;
+};
+
+std::vector<Found> Scan(std::string_view bytes, std::size_t blockSize) {
+  vlx::MemoryScanSource source(bytes);
+  std::vector<Found> found;
+  vlx::ScanArchive(
+      source,
+      [&](const vlx::ArchiveHeader& h) {
+        found.push_back({h.offset, h.level, h.method, h.name});
+        return true;
+      },
+      blockSize);
+  return found;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::string TempFile() {
+  std::string path = "/tmp/vendolux-scanner-fuzz-" + std::to_string(::getpid());
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t blockSize = 1 + data[0] % 64;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const std::vector<Found> small = Scan(bytes, blockSize);
+  for (const Found& f : small) {
+    Check(f.offset + 22 <= bytes.size());  // the level byte and the byte after it lie in the file
+    Check(f.level >= 0 && f.level <= 2);
+    Check(f.method.size() == 5 && bytes.substr(f.offset + 2, 5) == f.method);
+    Check(f.name.size() <= vlx::kMaxMemberName);
+    Check(f.name.find('\0') == std::string::npos);
+  }
+  Check(Scan(bytes, bytes.size() + 1) == small);  // one block holds it all
+
+  // The file path reads the same bytes through its own source.
+  const std::string path = TempFile();
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return 0;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  std::vector<std::string> names;
+  vlx::ListArchiveMembers(path, names);
+  const int type = vlx::DetectArchiveType(path);
+  std::remove(path.c_str());
+  Check(names.size() == small.size());
+  for (std::size_t i = 0; i < names.size(); ++i) Check(names[i] == small[i].name);
+  Check(type == (small.empty() ? 0 : small.front().level == 0 ? 3 : 1));
+  return 0;
+}
