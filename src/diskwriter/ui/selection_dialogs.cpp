@@ -167,6 +167,8 @@ bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::
     for (std::size_t i = 0; i < listing_.directories.size(); ++i) {
       auto* item = new QListWidgetItem(FromAnsi(listing_.directories[i].label), dirList_);
       item->setData(kEntryRole, static_cast<int>(i));
+      // Where the entry leads; "[-/-]" and "[-~-]" say it only in short.
+      item->setToolTip(FromAnsi(PathTextOf(listing_.directories[i].directory)));
     }
   }
   return true;
