@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,8 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes read and written per call; the whole operation stays far below 16 MiB.
-constexpr std::size_t kBlockSize = 256 * 1024;
+// Bytes read and written per call: small enough to stay in the processor's cache between
+// reading, transforming and writing; the whole operation stays far below 16 MiB.
+constexpr std::size_t kBlockSize = 128 * 1024;
+// The periodic key stream is laid out this long (plus one period) and applied in pieces.
+constexpr std::size_t kKeyChunk = 4096;
 constexpr int kTextRange = kTextHigh - kTextLow + 1;  // 224
 
 int Mod(long long x, int n) {
@@ -66,36 +71,32 @@ KeySequence ShiftSequence(const ShiftKey& key) {
   return sequence;
 }
 
-// data[j] += key[j] for n bytes, eight at a time without carries between the bytes.
-void AddBytes(unsigned char* data, const unsigned char* key, std::size_t n) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  constexpr std::uint64_t kLow = ~kHigh;
+// data[j] += key[j] for n bytes. The fixed-length inner loop lets the compiler use
+// vector instructions.
+void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key, std::size_t n) {
+  constexpr std::size_t kLanes = 64;
   std::size_t j = 0;
-  for (; j + 8 <= n; j += 8) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, data + j, 8);
-    std::memcpy(&b, key + j, 8);
-    const std::uint64_t sum = ((a & kLow) + (b & kLow)) ^ ((a ^ b) & kHigh);
-    std::memcpy(data + j, &sum, 8);
+  for (; j + kLanes <= n; j += kLanes) {
+    unsigned char* __restrict d = data + j;
+    const unsigned char* __restrict k = key + j;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) d[lane] = static_cast<unsigned char>(d[lane] + k[lane]);
   }
   for (; j < n; ++j) data[j] = static_cast<unsigned char>(data[j] + key[j]);
 }
 
 // Continuous mode: adds sign * v_i modulo 256 to byte i of the stream, i running on
-// across calls. The periodic part of the key stream is laid out once, a block long.
+// across calls. The periodic part of the key stream is laid out once, a piece long.
 class ByteAdder {
  public:
   ByteAdder(const KeySequence& sequence, int sign) : period_(sequence.period) {
     head_.resize(sequence.prefix);
     for (std::size_t i = 0; i < sequence.prefix; ++i)
       head_[i] = static_cast<unsigned char>(sign * sequence.values[i]);
-    cycle_.resize(kBlockSize + period_);
+    cycle_.resize(kKeyChunk + period_);
     for (std::size_t j = 0; j < cycle_.size(); ++j)
       cycle_[j] = static_cast<unsigned char>(sign * sequence.values[sequence.prefix + j % period_]);
   }
 
-  // n is at most kBlockSize.
   void Apply(unsigned char* data, std::size_t n) {
     while (n > 0 && position_ < head_.size()) {
       *data = static_cast<unsigned char>(*data + head_[position_]);
@@ -103,10 +104,15 @@ class ByteAdder {
       ++position_;
       --n;
     }
-    if (n == 0) return;
-    const std::size_t phase = static_cast<std::size_t>((position_ - head_.size()) % period_);
-    AddBytes(data, cycle_.data() + phase, n);
+    std::size_t phase = static_cast<std::size_t>((position_ - head_.size()) % period_);
     position_ += n;
+    while (n > 0) {
+      const std::size_t piece = std::min(n, kKeyChunk);
+      AddBytes(data, cycle_.data() + phase, piece);
+      phase = (phase + piece) % period_;
+      data += piece;
+      n -= piece;
+    }
   }
 
  private:
@@ -116,39 +122,91 @@ class ByteAdder {
   std::uint64_t position_ = 0;
 };
 
-// Line-wise mode: character c at line position i becomes 32 + ((c - 32) + sign * v_i) mod 224.
-// The first positions of a line, where nearly all characters are, use a table per position.
+// The index of the first byte below 32 in p[0..n), or n. Eight bytes at a time: the
+// lowest flagged byte of a word is exact.
+std::size_t FindControl(const unsigned char* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + j, 8);
+    const std::uint64_t below = (w - kOnes * kTextLow) & ~w & kHigh;
+    if (below != 0) return j + static_cast<std::size_t>(std::countr_zero(below) / 8);
+  }
+  for (; j < n; ++j)
+    if (p[j] < kTextLow) return j;
+  return n;
+}
+
+// Line-wise mode: character c at line position i becomes 32 + ((c - 32) + t_i) mod 224,
+// t_i = sign * v_i mod 224. Runs of characters 32..255 are mapped kLanes at a time; a run
+// may be overshot by up to kLanes - 1 bytes in both buffers, which the caller provides for.
 class LineMapper {
  public:
-  static constexpr std::size_t kTabled = 256;
+  static constexpr std::size_t kLanes = 32;
 
   LineMapper(const KeySequence& sequence, int sign) : prefix_(sequence.prefix), period_(sequence.period) {
-    terms_.resize(sequence.values.size());
-    for (std::size_t j = 0; j < terms_.size(); ++j)
-      terms_[j] = static_cast<unsigned char>(Mod(sign * static_cast<long long>(sequence.values[j]), kTextRange));
-    table_.resize(kTabled * 256);
-    for (std::size_t i = 0; i < kTabled; ++i)
-      for (int c = 0; c < 256; ++c) table_[i * 256 + c] = Compute(i, static_cast<unsigned char>(c));
+    // The terms laid out periodically a chunk beyond the end, so that any chunk can be read
+    // from the index of its first position on.
+    const std::size_t count = sequence.prefix + sequence.period + kLanes;
+    add_.resize(count);
+    subtract_.resize(count);
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::size_t index = j < prefix_ + period_ ? j : prefix_ + (j - prefix_) % period_;
+      const int t = Mod(sign * static_cast<long long>(sequence.values[index]), kTextRange);
+      add_[j] = static_cast<unsigned char>(t);
+      subtract_[j] = static_cast<unsigned char>(kTextRange - t);
+    }
   }
 
+  // Maps the characters from in[0] on, the first at line position `position`, up to the
+  // first byte below 32 or n; returns their number.
+  std::size_t MapRun(std::uint64_t position, const unsigned char* in, std::size_t n, unsigned char* out) const {
+    for (std::size_t k = 0; k < n; k += kLanes) {
+      const std::size_t index = IndexOf(position + k);
+      const unsigned char lowest = MapChunk(in + k, out + k, add_.data() + index, subtract_.data() + index);
+      if (lowest < kTextLow) return std::min(n, k + FindControl(in + k, kLanes));
+    }
+    return n;
+  }
+
+  // Any character, one at a time.
   unsigned char Map(std::uint64_t i, unsigned char c) const {
-    return i < kTabled ? table_[i * 256 + c] : Compute(i, c);
-  }
-
- private:
-  unsigned char Compute(std::uint64_t i, unsigned char c) const {
-    const std::size_t index =
-        i < prefix_ ? static_cast<std::size_t>(i) : prefix_ + static_cast<std::size_t>((i - prefix_) % period_);
-    int v = c - kTextLow + terms_[index];  // -32 .. 446
+    int v = c - kTextLow + add_[IndexOf(i)];  // -32 .. 446
     if (v < 0) v += kTextRange;
     if (v >= kTextRange) v -= kTextRange;
     return static_cast<unsigned char>(kTextLow + v);
   }
 
+ private:
+  std::size_t IndexOf(std::uint64_t i) const {
+    if (i < prefix_ + period_) return static_cast<std::size_t>(i);
+    return prefix_ + static_cast<std::size_t>((i - prefix_) % period_);
+  }
+
+  // Maps kLanes bytes as if each were 32 or more and returns the lowest of them. With
+  // x = c - 32 and u = 224 - t the result is x - u when x >= u, else x + t; written
+  // without branches so that the compiler uses vector instructions.
+  static unsigned char MapChunk(const unsigned char* __restrict in, unsigned char* __restrict out,
+                                const unsigned char* __restrict add, const unsigned char* __restrict subtract) {
+    unsigned char lowest = 255;
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const unsigned char c = in[k];
+      lowest = c < lowest ? c : lowest;
+      const auto x = static_cast<unsigned char>(c - kTextLow);
+      const auto wrapped = static_cast<unsigned char>(x - subtract[k]);
+      const auto plain = static_cast<unsigned char>(x + add[k]);
+      const auto mask = static_cast<unsigned char>(-static_cast<int>(x >= subtract[k]));
+      out[k] = static_cast<unsigned char>(((wrapped & mask) | (plain & ~mask)) + kTextLow);
+    }
+    return lowest;
+  }
+
   std::size_t prefix_;
   std::size_t period_;
-  std::vector<unsigned char> terms_;
-  std::vector<unsigned char> table_;
+  std::vector<unsigned char> add_;       // t_i
+  std::vector<unsigned char> subtract_;  // 224 - t_i
 };
 
 struct FileCloser {
@@ -232,72 +290,92 @@ int RunContinuous(ProgressReceiver& progress, std::string_view input, std::strin
   return Finish(files, progress);
 }
 
-// Bytes that end a run of ordinary characters in a DOS text line.
-constexpr std::array<bool, 256> kLineSpecial = [] {
-  std::array<bool, 256> special{};
-  special[0] = special[10] = special[13] = special[26] = true;
-  return special;
-}();
+// The progress of a line-wise operation.
+class LineCounter {
+ public:
+  // A report falls due when report counter * 100 / L is 5 or more, that is when the
+  // counter reaches ceil(L / 20).
+  LineCounter(ProgressReceiver& progress, std::uint64_t length)
+      : progress_(progress), length_(length), step_(length > 0 ? (length + 19) / 20 : std::numeric_limits<std::uint64_t>::max()) {}
+
+  // A line of `characters` characters (up to a NUL) was read.
+  void Count(std::uint64_t characters) {
+    reportCounter_ += characters;
+    total_ += characters;
+    if (reportCounter_ >= step_) {
+      progress_.ShowPercent(Percent(total_, length_));
+      reportCounter_ = 0;
+    }
+  }
+
+ private:
+  ProgressReceiver& progress_;
+  std::uint64_t length_;
+  std::uint64_t step_;
+  std::uint64_t reportCounter_ = 0;
+  std::uint64_t total_ = 0;
+};
 
 int RunLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
              const KeySequence& sequence, int sign) {
   OpenFiles files;
   if (const int result = Open(input, output, files); result != kKryptoDone) return result;
   const LineMapper mapper(sequence, sign);
-  std::vector<unsigned char> in(kBlockSize);
-  std::vector<unsigned char> out(2 * kBlockSize + 2);  // every byte a line feed at worst
+  LineCounter counter(progress, files.length);
+  constexpr std::size_t kSlack = LineMapper::kLanes;
+  std::vector<unsigned char> in(kBlockSize + kSlack);
+  std::vector<unsigned char> out(2 * kBlockSize + 2 + kSlack);  // every byte a line feed at worst
 
-  const std::uint64_t length = files.length;
-  std::uint64_t reportCounter = 0;
-  std::uint64_t total = 0;
   std::uint64_t position = 0;  // in the current line: its characters so far
   bool lineStarted = false;    // a byte of the line was read (carriage returns do not count)
   bool lineCut = false;        // a NUL ended the line's text; the rest up to its end is dropped
   bool endOfText = false;      // byte 26 seen
 
-  const auto endLine = [&](std::size_t& o) {
-    reportCounter += position;
-    total += position;
-    if (length > 0 && reportCounter * 100 / length >= 5) {
-      progress.ShowPercent(Percent(total, length));
-      reportCounter = 0;
-    }
-    out[o++] = 13;
-    out[o++] = 10;
-    position = 0;
-    lineStarted = false;
-    lineCut = false;
-  };
-
   while (!endOfText) {
-    const std::size_t n = std::fread(in.data(), 1, in.size(), files.in.get());
+    const std::size_t n = std::fread(in.data(), 1, kBlockSize, files.in.get());
     if (n == 0) {
       if (std::ferror(files.in.get())) return kKryptoCannotRead;
       break;
     }
     std::size_t o = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const unsigned char c = in[j];
-      if (!kLineSpecial[c]) {
+    for (std::size_t j = 0; j < n;) {
+      // The characters up to the next byte below 32.
+      std::size_t run;
+      if (lineCut) {
+        run = FindControl(in.data() + j, n - j);
+      } else {
+        run = mapper.MapRun(position, in.data() + j, n - j, out.data() + o);
+        o += run;
+        position += run;
+      }
+      if (run > 0) {
         lineStarted = true;
-        if (!lineCut) out[o++] = mapper.Map(position++, c);
-      } else if (c == 10) {
-        endLine(o);
-      } else if (c == 0) {
-        lineStarted = true;
-        lineCut = true;
+        j += run;
+        if (j == n) break;
+      }
+      const unsigned char c = in[j++];
+      if (c == 10) {
+        counter.Count(position);
+        out[o++] = 13;
+        out[o++] = 10;
+        position = 0;
+        lineStarted = lineCut = false;
       } else if (c == 26) {
         endOfText = true;
         break;
+      } else if (c != 13) {
+        lineStarted = true;
+        if (c == 0) lineCut = true;
+        if (!lineCut) out[o++] = mapper.Map(position++, c);
       }
       // carriage returns are dropped
     }
     if (!Write(files, out.data(), o)) return kKryptoCannotWrite;
   }
   if (lineStarted) {
-    std::size_t o = 0;
-    endLine(o);
-    if (!Write(files, out.data(), o)) return kKryptoCannotWrite;
+    counter.Count(position);
+    const unsigned char lineEnd[] = {13, 10};
+    if (!Write(files, lineEnd, 2)) return kKryptoCannotWrite;
   }
   return Finish(files, progress);
 }

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Krypto speed and memory: encrypt/decrypt 512 MiB files with vendolux-cli and compare the
+# median wall time with `cat IN > OUT` on the same files in the same run (page cache warm).
+# Targets: continuous mode <= 1.3 x cat, line-wise encryption <= 2 x cat, peak RSS <= 16 MiB.
+# Usage: bench/krypto_bench.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-krypto}
+runs=${2:-5}
+cli=$build/src/vendolux-cli
+[ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }
+
+work=$root/bench/out/krypto
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+size=$((512 * 1024 * 1024))
+
+# Binary data, and a text of base64 lines (76 characters and LF).
+head -c "$size" /dev/urandom > "$work/data.bin"
+(set +o pipefail; head -c $((size * 3 / 4)) /dev/urandom | base64 -w 76 | head -c "$size" > "$work/text.txt")
+cat "$work/data.bin" "$work/text.txt" > /dev/null   # warm the page cache
+
+now() { date +%s%N; }
+
+# One run of a command in nanoseconds; its output file is removed first, so every run
+# creates it anew.
+timed() {
+  local out=$1; shift
+  rm -f "$out"
+  sync
+  local start end
+  start=$(now)
+  "$@" > /dev/null
+  end=$(now)
+  echo $((end - start))
+}
+
+# The median of nanosecond values, in seconds.
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'
+}
+
+cat_to() { cat "$1" > "$2"; }
+
+max_rss_mib() {
+  local out=$1; shift
+  rm -f "$out"
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
+}
+
+printf '%-34s %8s %8s %6s %7s %9s %8s\n' "operation (512 MiB)" "cat s" "ours s" "ratio" "target" "maxRSS" "result"
+status=0
+row() {
+  local name=$1 target=$2 in=$3 out=$4; shift 4
+  local base ours ratio rss verdict r
+  local base_times=() our_times=()
+  # cat and the operation take turns, so that a change in the machine's load hits both.
+  for ((r = 0; r < runs; r++)); do
+    base_times+=("$(timed "$out" cat_to "$in" "$out")")
+    our_times+=("$(timed "$out" "$@")")
+  done
+  base=$(median "${base_times[@]}")
+  ours=$(median "${our_times[@]}")
+  ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
+  rss=$(max_rss_mib "$out" "$@")
+  verdict=ok
+  if [ "$target" != "-" ]; then
+    awk -v r="$ratio" -v t="$target" -v m="$rss" 'BEGIN { exit !(r <= t && m <= 16) }' || { verdict=MISSED; status=1; }
+  else
+    awk -v m="$rss" 'BEGIN { exit !(m <= 16) }' || { verdict=MISSED; status=1; }
+  fi
+  printf '%-34s %8s %8s %6s %7s %6s MiB %8s\n' "$name" "$base" "$ours" "$ratio" "$target" "$rss" "$verdict"
+}
+
+enc=$work/out.enc
+dec=$work/out.dec
+row "caesar continuous encrypt" 1.3 "$work/data.bin" "$enc" "$cli" encrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.bin" "$enc"
+cp "$enc" "$work/data.caesar.enc"
+row "caesar continuous decrypt" 1.3 "$work/data.caesar.enc" "$dec" "$cli" decrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.caesar.enc" "$dec"
+cmp -s "$dec" "$work/data.bin" || { echo "caesar continuous: decryption differs from the input" >&2; status=1; }
+rm -f "$work/data.caesar.enc"
+row "shift continuous encrypt" 1.3 "$work/data.bin" "$enc" "$cli" encrypt --cipher shift --mode continuous --key 0xA5,3,6 "$work/data.bin" "$enc"
+cp "$enc" "$work/data.shift.enc"
+row "shift continuous decrypt" 1.3 "$work/data.shift.enc" "$dec" "$cli" decrypt --cipher shift --mode continuous --key 0xA5,3,6 "$work/data.shift.enc" "$dec"
+cmp -s "$dec" "$work/data.bin" || { echo "shift continuous: decryption differs from the input" >&2; status=1; }
+rm -f "$work/data.shift.enc" "$work/data.bin"
+row "caesar line-wise encrypt (text)" 2 "$work/text.txt" "$enc" "$cli" encrypt --cipher caesar --mode lines --key 16,-7,3 "$work/text.txt" "$enc"
+row "shift line-wise encrypt (text)" 2 "$work/text.txt" "$enc" "$cli" encrypt --cipher shift --mode lines --key 0xA5,3,6 "$work/text.txt" "$enc"
+mv "$enc" "$work/text.enc"
+row "shift line-wise decrypt (text)" - "$work/text.enc" "$dec" "$cli" decrypt --cipher shift --mode lines --key 0xA5,3,6 "$work/text.enc" "$dec"
+exit $status
