@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -242,6 +243,8 @@ QMenu* TMainWindow::BuildPopup(ModeMenu& menu, const MenuEntry& popup) {
     ShowHelpText(action->data().toInt(), true);
     menuHelpOn_ = true;
   });
+  // Greyed items get no hover signal; the mouse over them still shows their help.
+  qmenu->installEventFilter(this);
   connect(qmenu, &QMenu::aboutToHide, this,
           [this] { QTimer::singleShot(0, this, &TMainWindow::MenuHelpMaybeOver); });
   return qmenu;
@@ -331,6 +334,16 @@ void TMainWindow::MenuHelpMaybeOver() {
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    if (auto* popup = qobject_cast<QMenu*>(watched)) {
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      QAction* action = popup->actionAt(at);
+      if (action && !action->isSeparator() && !action->isEnabled()) {
+        ShowHelpText(action->data().toInt(), true);
+        menuHelpOn_ = true;
+      }
+    }
+  }
   if (watched == menuBar()) {
     switch (event->type()) {
       case QEvent::Leave:
