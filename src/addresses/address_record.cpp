@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
@@ -9,6 +10,13 @@
 namespace vlx {
 
 std::size_t StoreRecordText(std::string_view text, char* out, std::size_t maxLength) {
+  // Usually there is no line break: copy up to the maximum length.
+  const std::size_t direct = text.size() < maxLength ? text.size() : maxLength;
+  std::memcpy(out, text.data(), direct);
+  bool lineBreak = false;
+  for (std::size_t i = 0; i < direct; ++i) lineBreak |= (out[i] == '\r') | (out[i] == '\n');
+  if (!lineBreak) return direct;
+  // A line break within the kept part: each one (CR LF, CR or LF) becomes one blank.
   std::size_t length = 0;
   for (std::size_t i = 0; i < text.size() && length < maxLength; ++i) {
     char c = text[i];
@@ -18,7 +26,6 @@ std::size_t StoreRecordText(std::string_view text, char* out, std::size_t maxLen
     }
     out[length++] = c;
   }
-  for (std::size_t i = length; i < maxLength; ++i) out[i] = '\0';
   return length;
 }
 

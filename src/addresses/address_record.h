@@ -40,7 +40,10 @@ class RecordText {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
+  friend bool operator==(const RecordText& a, const RecordText& b) { return a.view() == b.view(); }
   friend bool operator==(const RecordText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const RecordText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const RecordText& a, const char* b) { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& out, const RecordText& text) { return out << text.view(); }
 
  private:

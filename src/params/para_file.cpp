@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ansi_text.h"
@@ -57,8 +59,11 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // with the current line number.
 class TextReader {
  public:
-  explicit TextReader(std::string_view memory)
-      : begin_(memory.data()), pos_(begin_), end_(begin_ + memory.size()), remaining_(memory.size()) {}
+  // `chunkSize` 0 hands over all bytes at once.
+  TextReader(std::string_view memory, std::size_t chunkSize)
+      : memory_(memory), memoryChunk_(chunkSize ? chunkSize : memory.size()), remaining_(memory.size()) {
+    begin_ = pos_ = end_ = memory.data();
+  }
   TextReader(int fd, std::size_t size) : fd_(fd), buffer_(kChunkSize), remaining_(size) {
     begin_ = pos_ = end_ = buffer_.data();
   }
@@ -98,6 +103,38 @@ class TextReader {
       consumed_ += static_cast<std::size_t>(pos_ - start);
       if (pos_ < end_ || !Fill()) return;
     }
+  }
+
+  // Token and Line without a copy when the value lies within the current piece of input.
+  // The view stays valid until the next read; `scratch` holds the value otherwise.
+  std::string_view TokenView(std::string& scratch, std::size_t limit) {
+    const char* stop = pos_;
+    while (stop < end_ && !IsSpace(*stop)) ++stop;
+    if (stop == end_) {
+      Token(scratch, limit);
+      return scratch;
+    }
+    const std::size_t length = static_cast<std::size_t>(stop - pos_);
+    const std::string_view token(pos_, length <= limit ? length : limit + 1);  // kept as Token keeps it
+    Advance(length);
+    cut_ = length > limit + 1;
+    return token;
+  }
+
+  bool LineView(std::string_view& out, std::string& scratch, std::size_t limit) {
+    const void* found = pos_ < end_ ? std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)) : nullptr;
+    if (!found) {
+      if (!Line(scratch, limit)) return false;
+      out = scratch;
+      return true;
+    }
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - pos_);
+    out = std::string_view(pos_, length);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    Advance(length + 1);
+    ++line_;
+    cut_ = false;
+    return true;
   }
 
   // Reads the rest of the current line without its line end (CR LF or LF) and consumes
@@ -140,7 +177,14 @@ class TextReader {
   }
 
   bool Fill() {
-    if (fd_ < 0 || readError_) return false;
+    if (fd_ < 0) {
+      const std::size_t offset = static_cast<std::size_t>(end_ - memory_.data());
+      if (offset >= memory_.size()) return false;
+      begin_ = pos_ = end_;
+      end_ += std::min(memoryChunk_, memory_.size() - offset);
+      return true;
+    }
+    if (readError_) return false;
     for (;;) {
       const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
       if (n < 0 && errno == EINTR) continue;
@@ -152,6 +196,8 @@ class TextReader {
     }
   }
 
+  std::string_view memory_;
+  std::size_t memoryChunk_ = 0;
   int fd_ = -1;
   std::vector<char> buffer_;
   const char* begin_ = nullptr;
@@ -173,6 +219,8 @@ std::string Excerpt(std::string_view value) {
 }
 
 class ParaParser {
+  enum Kind { kPlain, kFurtherFile, kCustomer };
+
  public:
   explicit ParaParser(TextReader& in) : in_(in) {}
 
@@ -183,11 +231,25 @@ class ParaParser {
 
  private:
   bool Fail(int line, const std::string& reason) {
-    damage_ = ParaFileDamage{line, what_, reason};
+    std::string what;
+    if (kind_ == kCustomer)
+      what = Format("Kunde %lld von %lld, ", index_, total_) + Ansi(field_);
+    else if (kind_ == kFurtherFile)
+      what = Format("%s %lld von %lld", field_, index_, total_);
+    else
+      what = Ansi(field_);
+    damage_ = ParaFileDamage{line, what, reason};
     return false;
   }
 
-  // End of input while `what_` was expected; reported at the last line of the file.
+  // Names the value that is read next (UTF-8 literal); the message text is built only
+  // when the file turns out damaged.
+  void Expect(const char* field, Kind kind = kPlain) {
+    field_ = field;
+    kind_ = kind;
+  }
+
+  // End of input while the expected value was missing; reported at the last line of the file.
   bool FailAtEnd() {
     const int last = in_.line() > 1 && in_.EndedWithLineEnd() ? in_.line() - 1 : in_.line();
     return Fail(last, Ansi("die Datei endet vorher"));
@@ -196,31 +258,51 @@ class ParaParser {
   bool NextToken(std::size_t limit) {
     if (!in_.SkipSpace()) return FailAtEnd();
     tokenLine_ = in_.line();
-    in_.Token(token_, limit);
+    token_ = in_.TokenView(scratch_, limit);
     return true;
   }
 
   // An integer token within [min, max]. With `prefixOnly` the token may go on after the
   // number, and the rest of its line is skipped.
+  // The usual token: an optional minus and up to 17 digits, nothing else.
+  static bool ParsePlainInteger(std::string_view token, long long& value) {
+    const std::size_t start = !token.empty() && token[0] == '-' ? 1 : 0;
+    if (token.size() <= start || token.size() > 18) return false;
+    long long magnitude = 0;
+    for (std::size_t i = start; i < token.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(token[i]) - static_cast<unsigned>('0');
+      if (digit > 9) return false;
+      magnitude = magnitude * 10 + digit;
+    }
+    value = start ? -magnitude : magnitude;
+    return true;
+  }
+
   bool ReadInteger(long long& value, long long min, long long max, bool prefixOnly = false) {
     if (!NextToken(64)) return false;
-    const char* first = token_.data();
-    const char* last = token_.data() + token_.size();
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-') ++first;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    // A token cut at its limit is only trusted when the number ends before the cut.
-    if (ec == std::errc::invalid_argument || (!prefixOnly && ptr != last) || (ptr == last && token_.size() > 64))
-      return Fail(tokenLine_, Ansi("keine ganze Zahl: \"") + Excerpt(token_) + "\"");
-    if (ec == std::errc::result_out_of_range || value < min || value > max)
-      return Fail(tokenLine_, Format("%s %s %lld %s %lld", Excerpt(token_).c_str(), Ansi("liegt nicht zwischen").c_str(),
-                                     min, "und", max));
+    if (!ParsePlainInteger(token_, value)) {
+      const char* first = token_.data();
+      const char* last = token_.data() + token_.size();
+      if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-') ++first;
+      const auto [ptr, ec] = std::from_chars(first, last, value);
+      // A token cut at its limit is only trusted when the number ends before the cut.
+      if (ec == std::errc::invalid_argument || (!prefixOnly && ptr != last) || (ptr == last && token_.size() > 64))
+        return Fail(tokenLine_, Ansi("keine ganze Zahl: \"") + Excerpt(token_) + "\"");
+      if (ec == std::errc::result_out_of_range) return FailRange(min, max);
+    }
+    if (value < min || value > max) return FailRange(min, max);
     if (prefixOnly) return SkipRestOfLine();
     return true;
   }
 
+  bool FailRange(long long min, long long max) {
+    return Fail(tokenLine_, Format("%s %s %lld %s %lld", Excerpt(token_).c_str(), Ansi("liegt nicht zwischen").c_str(),
+                                   min, "und", max));
+  }
+
   template <typename Int>
-  bool Read(Int& member, const std::string& what) {
-    what_ = what;
+  bool Read(Int& member, const char* field, Kind kind = kPlain) {
+    Expect(field, kind);
     long long value = 0;
     if (!ReadInteger(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max())) return false;
     member = static_cast<Int>(value);
@@ -228,14 +310,15 @@ class ParaParser {
   }
 
   bool SkipRestOfLine() {
-    in_.Line(line_, 0);
+    std::string_view rest;
+    in_.LineView(rest, scratch_, 0);
     return true;
   }
 
   // A path or file name: the rest of the line from the first non-blank, blanks at its
   // end trimmed.
-  bool ReadPath(std::string& member, const std::string& what) {
-    what_ = what;
+  bool ReadPath(std::string& member, const char* field, Kind kind = kPlain) {
+    Expect(field, kind);
     if (!in_.SkipSpace()) return FailAtEnd();
     const int line = in_.line();
     in_.Line(member, kMaxPathLength);
@@ -247,17 +330,18 @@ class ParaParser {
 
   // A whole line of a customer block, at most `limit` characters.
   template <std::size_t N>
-  bool ReadRecordLine(RecordText<N>& member, const char* what) {
-    what_ = recordWhat_ + Ansi(what);
+  bool ReadRecordLine(RecordText<N>& member, const char* field) {
+    Expect(field, kCustomer);
     const int line = in_.line();
-    if (!in_.Line(line_, N)) return FailAtEnd();
-    if (line_.size() > N) return Fail(line, Format(Ansi("länger als %zu Zeichen").c_str(), N));
-    member = line_;
+    std::string_view text;
+    if (!in_.LineView(text, scratch_, N)) return FailAtEnd();
+    if (text.size() > N) return Fail(line, Format(Ansi("länger als %zu Zeichen").c_str(), N));
+    member = text;
     return true;
   }
 
   bool ReadPayment(float& member) {
-    what_ = recordWhat_ + Ansi("Betrag");
+    Expect("Betrag", kCustomer);
     if (!NextToken(64)) return false;
     const char* first = token_.data();
     const char* last = token_.data() + token_.size();
@@ -271,58 +355,61 @@ class ParaParser {
   }
 
   bool ReadAll(TParaSet& set) {
-    if (!Read(set.CopyFiles, Ansi("Aktivität \"Dateien kopieren\""))) return false;
-    if (!Read(set.RecordCustomer, Ansi("Aktivität \"Kundendaten festhalten\""))) return false;
-    if (!Read(set.InsertName, Ansi("Aktivität \"Namen einfügen\""))) return false;
-    if (!Read(set.InsertFirm, Ansi("Aktivität \"Firma einfügen\""))) return false;
-    if (!ReadPath(set.SourceFile, Ansi("Quelldatei"))) return false;
-    if (!ReadPath(set.TargetDir, Ansi("Zielverzeichnis"))) return false;
+    if (!Read(set.CopyFiles, "Aktivität \"Dateien kopieren\"")) return false;
+    if (!Read(set.RecordCustomer, "Aktivität \"Kundendaten festhalten\"")) return false;
+    if (!Read(set.InsertName, "Aktivität \"Namen einfügen\"")) return false;
+    if (!Read(set.InsertFirm, "Aktivität \"Firma einfügen\"")) return false;
+    if (!ReadPath(set.SourceFile, "Quelldatei")) return false;
+    if (!ReadPath(set.TargetDir, "Zielverzeichnis")) return false;
 
-    what_ = Ansi("Anzahl der weiteren Dateien");
+    Expect("Anzahl der weiteren Dateien");
     long long fileCount = 0;
     if (!ReadInteger(fileCount, 0, std::numeric_limits<std::int16_t>::max())) return false;
     set.MoreFiles.Clear();
     std::string name;
-    for (long long i = 1; i <= fileCount; ++i) {
-      if (!ReadPath(name, Format("%s %lld %s %lld", Ansi("weitere Datei").c_str(), i, "von", fileCount))) return false;
+    total_ = fileCount;
+    for (index_ = 1; index_ <= fileCount; ++index_) {
+      if (!ReadPath(name, "weitere Datei", kFurtherFile)) return false;
       set.MoreFiles.Add(name);
     }
 
-    if (!Read(set.NamePos, Ansi("Position des Namens"))) return false;
-    if (!Read(set.FirmPos, Ansi("Position der Firma"))) return false;
-    if (!Read(set.NextNumber, Ansi("nächste Kundennummer"))) return false;
-    if (!Read(set.CaesarKey1, Ansi("Cäsar-Schlüssel 1"))) return false;
-    if (!Read(set.CaesarKey2, Ansi("Cäsar-Schlüssel 2"))) return false;
-    if (!Read(set.CaesarKey3, Ansi("Cäsar-Schlüssel 3"))) return false;
-    if (!Read(set.ShiftStart, Ansi("Anfangswert des Schieberegisters"))) return false;
-    if (!Read(set.ShiftFeedback1, Ansi("Rückführung 1"))) return false;
-    if (!Read(set.ShiftFeedback2, Ansi("Rückführung 2"))) return false;
-    if (!Read(set.DateFormat, Ansi("Datumsformat"))) return false;
+    if (!Read(set.NamePos, "Position des Namens")) return false;
+    if (!Read(set.FirmPos, "Position der Firma")) return false;
+    if (!Read(set.NextNumber, "nächste Kundennummer")) return false;
+    if (!Read(set.CaesarKey1, "Cäsar-Schlüssel 1")) return false;
+    if (!Read(set.CaesarKey2, "Cäsar-Schlüssel 2")) return false;
+    if (!Read(set.CaesarKey3, "Cäsar-Schlüssel 3")) return false;
+    if (!Read(set.ShiftStart, "Anfangswert des Schieberegisters")) return false;
+    if (!Read(set.ShiftFeedback1, "Rückführung 1")) return false;
+    if (!Read(set.ShiftFeedback2, "Rückführung 2")) return false;
+    if (!Read(set.DateFormat, "Datumsformat")) return false;
 
-    what_ = Ansi("Freigabedatum");
+    Expect("Freigabedatum");
     if (!NextToken(TParaSet::kReleaseDateLength)) return false;
     if (token_.size() > TParaSet::kReleaseDateLength)
       return Fail(tokenLine_, Format(Ansi("länger als %zu Zeichen").c_str(), TParaSet::kReleaseDateLength));
-    set.ReleaseDate = token_;
+    set.ReleaseDate = std::string(token_);
 
-    what_ = Ansi("Anzahl der Kunden");
+    Expect("Anzahl der Kunden");
     long long count = 0;
     if (!ReadInteger(count, 0, std::numeric_limits<std::int32_t>::max())) return false;
     const int countLine = tokenLine_;
 
-    what_ = Ansi("Kennzeile ") + kCustomerMarker;
+    Expect("Kennzeile ---Kundendaten---");
     if (!NextToken(kMaxMarkerLength)) return false;
 
     set.Addresses.Clear();
     const std::size_t possible = in_.remaining() / kMinBlockBytes + 1;
-    if (static_cast<std::size_t>(count) > possible)
-      return Fail(countLine, Format(Ansi("Anzahl der Kunden: %lld, die Datei enthält weniger Kundendaten").c_str(), count));
+    if (static_cast<std::size_t>(count) > possible) {
+      Expect("Anzahl der Kunden");
+      return Fail(countLine, Format(Ansi("%lld Kunden angegeben, die Datei enthält weniger").c_str(), count));
+    }
     set.Addresses.Reserve(static_cast<std::size_t>(count));
 
     TAddressRecord record;
-    for (long long i = 1; i <= count; ++i) {
-      recordWhat_ = Format("%s %lld %s %lld, ", "Kunde", i, "von", count);
-      what_ = recordWhat_ + Ansi("Nummer");
+    total_ = count;
+    for (index_ = 1; index_ <= count; ++index_) {
+      Expect("Nummer", kCustomer);
       long long number = 0;
       if (!ReadInteger(number, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), true))
         return false;
@@ -336,7 +423,7 @@ class ParaParser {
       if (!ReadRecordLine(record.Date, "Datum")) return false;
       if (!ReadRecordLine(record.Time, "Zeit")) return false;
       if (!ReadRecordLine(record.SerialNumber, "Seriennummer")) return false;
-      if (!Read(record.Id, recordWhat_ + "ID")) return false;
+      if (!Read(record.Id, "ID", kCustomer)) return false;
       if (!ReadPayment(record.Payment)) return false;
       if (!ReadRecordLine(record.Remark, "Bemerkung")) return false;
       set.Addresses.Add(record);
@@ -346,10 +433,12 @@ class ParaParser {
 
   TextReader& in_;
   std::optional<ParaFileDamage> damage_;
-  std::string what_;
-  std::string recordWhat_;
-  std::string token_;
-  std::string line_;
+  const char* field_ = "";
+  Kind kind_ = kPlain;
+  long long index_ = 0;
+  long long total_ = 0;
+  std::string_view token_;  // the last token read
+  std::string scratch_;
   int tokenLine_ = 0;
 };
 
@@ -371,8 +460,8 @@ bool CanOpenForReading(const std::string& path) {
 
 }  // namespace
 
-std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& out) {
-  TextReader reader(bytes);
+std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& out, std::size_t chunkSize) {
+  TextReader reader(bytes, chunkSize);
   return ParaParser(reader).Parse(out);
 }
 
@@ -419,79 +508,146 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
 // ---------------------------------------------------------------------------------------
 // Writing
 
-std::string PaymentFileText(float payment) {
-  if (payment == 0.0f) return "0";
-  char buffer[64];
-  const double magnitude = std::fabs(static_cast<double>(payment));
-  if (magnitude < 0.0001 || magnitude >= 10000000.0) {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, payment, std::chars_format::scientific);
-    return std::string(buffer, result.ptr);
-  }
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, payment, std::chars_format::fixed, 6);
-  char* end = result.ptr;
-  while (end > buffer && end[-1] == '0') --end;
-  if (end > buffer && end[-1] == '.') --end;
-  float back = 0.0f;
-  std::from_chars(buffer, end, back);
-  if (back == payment) return std::string(buffer, end);
-  // Six decimals cannot tell this value from its neighbours: write it exactly.
-  result = std::to_chars(buffer, buffer + sizeof buffer, payment, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
-}
-
 namespace {
 
-// Writes the file's lines into `out`, calling `flush(out)` whenever it holds a chunk.
-template <typename Flush>
-void WriteParaText(const TParaSet& set, std::string& out, Flush&& flush) {
-  char number[32];
-  const auto integer = [&](long long value) {
-    const auto result = std::to_chars(number, number + sizeof number, value);
-    out.append(number, result.ptr);
-    out += "\r\n";
-  };
-  const auto text = [&](std::string_view value) {
-    out += value;
-    out += "\r\n";
-  };
-  integer(set.CopyFiles);
-  integer(set.RecordCustomer);
-  integer(set.InsertName);
-  integer(set.InsertFirm);
-  text(set.SourceFile);
-  text(set.TargetDir);
-  integer(set.MoreFiles.Count());
-  for (const TString& name : set.MoreFiles) text(name);
-  integer(set.NamePos);
-  integer(set.FirmPos);
-  integer(set.NextNumber);
-  integer(set.CaesarKey1);
-  integer(set.CaesarKey2);
-  integer(set.CaesarKey3);
-  integer(set.ShiftStart);
-  integer(set.ShiftFeedback1);
-  integer(set.ShiftFeedback2);
-  integer(set.DateFormat);
-  text(set.ReleaseDate);
-  integer(set.Addresses.Count());
-  text(kCustomerMarker);
-  for (const TAddressRecord& r : set.Addresses) {
-    integer(r.Number);
-    text(r.Name);
-    text(r.Firm);
-    text(r.Street);
-    text(r.PostalCode);
-    text(r.City);
-    text(r.Phone);
-    text(r.Date);
-    text(r.Time);
-    text(r.SerialNumber);
-    integer(r.Id);
-    text(PaymentFileText(r.Payment));
-    text(r.Remark);
-    if (out.size() >= kChunkSize) flush(out);
+// Longest payment text: a sign, eight digits, the point, six decimals; exponent
+// notation is shorter.
+constexpr std::size_t kMaxPaymentText = 32;
+
+// Writes the payment as the file keeps it into `out` (room for kMaxPaymentText bytes)
+// and returns the end.
+char* PutPayment(char* out, float payment) {
+  if (payment == 0.0f) {
+    *out = '0';
+    return out + 1;
   }
-  flush(out);
+  const double value = static_cast<double>(payment);
+  const double magnitude = std::fabs(value);
+  if (magnitude < 0.0001 || magnitude >= 10000000.0)
+    return std::to_chars(out, out + kMaxPaymentText, payment, std::chars_format::scientific).ptr;
+
+  // Six decimals, rounded half to even like printf. The product is exact: a float has
+  // 24 significant bits and 10^6 needs 20, so the double holds it without rounding.
+  const auto millionths = static_cast<std::uint64_t>(std::nearbyint(magnitude * 1e6));
+  char* p = out;
+  if (value < 0) *p++ = '-';
+  p = std::to_chars(p, out + kMaxPaymentText, millionths / 1000000).ptr;
+  std::uint64_t fraction = millionths % 1000000;
+  if (fraction != 0) {
+    int digits = 6;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    *p++ = '.';
+    for (int i = digits - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    p += digits;
+  }
+  // From 16 on the spacing of floats exceeds twice the rounding error, so the text
+  // always reads back to the same value; below, check it.
+  if (magnitude < 16.0) {
+    float back = 0.0f;
+    std::from_chars(out, p, back);
+    // Six decimals cannot tell this value from its neighbours: write it exactly.
+    if (back != payment) return std::to_chars(out, out + kMaxPaymentText, payment, std::chars_format::fixed).ptr;
+  }
+  return p;
+}
+
+// Collects the file's bytes in a buffer and hands it to `flush` in pieces.
+template <typename Sink>
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(Sink& flush) : flush_(flush), buffer_(kChunkSize + 1024) {}
+
+  // One line: `text` and CR LF.
+  void Line(std::string_view text) {
+    char* p = Room(text.size() + 2);
+    std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\r';
+    p[text.size() + 1] = '\n';
+    used_ += text.size() + 2;
+  }
+
+  void Integer(long long value) {
+    char* p = Room(24);
+    char* end = std::to_chars(p, p + 22, value).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    used_ += static_cast<std::size_t>(end - p);
+  }
+
+  void Payment(float payment) {
+    char* p = Room(kMaxPaymentText + 2);
+    char* end = PutPayment(p, payment);
+    *end++ = '\r';
+    *end++ = '\n';
+    used_ += static_cast<std::size_t>(end - p);
+  }
+
+  void Flush() {
+    if (used_) flush_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  char* Room(std::size_t n) {
+    if (used_ + n > buffer_.size()) {
+      Flush();
+      if (n > buffer_.size()) buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+  }
+
+  Sink& flush_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// Writes the file's lines, handing them to `flush(std::string_view)` in pieces.
+template <typename Flush>
+void WriteParaText(const TParaSet& set, Flush&& flush) {
+  ChunkWriter<std::remove_reference_t<Flush>> out(flush);
+  out.Integer(set.CopyFiles);
+  out.Integer(set.RecordCustomer);
+  out.Integer(set.InsertName);
+  out.Integer(set.InsertFirm);
+  out.Line(set.SourceFile);
+  out.Line(set.TargetDir);
+  out.Integer(set.MoreFiles.Count());
+  for (const TString& name : set.MoreFiles) out.Line(name);
+  out.Integer(set.NamePos);
+  out.Integer(set.FirmPos);
+  out.Integer(set.NextNumber);
+  out.Integer(set.CaesarKey1);
+  out.Integer(set.CaesarKey2);
+  out.Integer(set.CaesarKey3);
+  out.Integer(set.ShiftStart);
+  out.Integer(set.ShiftFeedback1);
+  out.Integer(set.ShiftFeedback2);
+  out.Integer(set.DateFormat);
+  out.Line(set.ReleaseDate);
+  out.Integer(set.Addresses.Count());
+  out.Line(kCustomerMarker);
+  for (const TAddressRecord& r : set.Addresses) {
+    out.Integer(r.Number);
+    out.Line(r.Name);
+    out.Line(r.Firm);
+    out.Line(r.Street);
+    out.Line(r.PostalCode);
+    out.Line(r.City);
+    out.Line(r.Phone);
+    out.Line(r.Date);
+    out.Line(r.Time);
+    out.Line(r.SerialNumber);
+    out.Integer(r.Id);
+    out.Payment(r.Payment);
+    out.Line(r.Remark);
+  }
+  out.Flush();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -506,10 +662,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+std::string PaymentFileText(float payment) {
+  char buffer[kMaxPaymentText];
+  return std::string(buffer, PutPayment(buffer, payment));
+}
+
 std::string ParaFileText(const TParaSet& set) {
-  std::string out;
-  WriteParaText(set, out, [](std::string&) {});
-  return out;
+  std::string text;
+  WriteParaText(set, [&](std::string_view piece) { text += piece; });
+  return text;
 }
 
 int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback) {
@@ -547,11 +708,8 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
   bool ok = ::fchmod(fd, mode) == 0;
   {
     BusyScope busy(feedback);
-    std::string chunk;
-    chunk.reserve(kChunkSize + 4096);
-    WriteParaText(set, chunk, [&](std::string& out) {
-      if (ok) ok = WriteAll(fd, out);
-      out.clear();
+    WriteParaText(set, [&](std::string_view piece) {
+      if (ok) ok = WriteAll(fd, piece);
     });
   }
   if (::close(fd) != 0) ok = false;

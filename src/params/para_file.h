@@ -1,6 +1,7 @@
 #pragma once
 // The parameter file (".vlx"): one value per line, CP1252, CR LF on disk (LF accepted).
 // Results of file operations: 1 done, -1 cannot open for reading, -2 cannot create/write.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,9 @@ struct ParaFileDamage {
 };
 
 // Parses a whole parameter file held in memory into `out` (every member is set).
-// On damage `out` is in an unspecified state and the damage is returned.
-std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& out);
+// On damage `out` is in an unspecified state and the damage is returned. The reader of
+// a file gets its bytes in pieces; `chunkSize` (0: all at once) does the same here.
+std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& out, std::size_t chunkSize = 0);
 
 // The complete file contents `set` is written as (CR LF line ends).
 std::string ParaFileText(const TParaSet& set);

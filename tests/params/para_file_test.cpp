@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(ParaFile, PaymentTest,
                          testing::Values(PaymentCase{0.0f, "0"}, PaymentCase{40.0f, "40"}, PaymentCase{12.5f, "12.5"},
                                          PaymentCase{19.99f, "19.99"}, PaymentCase{1234.5f, "1234.5"},
                                          PaymentCase{12345.67f, "12345.669922"}, PaymentCase{-49.5f, "-49.5"},
+                                         // exactly halfway between two six-decimal texts: to even
+                                         PaymentCase{122.0703125f, "122.070312"},
+                                         PaymentCase{366.2109375f, "366.210938"},
                                          PaymentCase{0.00015f, "0.00015"},
                                          // the float nearest 0.0001 lies just below it
                                          PaymentCase{0.0001f, "1e-04"}, PaymentCase{9999999.0f, "9999999"},
@@ -333,6 +336,29 @@ TEST(ParaFileRead, TheValidBaseOfTheDamageCasesReads) {
   TParaSet set;
   EXPECT_FALSE(ParseParaText(Join(ValidLines()), set));
   EXPECT_EQ(set.Addresses.Count(), 1);
+}
+
+TEST(ParaFileRead, PiecesOfAnySizeReadTheSame) {
+  // The reader of a file gets its bytes in pieces; values and line ends cut at a piece's
+  // border must read as if whole.
+  std::vector<std::string> texts = {ParaFileText(FullSet()), Join(ValidLines())};
+  for (const DamageCase& c : DamageCases()) texts.push_back(c.text);
+  for (const std::string& text : texts) {
+    TParaSet whole;
+    const auto wholeDamage = ParseParaText(text, whole);
+    for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u}) {
+      TParaSet pieces;
+      const auto damage = ParseParaText(text, pieces, chunk);
+      ASSERT_EQ(damage.has_value(), wholeDamage.has_value()) << chunk;
+      if (damage) {
+        EXPECT_EQ(damage->line, wholeDamage->line) << chunk << " " << damage->what;
+        EXPECT_EQ(damage->what, wholeDamage->what) << chunk;
+        EXPECT_EQ(damage->reason, wholeDamage->reason) << chunk;
+      } else {
+        EXPECT_EQ(pieces, whole) << chunk;
+      }
+    }
+  }
 }
 
 TEST(ParaFileWrite, LineBreaksInTheRemarkBecomeBlanks) {
