@@ -50,6 +50,8 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr std::size_t kMaxPathLength = 4095;
 // The marker is not examined; anything longer than this is not a marker line.
 constexpr std::size_t kMaxMarkerLength = 255;
+// Size of an input that does not tell it (a pipe).
+constexpr std::size_t kUnknownSize = std::numeric_limits<std::size_t>::max();
 // A customer block has at least 13 line ends.
 constexpr std::size_t kMinBlockBytes = 13;
 
@@ -77,6 +79,7 @@ class TextReader {
   int line() const { return line_; }
   // Bytes not consumed yet (for a file: as far as its size at opening tells).
   std::size_t remaining() const { return remaining_ > consumed_ ? remaining_ - consumed_ : 0; }
+  bool sizeKnown() const { return remaining_ != kUnknownSize; }
 
   // Skips blanks and line ends; false at the end of the input.
   bool SkipSpace() {
@@ -404,7 +407,8 @@ class ParaParser {
       Expect("Anzahl der Kunden");
       return Fail(countLine, Format(Ansi("%lld Kunden angegeben, die Datei enthält weniger").c_str(), count));
     }
-    set.Addresses.Reserve(static_cast<std::size_t>(count));
+    // A pipe does not tell its size: then the array grows as the records come.
+    if (in_.sizeKnown()) set.Addresses.Reserve(static_cast<std::size_t>(count));
 
     TAddressRecord record;
     total_ = count;
@@ -480,8 +484,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   bool readError = false;
   {
     BusyScope busy(feedback);
-    const std::size_t size =
-        S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : std::numeric_limits<std::size_t>::max();
+    const std::size_t size = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : kUnknownSize;
     TextReader reader(fd, size);
     damage = ParaParser(reader).Parse(loaded);
     readError = reader.readError();

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -359,6 +360,25 @@ TEST(ParaFileRead, PiecesOfAnySizeReadTheSame) {
       }
     }
   }
+}
+
+TEST(ParaFileRead, PipeWithAHugeCustomerCount) {
+  // A pipe does not tell its size, so the count cannot be checked against it up front;
+  // the reader must still not try to make room for two billion records.
+  TempDir dir;
+  const std::string fifo = dir.File("rohr.vlx");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> lines = ValidLines();
+  lines[19] = "2000000000";
+  std::thread writer([&] { WriteFileBytes(fifo, Join(lines)); });
+  RecordingFeedback feedback;
+  TParaSet set = FullSet();
+  EXPECT_EQ(ReadParaFile(fifo, set, feedback), -1);
+  writer.join();
+  EXPECT_EQ(set, FullSet());
+  ASSERT_EQ(feedback.errors.size(), 1u);
+  EXPECT_NE(feedback.errors[0].text.find("Zeile 34, Kunde 2 von 2000000000, Nummer"), std::string::npos)
+      << feedback.errors[0].text;
 }
 
 TEST(ParaFileWrite, LineBreaksInTheRemarkBecomeBlanks) {
