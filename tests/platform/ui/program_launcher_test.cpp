@@ -1,0 +1,87 @@
+#include "platform/ui/program_launcher.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/cp1252.h"
+#include "support/ui/qt_print.h"
+
+namespace vlx {
+namespace {
+
+struct SplitCase {
+  const char* name;
+  const char* line;
+  std::vector<std::string> words;
+};
+
+class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, Words) {
+  EXPECT_EQ(SplitCommandLine(GetParam().line), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitCommandLineTest,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"OnlyBlanks", "  \t ", {}},
+        SplitCase{"OneWord", "notepad.exe", {"notepad.exe"}},
+        SplitCase{"RunsOfBlanksAndTabs", "  lha  a\t/x/a.lzh  ", {"lha", "a", "/x/a.lzh"}},
+        SplitCase{"QuotedBlank", "editor \"/home/a/mein brief.enc\"",
+                  {"editor", "/home/a/mein brief.enc"}},
+        SplitCase{"QuotesInsideAWord", "a\"b c\"d e", {"ab cd", "e"}},
+        SplitCase{"EmptyQuotedWord", "x \"\" y", {"x", "", "y"}},
+        SplitCase{"UnclosedQuoteRunsToTheEnd", "x \"a b", {"x", "a b"}},
+        SplitCase{"ResponseFile", "/opt/lha @/opt/response.txt", {"/opt/lha", "@/opt/response.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartProgramTest, SplitsAndConvertsThroughTheLauncher) {
+  RecordingProgramLauncher launcher;
+  ScopedProgramLauncher use(launcher);
+  EXPECT_TRUE(StartProgram(Ansi("lha a \"/home/anna/Bücher und Hefte.lzh\" x.txt")));
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0].program, QStringLiteral("lha"));
+  EXPECT_EQ(launcher.starts[0].arguments,
+            (QStringList{"a", QString::fromUtf8("/home/anna/Bücher und Hefte.lzh"), "x.txt"}));
+
+  launcher.result = false;
+  EXPECT_FALSE(StartProgram("editor"));
+  EXPECT_EQ(launcher.starts.size(), 2u);
+}
+
+TEST(StartProgramTest, EmptyCommandLineStartsNothing) {
+  RecordingProgramLauncher launcher;
+  ScopedProgramLauncher use(launcher);
+  EXPECT_FALSE(StartProgram("   "));
+  EXPECT_FALSE(StartProgram("\"\" x"));
+  EXPECT_TRUE(launcher.starts.empty());
+}
+
+TEST(StartProgramTest, RealLauncherStartsDetachedWithoutShell) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The program writes its arguments into a file; a shell would have expanded "$HOME"
+  // and split at the blank.
+  const QString script = dir.filePath("args.sh");
+  const QString out = dir.filePath("out.txt");
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"; mv \"$0.tmp\" \"" +
+             out.toUtf8() + "\"\n");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  ASSERT_TRUE(StartProgram(Ansi((script + " \"a b\" $HOME;x").toStdString())));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 5000);
+  QFile result(out);
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), QByteArray("a b\n$HOME;x\n"));
+
+  EXPECT_FALSE(StartProgram(Ansi(dir.filePath("fehlt").toStdString())));
+}
+
+}  // namespace
+}  // namespace vlx
