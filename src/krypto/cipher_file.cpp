@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "krypto/line_kernels.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
@@ -140,73 +141,40 @@ std::size_t FindControl(const unsigned char* p, std::size_t n) {
 }
 
 // Line-wise mode: character c at line position i becomes 32 + ((c - 32) + t_i) mod 224,
-// t_i = sign * v_i mod 224. Runs of characters 32..255 are mapped kLanes at a time; a run
-// may be overshot by up to kLanes - 1 bytes in both buffers, which the caller provides for.
+// t_i = sign * v_i mod 224. Runs of characters 32..255 go through the fastest kernel.
 class LineMapper {
  public:
-  static constexpr std::size_t kLanes = 32;
-
-  LineMapper(const KeySequence& sequence, int sign) : prefix_(sequence.prefix), period_(sequence.period) {
-    // The terms laid out periodically a chunk beyond the end, so that any chunk can be read
-    // from the index of its first position on.
-    const std::size_t count = sequence.prefix + sequence.period + kLanes;
-    add_.resize(count);
+  LineMapper(const KeySequence& sequence, int sign) : kernel_(FastestLineKernel()) {
+    const std::size_t count = sequence.prefix + sequence.period + kLineLanes;
     subtract_.resize(count);
     for (std::size_t j = 0; j < count; ++j) {
-      const std::size_t index = j < prefix_ + period_ ? j : prefix_ + (j - prefix_) % period_;
-      const int t = Mod(sign * static_cast<long long>(sequence.values[index]), kTextRange);
-      add_[j] = static_cast<unsigned char>(t);
-      subtract_[j] = static_cast<unsigned char>(kTextRange - t);
+      const std::size_t index =
+          j < sequence.prefix + sequence.period ? j : sequence.prefix + (j - sequence.prefix) % sequence.period;
+      subtract_[j] =
+          static_cast<unsigned char>(kTextRange - Mod(sign * static_cast<long long>(sequence.values[index]), kTextRange));
     }
+    terms_ = {subtract_.data(), sequence.prefix, sequence.period};
   }
 
   // Maps the characters from in[0] on, the first at line position `position`, up to the
-  // first byte below 32 or n; returns their number.
+  // first byte below 32 or n; returns their number. Reads and writes up to kLineLanes - 1
+  // bytes beyond n.
   std::size_t MapRun(std::uint64_t position, const unsigned char* in, std::size_t n, unsigned char* out) const {
-    for (std::size_t k = 0; k < n; k += kLanes) {
-      const std::size_t index = IndexOf(position + k);
-      const unsigned char lowest = MapChunk(in + k, out + k, add_.data() + index, subtract_.data() + index);
-      if (lowest < kTextLow) return std::min(n, k + FindControl(in + k, kLanes));
-    }
-    return n;
+    return kernel_(terms_, position, in, n, out);
   }
 
   // Any character, one at a time.
   unsigned char Map(std::uint64_t i, unsigned char c) const {
-    int v = c - kTextLow + add_[IndexOf(i)];  // -32 .. 446
+    int v = c - kTextLow + (kTextRange - subtract_[terms_.IndexOf(i)]);  // -32 .. 446
     if (v < 0) v += kTextRange;
     if (v >= kTextRange) v -= kTextRange;
     return static_cast<unsigned char>(kTextLow + v);
   }
 
  private:
-  std::size_t IndexOf(std::uint64_t i) const {
-    if (i < prefix_ + period_) return static_cast<std::size_t>(i);
-    return prefix_ + static_cast<std::size_t>((i - prefix_) % period_);
-  }
-
-  // Maps kLanes bytes as if each were 32 or more and returns the lowest of them. With
-  // x = c - 32 and u = 224 - t the result is x - u when x >= u, else x + t; written
-  // without branches so that the compiler uses vector instructions.
-  static unsigned char MapChunk(const unsigned char* __restrict in, unsigned char* __restrict out,
-                                const unsigned char* __restrict add, const unsigned char* __restrict subtract) {
-    unsigned char lowest = 255;
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      const unsigned char c = in[k];
-      lowest = c < lowest ? c : lowest;
-      const auto x = static_cast<unsigned char>(c - kTextLow);
-      const auto wrapped = static_cast<unsigned char>(x - subtract[k]);
-      const auto plain = static_cast<unsigned char>(x + add[k]);
-      const auto mask = static_cast<unsigned char>(-static_cast<int>(x >= subtract[k]));
-      out[k] = static_cast<unsigned char>(((wrapped & mask) | (plain & ~mask)) + kTextLow);
-    }
-    return lowest;
-  }
-
-  std::size_t prefix_;
-  std::size_t period_;
-  std::vector<unsigned char> add_;       // t_i
-  std::vector<unsigned char> subtract_;  // 224 - t_i
+  LineKernel kernel_;
+  std::vector<unsigned char> subtract_;
+  LineTerms terms_;
 };
 
 struct FileCloser {
@@ -316,64 +284,80 @@ class LineCounter {
   std::uint64_t total_ = 0;
 };
 
+// Where a line-wise operation stands between two blocks of input.
+struct LineState {
+  std::uint64_t position = 0;  // in the current line: its characters so far
+  bool started = false;        // a byte of the line was read (carriage returns do not count)
+  bool cut = false;            // a NUL ended the line's text; the rest up to its end is dropped
+  bool endOfText = false;      // byte 26 seen
+};
+
+// Transforms in[0..n) into out (CR LF after every line) and returns the output length.
+// The state lives in locals meanwhile, so that the compiler keeps it in registers.
+std::size_t TransformLines(const LineMapper& mapper, LineCounter& counter, LineState& state,
+                           const unsigned char* in, std::size_t n, unsigned char* out) {
+  std::uint64_t position = state.position;
+  bool started = state.started;
+  bool cut = state.cut;
+  std::size_t o = 0;
+  for (std::size_t j = 0; j < n;) {
+    // The characters up to the next byte below 32.
+    std::size_t run;
+    if (cut) {
+      run = FindControl(in + j, n - j);
+    } else {
+      run = mapper.MapRun(position, in + j, n - j, out + o);
+      o += run;
+      position += run;
+    }
+    if (run > 0) {
+      started = true;
+      j += run;
+      if (j == n) break;
+    }
+    const unsigned char c = in[j++];
+    if (c == 10) {
+      counter.Count(position);
+      out[o++] = 13;
+      out[o++] = 10;
+      position = 0;
+      started = cut = false;
+    } else if (c == 26) {
+      state.endOfText = true;
+      break;
+    } else if (c != 13) {  // carriage returns are dropped
+      started = true;
+      if (c == 0) cut = true;
+      if (!cut) out[o++] = mapper.Map(position++, c);
+    }
+  }
+  state.position = position;
+  state.started = started;
+  state.cut = cut;
+  return o;
+}
+
 int RunLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
              const KeySequence& sequence, int sign) {
   OpenFiles files;
   if (const int result = Open(input, output, files); result != kKryptoDone) return result;
   const LineMapper mapper(sequence, sign);
   LineCounter counter(progress, files.length);
-  constexpr std::size_t kSlack = LineMapper::kLanes;
+  constexpr std::size_t kSlack = kLineLanes;
   std::vector<unsigned char> in(kBlockSize + kSlack);
   std::vector<unsigned char> out(2 * kBlockSize + 2 + kSlack);  // every byte a line feed at worst
-
-  std::uint64_t position = 0;  // in the current line: its characters so far
-  bool lineStarted = false;    // a byte of the line was read (carriage returns do not count)
-  bool lineCut = false;        // a NUL ended the line's text; the rest up to its end is dropped
-  bool endOfText = false;      // byte 26 seen
-
-  while (!endOfText) {
+  LineState state;
+  while (!state.endOfText) {
     const std::size_t n = std::fread(in.data(), 1, kBlockSize, files.in.get());
     if (n == 0) {
       if (std::ferror(files.in.get())) return kKryptoCannotRead;
       break;
     }
-    std::size_t o = 0;
-    for (std::size_t j = 0; j < n;) {
-      // The characters up to the next byte below 32.
-      std::size_t run;
-      if (lineCut) {
-        run = FindControl(in.data() + j, n - j);
-      } else {
-        run = mapper.MapRun(position, in.data() + j, n - j, out.data() + o);
-        o += run;
-        position += run;
-      }
-      if (run > 0) {
-        lineStarted = true;
-        j += run;
-        if (j == n) break;
-      }
-      const unsigned char c = in[j++];
-      if (c == 10) {
-        counter.Count(position);
-        out[o++] = 13;
-        out[o++] = 10;
-        position = 0;
-        lineStarted = lineCut = false;
-      } else if (c == 26) {
-        endOfText = true;
-        break;
-      } else if (c != 13) {
-        lineStarted = true;
-        if (c == 0) lineCut = true;
-        if (!lineCut) out[o++] = mapper.Map(position++, c);
-      }
-      // carriage returns are dropped
-    }
+    const std::size_t o = TransformLines(mapper, counter, state, in.data(), n, out.data());
     if (!Write(files, out.data(), o)) return kKryptoCannotWrite;
   }
-  if (lineStarted) {
-    counter.Count(position);
+  if (state.started) {
+    counter.Count(state.position);
     const unsigned char lineEnd[] = {13, 10};
     if (!Write(files, lineEnd, 2)) return kKryptoCannotWrite;
   }
