@@ -141,7 +141,7 @@ std::size_t FindControl(const unsigned char* p, std::size_t n) {
 }
 
 // Line-wise mode: character c at line position i becomes 32 + ((c - 32) + t_i) mod 224,
-// t_i = sign * v_i mod 224. Runs of characters 32..255 go through the fastest kernel.
+// t_i = sign * v_i mod 224. Lines of characters 32..255 go through the fastest kernel.
 class LineMapper {
  public:
   LineMapper(const KeySequence& sequence, int sign) : kernel_(FastestLineKernel()) {
@@ -156,11 +156,8 @@ class LineMapper {
     terms_ = {subtract_.data(), sequence.prefix, sequence.period};
   }
 
-  // Maps the characters from in[0] on, the first at line position `position`, up to the
-  // first byte below 32 or n; returns their number. Reads and writes up to kLineLanes - 1
-  // bytes beyond n.
-  std::size_t MapRun(std::uint64_t position, const unsigned char* in, std::size_t n, unsigned char* out) const {
-    return kernel_(terms_, position, in, n, out);
+  void MapLines(LineCursor& cursor, const unsigned char* in, std::size_t n, unsigned char* out) const {
+    kernel_(terms_, cursor, in, n, out);
   }
 
   // Any character, one at a time.
@@ -258,109 +255,97 @@ int RunContinuous(ProgressReceiver& progress, std::string_view input, std::strin
   return Finish(files, progress);
 }
 
-// The progress of a line-wise operation.
-class LineCounter {
+// A line-wise operation between two blocks of input.
+class LineTransformer {
  public:
-  // A report falls due when report counter * 100 / L is 5 or more, that is when the
-  // counter reaches ceil(L / 20).
-  LineCounter(ProgressReceiver& progress, std::uint64_t length)
-      : progress_(progress), length_(length), step_(length > 0 ? (length + 19) / 20 : std::numeric_limits<std::uint64_t>::max()) {}
+  LineTransformer(const KeySequence& sequence, int sign, ProgressReceiver& progress, std::uint64_t length)
+      : mapper_(sequence, sign), progress_(progress), length_(length) {
+    // A report falls due when report counter * 100 / L is 5 or more, that is when the
+    // counter reaches ceil(L / 20).
+    if (length > 0) cursor_.reportStep = (length + 19) / 20;
+  }
 
-  // A line of `characters` characters (up to a NUL) was read.
-  void Count(std::uint64_t characters) {
-    reportCounter_ += characters;
-    total_ += characters;
-    if (reportCounter_ >= step_) {
-      progress_.ShowPercent(Percent(total_, length_));
-      reportCounter_ = 0;
+  bool EndOfText() const { return endOfText_; }
+
+  // Transforms in[0..n) into out (CR LF after every line); returns the output length.
+  std::size_t Block(const unsigned char* in, std::size_t n, unsigned char* out) {
+    cursor_.in = 0;
+    cursor_.out = 0;
+    while (cursor_.in < n) {
+      if (cut_) {
+        cursor_.in += FindControl(in + cursor_.in, n - cursor_.in);
+      } else {
+        mapper_.MapLines(cursor_, in, n, out);
+        if (cursor_.reportDue) {
+          Report();
+          continue;
+        }
+      }
+      if (cursor_.in == n) break;
+      // A byte below 32 that does not simply end a line.
+      const unsigned char c = in[cursor_.in++];
+      if (c == 10) {
+        EndLine(out);
+      } else if (c == 26) {
+        endOfText_ = true;
+        break;
+      } else if (c == 0) {
+        cut_ = true;
+      } else if (c != 13 && !cut_) {  // carriage returns are dropped
+        out[cursor_.out++] = mapper_.Map(cursor_.position++, c);
+      }
     }
+    return cursor_.out;
+  }
+
+  // After the last block: the last line when it has no line end. Returns the output length.
+  std::size_t Finish(unsigned char* out) {
+    cursor_.out = 0;
+    if (cut_ || cursor_.position > 0) EndLine(out);
+    return cursor_.out;
   }
 
  private:
+  void EndLine(unsigned char* out) {
+    out[cursor_.out++] = 13;
+    out[cursor_.out++] = 10;
+    cursor_.reportCounter += cursor_.position;
+    cursor_.total += cursor_.position;
+    cursor_.position = 0;
+    cut_ = false;
+    if (cursor_.reportCounter >= cursor_.reportStep) Report();
+  }
+
+  void Report() {
+    progress_.ShowPercent(Percent(cursor_.total, length_));
+    cursor_.reportCounter = 0;
+    cursor_.reportDue = false;
+  }
+
+  const LineMapper mapper_;
   ProgressReceiver& progress_;
   std::uint64_t length_;
-  std::uint64_t step_;
-  std::uint64_t reportCounter_ = 0;
-  std::uint64_t total_ = 0;
+  LineCursor cursor_;
+  bool cut_ = false;        // a NUL ended the line's text; the rest up to its end is dropped
+  bool endOfText_ = false;  // byte 26 seen
 };
-
-// Where a line-wise operation stands between two blocks of input.
-struct LineState {
-  std::uint64_t position = 0;  // in the current line: its characters so far
-  bool started = false;        // a byte of the line was read (carriage returns do not count)
-  bool cut = false;            // a NUL ended the line's text; the rest up to its end is dropped
-  bool endOfText = false;      // byte 26 seen
-};
-
-// Transforms in[0..n) into out (CR LF after every line) and returns the output length.
-// The state lives in locals meanwhile, so that the compiler keeps it in registers.
-std::size_t TransformLines(const LineMapper& mapper, LineCounter& counter, LineState& state,
-                           const unsigned char* in, std::size_t n, unsigned char* out) {
-  std::uint64_t position = state.position;
-  bool started = state.started;
-  bool cut = state.cut;
-  std::size_t o = 0;
-  for (std::size_t j = 0; j < n;) {
-    // The characters up to the next byte below 32.
-    std::size_t run;
-    if (cut) {
-      run = FindControl(in + j, n - j);
-    } else {
-      run = mapper.MapRun(position, in + j, n - j, out + o);
-      o += run;
-      position += run;
-    }
-    if (run > 0) {
-      started = true;
-      j += run;
-      if (j == n) break;
-    }
-    const unsigned char c = in[j++];
-    if (c == 10) {
-      counter.Count(position);
-      out[o++] = 13;
-      out[o++] = 10;
-      position = 0;
-      started = cut = false;
-    } else if (c == 26) {
-      state.endOfText = true;
-      break;
-    } else if (c != 13) {  // carriage returns are dropped
-      started = true;
-      if (c == 0) cut = true;
-      if (!cut) out[o++] = mapper.Map(position++, c);
-    }
-  }
-  state.position = position;
-  state.started = started;
-  state.cut = cut;
-  return o;
-}
 
 int RunLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
              const KeySequence& sequence, int sign) {
   OpenFiles files;
   if (const int result = Open(input, output, files); result != kKryptoDone) return result;
-  const LineMapper mapper(sequence, sign);
-  LineCounter counter(progress, files.length);
-  constexpr std::size_t kSlack = kLineLanes;
-  std::vector<unsigned char> in(kBlockSize + kSlack);
-  std::vector<unsigned char> out(2 * kBlockSize + 2 + kSlack);  // every byte a line feed at worst
-  LineState state;
-  while (!state.endOfText) {
+  LineTransformer transformer(sequence, sign, progress, files.length);
+  std::vector<unsigned char> in(kBlockSize + kLineLanes);
+  std::vector<unsigned char> out(2 * kBlockSize + 2 + kLineLanes);  // every byte a line feed at worst
+  while (!transformer.EndOfText()) {
     const std::size_t n = std::fread(in.data(), 1, kBlockSize, files.in.get());
     if (n == 0) {
       if (std::ferror(files.in.get())) return kKryptoCannotRead;
       break;
     }
-    const std::size_t o = TransformLines(mapper, counter, state, in.data(), n, out.data());
-    if (!Write(files, out.data(), o)) return kKryptoCannotWrite;
+    if (!Write(files, out.data(), transformer.Block(in.data(), n, out.data()))) return kKryptoCannotWrite;
   }
-  if (state.started) {
-    counter.Count(state.position);
-    const unsigned char lineEnd[] = {13, 10};
-    if (!Write(files, lineEnd, 2)) return kKryptoCannotWrite;
-  }
+  if (!Write(files, out.data(), transformer.Finish(out.data()))) return kKryptoCannotWrite;
   return Finish(files, progress);
 }
 

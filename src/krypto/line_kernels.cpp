@@ -11,8 +11,13 @@
 namespace vlx {
 namespace {
 
-std::size_t MapRunPortable(const LineTerms& terms, std::uint64_t position, const unsigned char* in, std::size_t n,
-                           unsigned char* out) {
+// A run: maps in[0..n), the first character at `position`, up to the first byte below 32;
+// returns the number of characters mapped.
+using RunFunction = std::size_t (*)(const LineTerms&, std::uint64_t, const unsigned char*, std::size_t,
+                                    unsigned char*);
+
+std::size_t RunPortable(const LineTerms& terms, std::uint64_t position, const unsigned char* in, std::size_t n,
+                        unsigned char* out) {
   for (std::size_t k = 0; k < n; ++k) {
     const unsigned char c = in[k];
     if (c < 32) return k;
@@ -22,12 +27,61 @@ std::size_t MapRunPortable(const LineTerms& terms, std::uint64_t position, const
   return n;
 }
 
+// The line logic around a run function. Inlined into each kernel, so that a vector run
+// function is compiled for the kernel's instruction set.
+template <RunFunction Run>
+__attribute__((always_inline)) inline void MapLines(const LineTerms& terms, LineCursor& cursor,
+                                                    const unsigned char* in, std::size_t n, unsigned char* out) {
+  std::size_t j = cursor.in;
+  std::size_t o = cursor.out;
+  std::uint64_t position = cursor.position;
+  std::uint64_t counter = cursor.reportCounter;
+  std::uint64_t total = cursor.total;
+  const std::uint64_t step = cursor.reportStep;
+  bool due = false;
+  while (j < n) {
+    const std::size_t run = Run(terms, position, in + j, n - j, out + o);
+    j += run;
+    o += run;
+    position += run;
+    if (j == n) break;
+    if (in[j] == 10) {
+      j += 1;
+    } else if (in[j] == 13 && j + 1 < n && in[j + 1] == 10) {
+      j += 2;
+    } else {
+      break;
+    }
+    out[o] = 13;
+    out[o + 1] = 10;
+    o += 2;
+    counter += position;
+    total += position;
+    position = 0;
+    if (counter >= step) {
+      due = true;
+      break;
+    }
+  }
+  cursor.in = j;
+  cursor.out = o;
+  cursor.position = position;
+  cursor.reportCounter = counter;
+  cursor.total = total;
+  cursor.reportDue = due;
+}
+
+void MapLinesPortable(const LineTerms& terms, LineCursor& cursor, const unsigned char* in, std::size_t n,
+                      unsigned char* out) {
+  MapLines<RunPortable>(terms, cursor, in, n, out);
+}
+
 #ifdef VLX_KRYPTO_X86
 
 // 16 characters per step: out = c - u, plus 224 where c - 32 < u; the step that holds a
 // byte below 32 ends the run there.
-std::size_t MapRunSse2(const LineTerms& terms, std::uint64_t position, const unsigned char* in, std::size_t n,
-                       unsigned char* out) {
+inline std::size_t RunSse2(const LineTerms& terms, std::uint64_t position, const unsigned char* in, std::size_t n,
+                           unsigned char* out) {
   const __m128i k32 = _mm_set1_epi8(32);
   const __m128i k224 = _mm_set1_epi8(static_cast<char>(224));
   for (std::size_t k = 0; k < n; k += 16) {
@@ -45,9 +99,9 @@ std::size_t MapRunSse2(const LineTerms& terms, std::uint64_t position, const uns
 }
 
 // The same, 32 characters per step.
-__attribute__((target("avx2"))) std::size_t MapRunAvx2(const LineTerms& terms, std::uint64_t position,
-                                                       const unsigned char* in, std::size_t n,
-                                                       unsigned char* out) {
+__attribute__((target("avx2"))) inline std::size_t RunAvx2(const LineTerms& terms, std::uint64_t position,
+                                                           const unsigned char* in, std::size_t n,
+                                                           unsigned char* out) {
   const __m256i k32 = _mm256_set1_epi8(32);
   const __m256i k224 = _mm256_set1_epi8(static_cast<char>(224));
   for (std::size_t k = 0; k < n; k += 32) {
@@ -65,15 +119,25 @@ __attribute__((target("avx2"))) std::size_t MapRunAvx2(const LineTerms& terms, s
   return n;
 }
 
+void MapLinesSse2(const LineTerms& terms, LineCursor& cursor, const unsigned char* in, std::size_t n,
+                  unsigned char* out) {
+  MapLines<RunSse2>(terms, cursor, in, n, out);
+}
+
+__attribute__((target("avx2"))) void MapLinesAvx2(const LineTerms& terms, LineCursor& cursor,
+                                                  const unsigned char* in, std::size_t n, unsigned char* out) {
+  MapLines<RunAvx2>(terms, cursor, in, n, out);
+}
+
 #endif
 
 }  // namespace
 
 std::vector<NamedLineKernel> AvailableLineKernels() {
-  std::vector<NamedLineKernel> kernels{{"portable", MapRunPortable}};
+  std::vector<NamedLineKernel> kernels{{"portable", MapLinesPortable}};
 #ifdef VLX_KRYPTO_X86
-  kernels.push_back({"sse2", MapRunSse2});
-  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", MapRunAvx2});
+  kernels.push_back({"sse2", MapLinesSse2});
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", MapLinesAvx2});
 #endif
   return kernels;
 }

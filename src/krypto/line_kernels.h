@@ -1,9 +1,10 @@
 #pragma once
-// The inner loop of line-wise Krypto: maps a run of text characters with a key term per
+// The inner loop of line-wise Krypto: maps lines of text characters with a key term per
 // line position. A portable kernel and, where the processor has them, vector kernels; all
 // give the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace vlx {
@@ -25,11 +26,25 @@ struct LineTerms {
 
 inline constexpr std::size_t kLineLanes = 32;
 
-// Maps in[0..n), the first character at line position `position`, up to the first byte
-// below 32; returns the number of characters mapped. May read and write up to
-// kLineLanes - 1 bytes beyond n.
-using LineKernel = std::size_t (*)(const LineTerms& terms, std::uint64_t position, const unsigned char* in,
-                                   std::size_t n, unsigned char* out);
+// Where the transformation of a block of input stands; a kernel advances it.
+struct LineCursor {
+  std::size_t in = 0;               // next input byte
+  std::size_t out = 0;              // next output byte
+  std::uint64_t position = 0;       // line position of the next character
+  std::uint64_t reportCounter = 0;  // characters of the lines ended since the last report
+  std::uint64_t total = 0;          // characters of all lines ended
+  std::uint64_t reportStep = std::numeric_limits<std::uint64_t>::max();
+  bool reportDue = false;           // set when reportCounter reached reportStep
+};
+
+// Maps the input from in[cursor.in] up to n: characters 32..255 are mapped into out; a
+// line feed or CR LF ends the line: CR LF is written, the line's characters are added to
+// both counters and the position starts again at 0. Returns at the end of the input, at
+// any other byte below 32 (cursor.in names it), or with reportDue set right after the line
+// that brought reportCounter to reportStep. May read and write up to kLineLanes - 1 bytes
+// beyond the end of input and output.
+using LineKernel = void (*)(const LineTerms& terms, LineCursor& cursor, const unsigned char* in, std::size_t n,
+                            unsigned char* out);
 
 struct NamedLineKernel {
   const char* name;
