@@ -18,7 +18,9 @@ size=$((512 * 1024 * 1024))
 # Binary data, and a text of base64 lines (76 characters and LF).
 head -c "$size" /dev/urandom > "$work/data.bin"
 (set +o pipefail; head -c $((size * 3 / 4)) /dev/urandom | base64 -w 76 | head -c "$size" > "$work/text.txt")
-cat "$work/data.bin" "$work/text.txt" > /dev/null   # warm the page cache
+# The same text with DOS line ends.
+(set +o pipefail; sed 's/$/\r/' "$work/text.txt" | head -c "$size" > "$work/dos.txt")
+cat "$work/data.bin" "$work/text.txt" "$work/dos.txt" > /dev/null   # warm the page cache
 
 now() { date +%s%N; }
 
@@ -74,6 +76,9 @@ row() {
 
 enc=$work/out.enc
 dec=$work/out.dec
+# For comparison: reading and writing through a user buffer without any cipher. cat copies
+# inside the kernel (copy_file_range), which a program that transforms the data cannot.
+row "dd bs=128K (no cipher, reference)" - "$work/data.bin" "$enc" dd if="$work/data.bin" of="$enc" bs=128K status=none
 row "caesar continuous encrypt" 1.3 "$work/data.bin" "$enc" "$cli" encrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.bin" "$enc"
 cp "$enc" "$work/data.caesar.enc"
 row "caesar continuous decrypt" 1.3 "$work/data.caesar.enc" "$dec" "$cli" decrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.caesar.enc" "$dec"
@@ -86,6 +91,7 @@ cmp -s "$dec" "$work/data.bin" || { echo "shift continuous: decryption differs f
 rm -f "$work/data.shift.enc" "$work/data.bin"
 row "caesar line-wise encrypt (text)" 2 "$work/text.txt" "$enc" "$cli" encrypt --cipher caesar --mode lines --key 16,-7,3 "$work/text.txt" "$enc"
 row "shift line-wise encrypt (text)" 2 "$work/text.txt" "$enc" "$cli" encrypt --cipher shift --mode lines --key 0xA5,3,6 "$work/text.txt" "$enc"
+row "caesar line-wise encrypt (CR LF)" 2 "$work/dos.txt" "$enc" "$cli" encrypt --cipher caesar --mode lines --key 16,-7,3 "$work/dos.txt" "$enc"
 mv "$enc" "$work/text.enc"
 row "shift line-wise decrypt (text)" - "$work/text.enc" "$dec" "$cli" decrypt --cipher shift --mode lines --key 0xA5,3,6 "$work/text.enc" "$dec"
 exit $status

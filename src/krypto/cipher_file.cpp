@@ -74,7 +74,7 @@ KeySequence ShiftSequence(const ShiftKey& key) {
 
 // data[j] += key[j] for n bytes. The fixed-length inner loop lets the compiler use
 // vector instructions.
-void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key, std::size_t n) {
+__attribute__((target_clones("avx2", "default"))) void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key, std::size_t n) {
   constexpr std::size_t kLanes = 64;
   std::size_t j = 0;
   for (; j + kLanes <= n; j += kLanes) {
