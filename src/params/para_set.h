@@ -47,8 +47,9 @@ inline constexpr const char kUnchosenPath[] = "*.exe";
 
 class TParaSet {
  public:
-  // The defaults of Reset, except an empty release date; Reset sets that as well.
-  TParaSet() = default;
+  // The defaults of Reset, with today's date from the current clock: even a set that
+  // was never reset writes a file that reads back.
+  TParaSet() : ReleaseDate(FormatDate(CurrentClock().Now())) {}
 
   // Every member back to its default; the release date is today's date (two year
   // digits) from the current clock.

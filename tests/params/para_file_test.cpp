@@ -94,7 +94,8 @@ TEST(ParaFileWrite, CustomerBlockLayout) {
 }
 
 TEST(ParaFileRoundTrip, WrittenSetReadsBackTheSame) {
-  for (const TParaSet& original : {NewSet(), FullSet()}) {
+  // A set that was never reset (the GUI's before its first "new") reads back as well.
+  for (const TParaSet& original : {NewSet(), FullSet(), TParaSet()}) {
     TempDir dir;
     RecordingFeedback feedback;
     const std::string path = dir.File("produkt mit blank.vlx");
