@@ -30,8 +30,10 @@ std::size_t RunPortable(const LineTerms& terms, std::uint64_t position, const un
 // The line logic around a run function. Inlined into each kernel, so that a vector run
 // function is compiled for the kernel's instruction set.
 template <RunFunction Run>
-__attribute__((always_inline)) inline void MapLines(const LineTerms& terms, LineCursor& cursor,
+__attribute__((always_inline)) inline void MapLines(const LineTerms& sharedTerms, LineCursor& cursor,
                                                     const unsigned char* in, std::size_t n, unsigned char* out) {
+  // A local copy: stores into `out` could otherwise change it, as far as the compiler knows.
+  const LineTerms terms = sharedTerms;
   std::size_t j = cursor.in;
   std::size_t o = cursor.out;
   std::uint64_t position = cursor.position;
