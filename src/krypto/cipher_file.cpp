@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +73,8 @@ KeySequence ShiftSequence(const ShiftKey& key) {
 
 // data[j] += key[j] for n bytes. The fixed-length inner loop lets the compiler use
 // vector instructions.
-__attribute__((target_clones("avx2", "default"))) void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key, std::size_t n) {
+__attribute__((target_clones("avx2", "default"))) void AddBytes(unsigned char* __restrict data,
+                                                                 const unsigned char* __restrict key, std::size_t n) {
   constexpr std::size_t kLanes = 64;
   std::size_t j = 0;
   for (; j + kLanes <= n; j += kLanes) {
@@ -123,8 +123,8 @@ class ByteAdder {
   std::uint64_t position_ = 0;
 };
 
-// The index of the first byte below 32 in p[0..n), or n. Eight bytes at a time: the
-// lowest flagged byte of a word is exact.
+// The index of the first byte below 32 in p[0..n), or n. Words of eight bytes without
+// such a byte are skipped at once.
 std::size_t FindControl(const unsigned char* p, std::size_t n) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
@@ -132,8 +132,7 @@ std::size_t FindControl(const unsigned char* p, std::size_t n) {
   for (; j + 8 <= n; j += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + j, 8);
-    const std::uint64_t below = (w - kOnes * kTextLow) & ~w & kHigh;
-    if (below != 0) return j + static_cast<std::size_t>(std::countr_zero(below) / 8);
+    if (((w - kOnes * kTextLow) & ~w & kHigh) != 0) break;  // a byte below 32 in this word
   }
   for (; j < n; ++j)
     if (p[j] < kTextLow) return j;
