@@ -150,6 +150,9 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
       {"decrypt", {plain, dir.File("./plain.txt")},
        "Dateifehler!\nDie Ausgabedatei " + dir.File("./plain.txt") +
            " ist die Eingabedatei selbst und wird nicht überschrieben.\n"},
+      // a name that code page 1252 cannot hold
+      {"encrypt", {plain, dir.File("\xce\xa9.enc")},
+       "Der Dateiname " + dir.File("\xce\xa9.enc") + " kann nicht verwendet werden.\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{c.command, "--cipher", "shift", "--mode", "continuous", "--key", "7,1,2"};
