@@ -33,9 +33,26 @@ TEST(AddressRecord, TextsAreCutToTheirMaximumLengths) {
 }
 
 TEST(AddressRecord, LineBreaksInTextsBecomeBlanks) {
+  const struct {
+    const char* stored;
+    const char* expected;
+  } cases[] = {
+      {"erste Zeile\r\nzweite\ndritte\rvierte", "erste Zeile zweite dritte vierte"},
+      {"1234567890\n", "1234567890 "},  // a break among the last bytes
+      {"\n", " "},
+      {"a\r\n\r\nb", "a  b"},
+      // CR LF counts as one break, so the text after it moves up before the cut
+      {"1234567890123456789012345678901234567890123456789012345678\r\nXY",
+       "1234567890123456789012345678901234567890123456789012345678 X"},
+      // a break behind the kept part changes nothing
+      {"123456789012345678901234567890123456789012345678901234567890\nmehr",
+       "123456789012345678901234567890123456789012345678901234567890"},
+  };
   TAddressRecord r = Record(1, "x");
-  r.Remark = "erste Zeile\r\nzweite\ndritte\rvierte";
-  EXPECT_EQ(r.Remark, "erste Zeile zweite dritte vierte");
+  for (const auto& c : cases) {
+    r.Remark = c.stored;
+    EXPECT_EQ(r.Remark, c.expected) << c.stored;
+  }
   r.Name = "a\r\n\r\nb";
   EXPECT_EQ(r.Name, "a  b");
 }
