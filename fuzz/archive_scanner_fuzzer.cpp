@@ -29,7 +29,7 @@ std::vector<Found> Scan(std::string_view bytes, std::size_t blockSize) {
   vlx::ScanArchive(
       source,
       [&](const vlx::ArchiveHeader& h) {
-        found.push_back({h.offset, h.level, h.method, h.name});
+        found.push_back({h.offset, h.level, h.method, std::string(h.name)});
         return true;
       },
       blockSize);

@@ -1,7 +1,10 @@
 #include "cli/engine_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "cli/cli_command.h"
@@ -44,26 +47,60 @@ std::optional<PlaceholderKind> KindArgument(const std::string& arg) {
   return std::nullopt;
 }
 
-// Appends a member name as UTF-8; control characters (which would end the line or steer
-// the terminal) are written as \xNN.
-void AppendName(std::string& out, const std::string& name) {
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
-                         byte == 0x8F || byte == 0x90 || byte == 0x9D;
-    if (control) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else if (byte < 0x80) {
-      out += c;
+bool IsControl(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
+         byte == 0x9D;
+}
+
+// Member names collected for output: as UTF-8, one per line; control characters (which
+// would end the line or steer the terminal) are written as \xNN. Goes out in chunks, so
+// memory stays fixed however many names there are.
+class NameWriter {
+ public:
+  explicit NameWriter(std::ostream& out) : out_(out) {}
+
+  void Add(std::string_view name) {
+    // A name of 255 bytes takes at most 4 x 255 + 1 bytes of output.
+    if (used_ > sizeof(buffer_) - 4 * kMaxMemberName - 1) Flush();
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    if (plain) {
+      std::memcpy(buffer_ + used_, name.data(), name.size());
+      used_ += name.size();
     } else {
-      out += Cp1252ToUtf8(std::string_view(&c, 1));
+      for (const char c : name) AddCharacter(c);
+    }
+    buffer_[used_++] = '\n';
+  }
+
+  void Flush() {
+    out_.write(buffer_, static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  void AddCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsControl(byte)) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      buffer_[used_++] = '\\';
+      buffer_[used_++] = 'x';
+      buffer_[used_++] = kHex[byte >> 4];
+      buffer_[used_++] = kHex[byte & 0xF];
+    } else if (byte < 0x80) {
+      buffer_[used_++] = c;
+    } else {
+      const std::string utf8 = Cp1252ToUtf8(std::string_view(&c, 1));
+      std::memcpy(buffer_ + used_, utf8.data(), utf8.size());
+      used_ += utf8.size();
     }
   }
-  out += '\n';
-}
+
+  std::ostream& out_;
+  char buffer_[1 << 16];
+  std::size_t used_ = 0;
+};
 
 // Shows the not-found message on the error stream.
 class StreamFeedback final : public UserFeedback {
@@ -91,20 +128,13 @@ int RunMembers(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (args.size() != 1) return Usage(err, "members", "DATEI");
   const auto path = PathArgument(args[0], err);
   if (!path) return kExitFileError;
-  // Names go out in chunks as they are found, so memory stays fixed however many there are.
-  constexpr std::size_t kChunk = 1 << 16;
-  std::string pending;
-  pending.reserve(kChunk + 4 * kMaxMemberName + 1);
-  const bool opened = ScanArchiveFile(*path, [&](const ArchiveHeader& header) {
-    AppendName(pending, header.name);
-    if (pending.size() >= kChunk) {
-      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-      pending.clear();
-    }
+  auto writer = std::make_unique<NameWriter>(out);
+  const bool opened = ScanArchiveFile(*path, [&writer](const ArchiveHeader& header) {
+    writer->Add(header.name);
     return true;
   });
   if (!opened) return FileError(err, *path, -1);
-  out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+  writer->Flush();
   out.flush();
   return kExitOk;
 }

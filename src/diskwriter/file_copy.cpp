@@ -90,7 +90,9 @@ int FileCopy(const std::string& source, const std::string& target) {
   if (out.get() < 0 || ::fstat(out.get(), &targetInfo) != 0) return kCannotWrite;
   if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
     return kCopyTargetIsSource;
-  if (S_ISREG(targetInfo.st_mode) && ::ftruncate(out.get(), 0) != 0) return kCannotWrite;
+  // A new, empty file is not truncated: ext4 flushes a truncated file on close.
+  if (S_ISREG(targetInfo.st_mode) && targetInfo.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
+    return kCannotWrite;
   ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   const int result = CopyContents(in.get(), out.get());

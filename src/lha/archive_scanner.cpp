@@ -9,6 +9,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/path.h"
 
 // Under AddressSanitizer the unused part of the block buffer is poisoned, so a look past
@@ -39,16 +43,41 @@ constexpr std::size_t kBehind = 2;
 // most at p + 255, that of level 2 at p + 24.
 constexpr std::size_t kAhead = 280;
 
+// The first "-lh" that starts in [from, from + count); the two bytes after that range
+// must be readable.
+const unsigned char* FindDashLh(const unsigned char* from, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen start positions at a time: '-' at i, 'l' at i + 1, 'h' at i + 2.
+  const __m128i dash = _mm_set1_epi8('-'), l = _mm_set1_epi8('l'), h = _mm_set1_epi8('h');
+  for (; i + 16 <= count; i += 16) {
+    const auto* at = reinterpret_cast<const __m128i*>(from + i);
+    const __m128i match = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), dash),
+                      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 1)), l)),
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 2)), h));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match)))
+      return from + i + __builtin_ctz(mask);
+  }
+#endif
+  while (i < count) {
+    const auto* dashAt = static_cast<const unsigned char*>(std::memchr(from + i, '-', count - i));
+    if (!dashAt) return nullptr;
+    if (dashAt[1] == 'l' && dashAt[2] == 'h') return dashAt;
+    i = static_cast<std::size_t>(dashAt - from) + 1;
+  }
+  return nullptr;
+}
+
 bool IsMethodId(const unsigned char* id) {
   return id[0] == '-' && id[1] == 'l' && id[2] == 'h' &&
          ((id[3] >= '0' && id[3] <= '9') || id[3] == 'd') && id[4] == '-';
 }
 
 // The name as stored: up to the first NUL.
-std::string NameOf(const unsigned char* bytes, std::size_t count) {
+std::string_view NameOf(const unsigned char* bytes, std::size_t count) {
   const auto* nul = static_cast<const unsigned char*>(std::memchr(bytes, 0, count));
-  return std::string(reinterpret_cast<const char*>(bytes),
-                     nul ? static_cast<std::size_t>(nul - bytes) : count);
+  return {reinterpret_cast<const char*>(bytes), nul ? static_cast<std::size_t>(nul - bytes) : count};
 }
 
 class Scanner {
@@ -72,8 +101,7 @@ class Scanner {
       const std::uint64_t limit = eof_ ? (end >= 5 ? end - 4 : 0) : end - kAhead;
       while (p < limit) {
         const unsigned char* from = buffer_.data() + (p - start_);
-        const auto* hit = static_cast<const unsigned char*>(
-            memmem(from, static_cast<std::size_t>(limit - p) + 2, "-lh", 3));
+        const unsigned char* hit = FindDashLh(from, static_cast<std::size_t>(limit - p));
         if (!hit) {
           p = limit;
           break;
@@ -115,31 +143,49 @@ class Scanner {
     return source_.ReadAt(offset, dst, count) == count;
   }
 
+  // The held bytes from offset on, or null when fewer than count of them are held.
+  const unsigned char* Held(std::uint64_t offset, std::size_t count) const {
+    if (offset < start_ || offset + count > start_ + length_) return nullptr;
+    return buffer_.data() + (offset - start_);
+  }
+
   std::optional<unsigned> Byte(std::uint64_t offset) {
+    if (const unsigned char* b = Held(offset, 1)) return b[0];
     unsigned char b;
     if (!Get(offset, &b, 1)) return std::nullopt;
     return b;
   }
 
   std::optional<unsigned> Word(std::uint64_t offset) {
-    unsigned char w[2];
-    if (!Get(offset, w, 2)) return std::nullopt;
+    unsigned char held[2];
+    const unsigned char* w = Held(offset, 2);
+    if (!w) {
+      if (!Get(offset, held, 2)) return std::nullopt;
+      w = held;
+    }
     return w[0] | (w[1] << 8);
   }
 
-  // The level-0/1 file-name field (length byte at h + 21, the name from h + 22).
-  bool ReadNameField(std::uint64_t h, std::string& name) {
-    const auto length = Byte(h + 21);
-    if (!length) return false;
-    unsigned char bytes[kMaxMemberName];
-    if (!Get(h + 22, bytes, *length)) return false;
-    name = NameOf(bytes, *length);
+  // Reads count (at most kMaxMemberName) bytes from offset as a name.
+  bool ReadName(std::uint64_t offset, std::size_t count, std::string_view& name) {
+    if (const unsigned char* held = Held(offset, count)) {
+      name = NameOf(held, count);
+      return true;
+    }
+    if (!Get(offset, nameBytes_, count)) return false;
+    name = NameOf(nameBytes_, count);
     return true;
+  }
+
+  // The level-0/1 file-name field (length byte at h + 21, the name from h + 22).
+  bool ReadNameField(std::uint64_t h, std::string_view& name) {
+    const auto length = Byte(h + 21);
+    return length && ReadName(h + 22, *length, name);
   }
 
   // Follows the extended headers from the type byte at `at`, whose size is `size`. Each
   // type-1 header replaces the name. False when the chain runs past the end of the file.
-  bool ReadChain(std::uint64_t at, unsigned size, std::string& name) {
+  bool ReadChain(std::uint64_t at, unsigned size, std::string_view& name) {
     while (size != 0) {
       const auto type = Byte(at);
       // The size of the next header stands in the last two bytes of this one.
@@ -147,9 +193,7 @@ class Scanner {
       if (!type || !next) return false;
       if (*type == 1) {
         const std::size_t count = std::min<std::size_t>(size >= 3 ? size - 3 : 0, kMaxMemberName);
-        unsigned char bytes[kMaxMemberName];
-        if (!Get(at + 1, bytes, count)) return false;
-        name = NameOf(bytes, count);
+        if (!ReadName(at + 1, count, name)) return false;
       }
       at += size;
       size = *next;
@@ -161,30 +205,28 @@ class Scanner {
   bool TryHeader(std::uint64_t p) {
     const std::uint64_t h = p - 2;
     const auto level = Byte(h + 20);
-    if (!level) return true;
-    ArchiveHeader header;
+    if (!level || *level > 2) return true;
+    ArchiveHeader& header = header_;
     header.offset = h;
     header.level = static_cast<int>(*level);
-    if (!Get(p, reinterpret_cast<unsigned char*>(header.method), 5)) return true;
+    std::memcpy(header.method, buffer_.data() + (p - start_), 5);  // tested in the buffer
     switch (*level) {
       case 0:
         if (!ReadNameField(h, header.name)) return true;
         break;
       case 1: {
         if (!ReadNameField(h, header.name)) return true;
-        const auto baseSize = Byte(h);
-        if (!baseSize) return true;
-        const auto first = Word(h + *baseSize);
-        if (!first || !ReadChain(h + *baseSize + 2, *first, header.name)) return true;
+        const unsigned baseSize = buffer_[h - start_];  // the header starts in the buffer
+        const auto first = Word(h + baseSize);
+        if (!first || !ReadChain(h + baseSize + 2, *first, header.name)) return true;
         break;
       }
-      case 2: {
+      default: {
+        header.name = {};
         const auto first = Word(h + 24);
         if (!first || !ReadChain(h + 26, *first, header.name)) return true;
         break;
       }
-      default:
-        return true;
     }
     return visit_(header);
   }
@@ -192,6 +234,8 @@ class Scanner {
   ScanSource& source_;
   const ArchiveHeaderVisitor& visit_;
   std::vector<unsigned char> buffer_;
+  ArchiveHeader header_;     // reused for every header
+  unsigned char nameBytes_[kMaxMemberName];  // a name read from outside the buffer
   std::uint64_t start_ = 0;  // file offset of buffer_[0]
   std::size_t length_ = 0;   // bytes held
   bool eof_ = false;         // the buffer ends with the last byte of the file
@@ -295,7 +339,7 @@ void ListArchiveMembers(const std::string& path, std::vector<std::string>& names
   ScanArchiveFile(
       path,
       [&names](const ArchiveHeader& header) {
-        names.push_back(header.name);
+        names.emplace_back(header.name);
         return true;
       },
       feedback);

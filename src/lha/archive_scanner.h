@@ -54,7 +54,8 @@ struct ArchiveHeader {
   std::uint64_t offset = 0;  // of its first byte (two bytes before the method id)
   int level = 0;             // 0, 1 or 2
   char method[6] = {};       // the method id, e.g. "-lh5-"
-  std::string name;          // CP1252 bytes as stored, case kept, cut at a NUL
+  std::string_view name;     // CP1252 bytes as stored, case kept, cut at a NUL; valid
+                             // only during the visit
 };
 
 // Called for each header in file order; return false to stop the scan.

@@ -154,13 +154,21 @@ std::string ArchiveName(const ::testing::TestParamInfo<ExpectedArchive>& info) {
   return name;
 }
 
-std::vector<ArchiveHeader> ScanBytes(std::string_view bytes, std::size_t blockSize = kScanBlockSize) {
+// A header as reported, with its name kept beyond the visit.
+struct Found {
+  std::uint64_t offset;
+  int level;
+  std::string method;
+  std::string name;
+};
+
+std::vector<Found> ScanBytes(std::string_view bytes, std::size_t blockSize = kScanBlockSize) {
   MemoryScanSource source(bytes);
-  std::vector<ArchiveHeader> headers;
+  std::vector<Found> headers;
   ScanArchive(
       source,
       [&headers](const ArchiveHeader& header) {
-        headers.push_back(header);
+        headers.push_back({header.offset, header.level, header.method, std::string(header.name)});
         return true;
       },
       blockSize);
@@ -192,12 +200,12 @@ TEST_P(FixtureArchive, SameHeadersWhateverTheBlockSize) {
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{13}, std::size_t{97},
                                 std::size_t{1024}, kScanBlockSize}) {
     SCOPED_TRACE("block size " + std::to_string(blockSize));
-    const std::vector<ArchiveHeader> headers = ScanBytes(bytes, blockSize);
+    const std::vector<Found> headers = ScanBytes(bytes, blockSize);
     ASSERT_EQ(headers.size(), expected.headers.size());
     for (std::size_t i = 0; i < headers.size(); ++i) {
       EXPECT_EQ(headers[i].offset, expected.headers[i].offset);
       EXPECT_EQ(headers[i].level, expected.headers[i].level);
-      EXPECT_EQ(std::string(headers[i].method), expected.headers[i].method);
+      EXPECT_EQ(headers[i].method, expected.headers[i].method);
       EXPECT_EQ(headers[i].name, expected.names[i]);
     }
   }
@@ -366,7 +374,7 @@ TEST_P(HandBuilt, TypeAndNames) {
 
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{29}}) {
     std::vector<std::string> blockNames;
-    for (const ArchiveHeader& header : ScanBytes(c.bytes, blockSize)) blockNames.push_back(header.name);
+    for (const Found& header : ScanBytes(c.bytes, blockSize)) blockNames.push_back(header.name);
     EXPECT_EQ(blockNames, c.names) << "block size " << blockSize;
   }
 }
