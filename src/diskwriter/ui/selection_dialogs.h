@@ -28,10 +28,6 @@ enum SelectionTemplate : int {
   kLhaAddTemplate = 32512,      // path, files (extended selection), directories, room for more
 };
 
-// Help contexts of the callers' selection dialogs.
-inline constexpr int kHelpOpenParaFile = 1002;
-inline constexpr int kHelpSaveParaFile = 1004;
-
 class TFileSelectionDialog : public QDialog {
   Q_OBJECT
 

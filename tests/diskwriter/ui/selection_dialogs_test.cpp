@@ -125,7 +125,7 @@ TEST_F(SelectionDialogTest, SingleFileStartsFromPatternOrDirectory) {
   for (const auto& c : cases) {
     fs::current_path(dir_.path());
     std::string buffer = c.buffer;
-    TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, kHelpOpenParaFile);
+    TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, 1002);
     Open(dialog);
     EXPECT_EQ(Texts(Child<QListWidget>(dialog, "fileList")), c.files) << c.buffer;
     EXPECT_TRUE(SelectedTexts(Child<QListWidget>(dialog, "fileList")).isEmpty()) << c.buffer;
@@ -137,7 +137,7 @@ TEST_F(SelectionDialogTest, SingleFileStartsFromPatternOrDirectory) {
 
 TEST_F(SelectionDialogTest, SingleFileNameEditChangesPatternAndDirectoryAndTakesNewNames) {
   std::string buffer = "*.vlx";
-  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, kHelpSaveParaFile);
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, 1004);
   Open(dialog);
   auto* files = Child<QListWidget>(dialog, "fileList");
   auto* ok = Child<QPushButton>(dialog, "okButton");
@@ -171,7 +171,7 @@ TEST_F(SelectionDialogTest, SingleFileNameEditChangesPatternAndDirectoryAndTakes
 
 TEST_F(SelectionDialogTest, SingleFileDirectoryListAndFileDoubleClick) {
   std::string buffer = "*.vlx";
-  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, kHelpOpenParaFile);
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, 1002);
   Open(dialog);
   auto* dirs = Child<QListWidget>(dialog, "directoryList");
   auto* files = Child<QListWidget>(dialog, "fileList");
@@ -192,7 +192,7 @@ TEST_F(SelectionDialogTest, SingleFileDirectoryListAndFileDoubleClick) {
 
 TEST_F(SelectionDialogTest, NameThatCannotBeStoredIsRefusedWithAMessage) {
   std::string buffer = "*.vlx";
-  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, kHelpSaveParaFile);
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, 1004);
   Open(dialog);
   // The euro sign is in CP1252, the infinity sign is not.
   Child<QLineEdit>(dialog, "nameEdit")->setText(QString::fromUtf8("\xe2\x82\xac\xe2\x88\x9e.vlx"));
