@@ -209,6 +209,8 @@ struct PaintCase {
   std::vector<std::pair<QPoint, QRgb>> pixels;
 };
 
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.name; }
+
 class ToolBarPaintTest : public ToolBarTest, public ::testing::WithParamInterface<PaintCase> {};
 
 TEST_P(ToolBarPaintTest, DrawsFrameEdgesAndFace) {
