@@ -1,6 +1,7 @@
 #include "app/ui/command_registry.h"
 
 #include "app/command_ids.h"
+#include "app/ui/about_dialog.h"
 #include "app/ui/main_window.h"
 #include "params/ui/para_file_ui.h"
 #include "platform/ui/help_opener.h"
@@ -13,6 +14,13 @@ void RegisterShellCommands(TMainWindow& window) {
   window.SetCommandHandler(cm::KryptoMode, [&window] { window.EnterKryptoMode(); });
   window.SetCommandHandler(cm::Back, [&window] { window.EnterMainMode(); });
   window.SetCommandHandler(cm::HelpContents, [&window] { OpenHelpContents(&window); });
+  window.SetCommandHandler(cm::About, [&window] {
+    {
+      TAboutDialog dialog(&window);
+      dialog.exec();
+    }
+    window.RepaintAtOnce();
+  });
 }
 
 void RegisterCommandHandlers(TMainWindow& window) {

@@ -10,6 +10,7 @@
 
 #include "app/command_ids.h"
 #include "app/program_state.h"
+#include "app/ui/about_dialog.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
 #include "params/para_file.h"
@@ -17,6 +18,7 @@
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
+#include "support/ui/modal_script.h"
 #include "support/ui/qt_print.h"
 
 namespace vlx {
@@ -300,6 +302,37 @@ TEST(ModeTest, HelpContentsOpensTheSamePageInEveryMode) {
   }
 }
 
+TEST(ModeTest, AboutBoxInEveryModeChangesNothing) {
+  MainWindowHarness h;
+  test::ModalScript modals;
+  TMainWindow& w = h.Start();
+  int boxes = 0;
+  for (int mode : {0, cm::AddressMode, cm::LhaMode, cm::KryptoMode}) {
+    if (mode) h.Post(mode);
+    const MenuId before = w.CurrentMode();
+    const QString caption = h.Caption();
+    QString aboutCaption;
+    std::string fieldWhileOpen;
+    modals.Then([&](QDialog& dialog) {
+      aboutCaption = dialog.windowTitle();
+      fieldWhileOpen = h.MessageField();
+      EXPECT_NE(qobject_cast<TAboutDialog*>(&dialog), nullptr);
+      dialog.accept();
+    });
+    w.PostCommand(cm::About);
+    ++boxes;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modals.seen == boxes; }));
+    QApplication::processEvents();
+    EXPECT_EQ(aboutCaption, U("über den Vendolux"));
+    EXPECT_EQ(fieldWhileOpen, "zeigt ein Info-Fenster");
+    EXPECT_EQ(w.CurrentMode(), before);
+    EXPECT_EQ(h.Caption(), caption);
+    EXPECT_FALSE(w.Modified());
+    EXPECT_EQ(h.MessageField(), " bereit");
+    if (mode) h.Post(cm::Back);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Command frame and tool bar
 
@@ -412,7 +445,7 @@ TEST_F(MenuHelpTest, PopupShowsItsHelpAndItemsTheirs) {
   QAction* schreiben = BarEntry(w, U("&Schreiben"));
   ASSERT_NE(schreiben, nullptr);
   w.menuBar()->setActiveAction(schreiben);
-  QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
   EXPECT_TRUE(SimpleMode());
   EXPECT_EQ(Simple(), "Arbeiten vom fertigen Programm bis zur Kundendiskette");
   EXPECT_EQ(h.MessageField(), " bereit") << "the field texts stay stored";
@@ -425,7 +458,7 @@ TEST_F(MenuHelpTest, PopupShowsItsHelpAndItemsTheirs) {
   EXPECT_EQ(Simple(), "wählt die Aktionen beim Erstellen einer Kundendiskette");
 
   CloseMenus();
-  QTRY_VERIFY(!SimpleMode());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }));
   EXPECT_EQ(Simple(), "");
   EXPECT_EQ(h.MessageField(), " bereit");
 }
@@ -451,10 +484,10 @@ TEST_F(MenuHelpTest, EveryPopupOfEveryModeShowsItsHelp) {
     QAction* popup = BarEntry(*h.window, U(c.popup));
     ASSERT_NE(popup, nullptr) << c.popup;
     h.window->menuBar()->setActiveAction(popup);
-    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
     EXPECT_EQ(Simple(), c.help) << c.popup;
     CloseMenus();
-    QTRY_VERIFY(!SimpleMode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }));
     if (c.modeCommand) h.Post(cm::Back);
   }
 }
@@ -468,7 +501,7 @@ TEST_F(MenuHelpTest, PlainItemOfTheBarShowsItsHelp) {
   // Leaving the bar without a menu open brings the fields back.
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(w.menuBar(), &leave);
-  QTRY_VERIFY(!SimpleMode());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -75,7 +75,7 @@ TEST(StartProgramTest, RealLauncherStartsDetachedWithoutShell) {
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   ASSERT_TRUE(StartProgram(Ansi((script + " \"a b\" $HOME;x").toStdString())));
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 5000));
   QFile result(out);
   ASSERT_TRUE(result.open(QIODevice::ReadOnly));
   EXPECT_EQ(result.readAll(), QByteArray("a b\n$HOME;x\n"));
