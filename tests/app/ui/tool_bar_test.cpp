@@ -109,6 +109,26 @@ TEST_F(ToolBarTest, DraggingOffAndBackThenReleasingSendsTheCommand) {
   EXPECT_EQ(help, (Help{{421, true}, {421, false}, {421, true}, {421, false}}));
 }
 
+TEST_F(ToolBarTest, StandardButtonsOfTheModes) {
+  const TToolItem& list = bar->AddItem(220, 2, QStringLiteral("ADDRESS1"), false);
+  const TToolItem& chart = bar->AddItem(230, 70, QStringLiteral("ADDRESS2"), true);
+  EXPECT_EQ(list.Rect(), QRect(2, 2, 55, 35));
+  EXPECT_EQ(chart.Rect(), QRect(70, 2, 55, 35));
+  EXPECT_EQ(chart.Right, 125);
+  EXPECT_EQ(chart.Bottom, 37);
+  EXPECT_FALSE(list.Enabled);
+  EXPECT_TRUE(chart.Enabled);
+  for (const TToolItem* item : {&list, &chart}) {
+    EXPECT_TRUE(item->PushButton && item->Raised && item->Framed);
+    EXPECT_FALSE(item->Pressed);
+    EXPECT_FALSE(item->FaceDown.has_value());
+    EXPECT_EQ(item->Face.size(), QSize(50, 30));
+  }
+  EXPECT_EQ(bar->Items().size(), 2u);
+  EXPECT_EQ(bar->FindItem(230), &chart);
+  EXPECT_EQ(bar->FindItem(999), nullptr);
+}
+
 TEST_F(ToolBarTest, BoundsEndJustBeforeRightAndBottom) {
   Add(421, 2);
   struct Case {
