@@ -80,12 +80,12 @@ dec=$work/out.dec
 # inside the kernel (copy_file_range), which a program that transforms the data cannot.
 row "dd bs=128K (no cipher, reference)" - "$work/data.bin" "$enc" dd if="$work/data.bin" of="$enc" bs=128K status=none
 row "caesar continuous encrypt" 1.3 "$work/data.bin" "$enc" "$cli" encrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.bin" "$enc"
-cp "$enc" "$work/data.caesar.enc"
+mv "$enc" "$work/data.caesar.enc"
 row "caesar continuous decrypt" 1.3 "$work/data.caesar.enc" "$dec" "$cli" decrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.caesar.enc" "$dec"
 cmp -s "$dec" "$work/data.bin" || { echo "caesar continuous: decryption differs from the input" >&2; status=1; }
 rm -f "$work/data.caesar.enc"
 row "shift continuous encrypt" 1.3 "$work/data.bin" "$enc" "$cli" encrypt --cipher shift --mode continuous --key 0xA5,3,6 "$work/data.bin" "$enc"
-cp "$enc" "$work/data.shift.enc"
+mv "$enc" "$work/data.shift.enc"
 row "shift continuous decrypt" 1.3 "$work/data.shift.enc" "$dec" "$cli" decrypt --cipher shift --mode continuous --key 0xA5,3,6 "$work/data.shift.enc" "$dec"
 cmp -s "$dec" "$work/data.bin" || { echo "shift continuous: decryption differs from the input" >&2; status=1; }
 rm -f "$work/data.shift.enc" "$work/data.bin"

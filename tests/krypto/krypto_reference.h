@@ -1,6 +1,6 @@
 #pragma once
 // A plain transcription of the cipher rules, byte by byte, for comparison in the tests.
-// Deliberately written without tables or blocks; exact for positions below 2^24.
+// Deliberately written without tables or blocks; exact for positions below 2^23.
 #include <cstdint>
 #include <string>
 #include <vector>
