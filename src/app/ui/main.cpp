@@ -1,5 +1,6 @@
 // The program: one main window, started in the mode the command line chooses.
 #include <QApplication>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
   vlx::TMainWindow window;
   vlx::RegisterCommandHandlers(window);
   window.SetUp(vlx::ParseCommandLine(arguments));
+  // The session ends (log-out, shut-down): the same close query as closing the window.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                   [&window](QSessionManager& manager) {
+                     if (manager.allowsInteraction() && !window.CanClose()) manager.cancel();
+                     manager.release();
+                   });
 
   std::unique_ptr<FirstPaintMarker> marker;
   if (const QByteArray text = qgetenv("VENDOLUX_STARTUP_MARKER"); !text.isEmpty()) {

@@ -72,7 +72,10 @@ void TClientArea::paintEvent(QPaintEvent*) {
 // Main window
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
-  setWindowIcon(QIcon(LoadBitmapResource(QStringLiteral("VENDOLUX"))));
+  QIcon icon(LoadBitmapResource(QStringLiteral("VENDOLUX")));
+  for (int size : {16, 32, 48, 128, 256})
+    icon.addFile(QStringLiteral(":/images/vendolux-%1.png").arg(size));
+  setWindowIcon(icon);
   clientArea_ = new TClientArea(this);
   clientArea_->SetTile(LoadBitmapResource(QStringLiteral("TILE")));
   setCentralWidget(clientArea_);
