@@ -72,9 +72,14 @@ KeySequence ShiftSequence(const ShiftKey& key) {
 }
 
 // data[j] += key[j] for n bytes. The fixed-length inner loop lets the compiler use
-// vector instructions.
-__attribute__((target_clones("avx2", "default"))) void AddBytes(unsigned char* __restrict data,
-                                                                 const unsigned char* __restrict key, std::size_t n) {
+// vector instructions, on x86-64 in a second version for AVX2 chosen at run time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VLX_VECTOR_VERSIONS __attribute__((target_clones("avx2", "default")))
+#else
+#define VLX_VECTOR_VERSIONS
+#endif
+VLX_VECTOR_VERSIONS void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key,
+                                  std::size_t n) {
   constexpr std::size_t kLanes = 64;
   std::size_t j = 0;
   for (; j + kLanes <= n; j += kLanes) {
