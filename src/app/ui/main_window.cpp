@@ -202,11 +202,12 @@ void TMainWindow::MarkSaved() {
 // --- Menus ---------------------------------------------------------------------------------
 
 void TMainWindow::DestroyMenus() {
+  // Deleted from the event loop: a new set may be started from inside a menu's signal.
   menuBar()->clear();
   for (ModeMenu& menu : menus_) {
     for (QAction* entry : menu.barEntries)
-      if (entry->parent() == this) delete entry;
-    for (QMenu* popup : menu.popups) delete popup;
+      if (entry->parent() == this) entry->deleteLater();
+    for (QMenu* popup : menu.popups) popup->deleteLater();
     menu = ModeMenu();
   }
 }

@@ -839,5 +839,22 @@ TEST(TileTest, ColumnsCentredRowsFromBelowTheToolBar) {
   }
 }
 
+TEST(TileTest, ClientAreaShowsTheTileBelowTheToolBar) {
+  MainWindowHarness h;
+  TMainWindow& w = h.Start();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QImage tile = LoadBitmapResource(QStringLiteral("TILE")).toImage();
+  ASSERT_EQ(tile.size(), QSize(120, 120));
+  const QImage shown = w.ClientArea()->grab().toImage();
+  const int firstX = (shown.width() % 120) / 2 - 120;
+  for (const QPoint& inTile : {QPoint(0, 0), QPoint(17, 63), QPoint(119, 119)}) {
+    const QPoint at(firstX + 120 + inTile.x(), 40 + inTile.y());
+    EXPECT_EQ(shown.pixel(at), tile.pixel(inTile)) << at.x() << "," << at.y();
+  }
+  // The strip above belongs to the (empty, light grey) tool bar.
+  EXPECT_EQ(QColor(shown.pixel(200, 39)), QColor(192, 192, 192));
+}
+
 }  // namespace
 }  // namespace vlx
