@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vlx {
 namespace {
@@ -411,6 +412,15 @@ TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
     ListArchiveMembers(path, names);
     EXPECT_THAT(names, ElementsAre("vorher")) << path;
   }
+
+  test::OpenToEveryone(dir.path());
+  const std::string locked = dir.File("gesperrt.lzh");
+  const std::string open = dir.File("lesbar.lzh");
+  for (const std::string& path : {locked, open}) test::WriteFileBytes(path, Level0("-lh5-", "a"));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
+  std::filesystem::permissions(open, std::filesystem::perms::others_read);
+  EXPECT_EQ(test::RunUnprivileged([&] { return DetectArchiveType(locked); }), 5);
+  EXPECT_EQ(test::RunUnprivileged([&] { return DetectArchiveType(open); }), 3);
 }
 
 class RecordingFeedback : public UserFeedback {

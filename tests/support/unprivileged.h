@@ -1,5 +1,5 @@
 #pragma once
-// Runs a file operation as an unprivileged user, so that permission bits bind even when
+// Runs a file operation as an unprivileged user ("nobody"), so that permission bits bind even when
 // the tests run as root (root reads and writes every file regardless of its mode).
 #include <sys/types.h>
 #include <sys/wait.h>
