@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes read and written per call: small enough to stay in the processor's cache between
-// reading, transforming and writing; the whole operation stays far below 16 MiB.
-constexpr std::size_t kBlockSize = 128 * 1024;
+// Bytes read and written per call (the fastest size measured); the whole operation stays
+// far below 16 MiB.
+constexpr std::size_t kBlockSize = 256 * 1024;
 // The periodic key stream is laid out this long (plus one period) and applied in pieces.
 constexpr std::size_t kKeyChunk = 4096;
 constexpr int kTextRange = kTextHigh - kTextLow + 1;  // 224
