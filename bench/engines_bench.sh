@@ -5,7 +5,7 @@
 #   members on files with many headers          <= 1.5 x grep -a -c -F -e -lh FILE
 #   copy                                        <= 1.1 x cp
 #   find-placeholder, placeholder in the last MiB <= 1.5 x grep -a -b -o -m1 -F TEXT FILE
-#   peak resident memory of every operation     <= 16 MiB (/usr/bin/time -v)
+#   peak resident memory of every operation, stamp included, <= 16 MiB (/usr/bin/time -v)
 # Usage: bench/engines_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -109,6 +109,11 @@ target=$work/copy.bin
 row "copy" "cp" 1.1 cp "$work/random.bin" "$target" -- "$cli" copy "$work/random.bin" "$target"
 cmp -s "$work/random.bin" "$target" || { echo "copy differs from its source" >&2; status=1; }
 target=
+# Stamping writes 20 bytes: only its memory is of interest.
+rss=$(max_rss_mib "$cli" stamp name "$work/master.bin" $((size - 300 * 1024)) "Anna Beispiel")
+verdict=ok
+awk -v m="$rss" 'BEGIN { exit !(m <= 16) }' || { verdict=MISSED; status=1; }
+printf '%-36s %-10s %7s %7s %6s %6s %5s MiB %7s\n' "stamp" "-" "-" "-" "-" "-" "$rss" "$verdict"
 printf 'headers found: %s (fixture archives), %s (dense)\n' \
   "$("$cli" members "$work/archives.bin" | wc -l)" "$("$cli" members "$work/dense.bin" | wc -l)"
 exit $status
