@@ -68,12 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!file) return 0;
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
-  std::vector<std::string> names;
+  vlx::TStringArray names;
   vlx::ListArchiveMembers(path, names);
   const int type = vlx::DetectArchiveType(path);
   std::remove(path.c_str());
-  Check(names.size() == small.size());
-  for (std::size_t i = 0; i < names.size(); ++i) Check(names[i] == small[i].name);
+  Check(names.Count() == static_cast<int>(small.size()));
+  for (int i = 0; i < names.Count(); ++i) Check(names.TextAt(i) == small[static_cast<std::size_t>(i)].name);
   Check(type == (small.empty() ? 0 : small.front().level == 0 ? 3 : 1));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -334,12 +335,11 @@ int DetectArchiveType(const std::string& path, UserFeedback* feedback) {
   return opened ? type : kArchiveTypeNew;
 }
 
-void ListArchiveMembers(const std::string& path, std::vector<std::string>& names,
-                        UserFeedback* feedback) {
+void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedback* feedback) {
   ScanArchiveFile(
       path,
       [&names](const ArchiveHeader& header) {
-        names.emplace_back(header.name);
+        names.Add(TString(header.name));
         return true;
       },
       feedback);

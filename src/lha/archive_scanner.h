@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "params/para_set.h"
 #include "platform/user_feedback.h"
 
 namespace vlx {
@@ -80,7 +80,6 @@ int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr)
 
 // Appends the name of every header in file order; a file that cannot be opened adds
 // nothing. Names keep their case (file systems here are case-sensitive).
-void ListArchiveMembers(const std::string& path, std::vector<std::string>& names,
-                        UserFeedback* feedback = nullptr);
+void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedback* feedback = nullptr);
 
 }  // namespace vlx

@@ -155,6 +155,8 @@ std::string ArchiveName(const ::testing::TestParamInfo<ExpectedArchive>& info) {
   return name;
 }
 
+std::vector<std::string> Texts(const TStringArray& names) { return {names.begin(), names.end()}; }
+
 // A header as reported, with its name kept beyond the visit.
 struct Found {
   std::uint64_t offset;
@@ -187,11 +189,12 @@ TEST_P(FixtureArchive, TypeAndMembersAsTheRulesGive) {
 
   EXPECT_EQ(DetectArchiveType(path), expected.type);
 
-  std::vector<std::string> names{"kept"};
+  TStringArray names;
+  names.Add("kept");
   ListArchiveMembers(path, names);
   std::vector<std::string> expectedNames{"kept"};
   expectedNames.insert(expectedNames.end(), expected.names.begin(), expected.names.end());
-  EXPECT_EQ(names, expectedNames);
+  EXPECT_EQ(Texts(names), expectedNames);
 }
 
 // Block boundaries may fall anywhere, also inside a header or its extended headers.
@@ -369,9 +372,9 @@ TEST_P(HandBuilt, TypeAndNames) {
   test::WriteFileBytes(path, c.bytes);
 
   EXPECT_EQ(DetectArchiveType(path), c.type);
-  std::vector<std::string> names;
+  TStringArray names;
   ListArchiveMembers(path, names);
-  EXPECT_EQ(names, c.names);
+  EXPECT_EQ(Texts(names), c.names);
 
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{29}}) {
     std::vector<std::string> blockNames;
@@ -408,9 +411,10 @@ TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
   test::TempDir dir;
   for (const std::string& path : {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh")}) {
     EXPECT_EQ(DetectArchiveType(path), 5) << path;
-    std::vector<std::string> names{"vorher"};
+    TStringArray names;
+    names.Add("vorher");
     ListArchiveMembers(path, names);
-    EXPECT_THAT(names, ElementsAre("vorher")) << path;
+    EXPECT_THAT(Texts(names), ElementsAre("vorher")) << path;
   }
 
   test::OpenToEveryone(dir.path());
@@ -436,7 +440,7 @@ TEST(ArchiveScanner, WaitCursorOnlyWhileAnOpenFileIsScanned) {
   const std::string path = dir.File("a.lzh");
   test::WriteFileBytes(path, Level0("-lh5-", "a"));
   RecordingFeedback feedback;
-  std::vector<std::string> names;
+  TStringArray names;
   ListArchiveMembers(path, names, &feedback);
   EXPECT_EQ(DetectArchiveType(path, &feedback), 3);
   EXPECT_THAT(feedback.calls, ElementsAre(true, false, true, false));
