@@ -1,13 +1,12 @@
 // vendolux-cli detect, members, copy, find-placeholder and stamp, run as a separate
 // process: output, exit codes and the German messages on stderr.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,16 +23,7 @@ std::string Five(const char* word) {
   return text;
 }
 
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
+using Outcome = vlx::test::CliResult;
 
 // A level-0 header holding `name` (CP1252 bytes).
 std::string Level0(const std::string& name) {
@@ -46,18 +36,7 @@ std::string Level0(const std::string& name) {
 
 class EngineCli : public ::testing::Test {
  protected:
-  Outcome Cli(const std::vector<std::string>& args) {
-    std::string command = Quote(VENDOLUX_CLI);
-    for (const std::string& arg : args) command += ' ' + Quote(arg);
-    const fs::path out = dir.path() / "stdout", err = dir.path() / "stderr";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadFileBytes(out);
-    outcome.err = ReadFileBytes(err);
-    return outcome;
-  }
+  Outcome Cli(const std::vector<std::string>& args) { return vlx::test::RunCli(args); }
 
   std::string Missing(const std::string& path) {
     return "Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert.\n";

@@ -1,12 +1,11 @@
 // vendolux-cli encrypt / decrypt, run as a separate process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -15,31 +14,11 @@ namespace fs = std::filesystem;
 using vlx::test::ReadFileBytes;
 using vlx::test::WriteFileBytes;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Outcome = vlx::test::CliResult;
 
 class KryptoCli : public ::testing::Test {
  protected:
-  Outcome Cli(const std::vector<std::string>& args) {
-    std::string command = Quote(VENDOLUX_CLI);
-    for (const std::string& arg : args) command += ' ' + Quote(arg);
-    const fs::path out = dir.path() / "stdout", err = dir.path() / "stderr";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadFileBytes(out);
-    outcome.err = ReadFileBytes(err);
-    return outcome;
-  }
+  Outcome Cli(const std::vector<std::string>& args) { return vlx::test::RunCli(args); }
 
   vlx::test::TempDir dir;
 };

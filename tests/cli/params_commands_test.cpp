@@ -1,12 +1,11 @@
 // Runs the built vendolux-cli on parameter files.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace vlx {
@@ -15,29 +14,11 @@ namespace {
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
+using test::CliResult;
 
 const std::string kFixture = VENDOLUX_FIXTURES "/params/customers.vlx";
 
-struct CliResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-CliResult Cli(const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string command = Quote(VENDOLUX_CLI);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " >" + Quote(dir.File("out")) + " 2>" + Quote(dir.File("err"));
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir.File("out")), ReadFileBytes(dir.File("err"))};
-}
+CliResult Cli(const std::vector<std::string>& args) { return test::RunCli(args); }
 
 TEST(CliShow, PrintsTheEightOverviewLines) {
   const CliResult run = Cli({"show", kFixture});
