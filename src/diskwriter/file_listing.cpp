@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/ansi_text.h"
+#include "platform/cp1252.h"
 #include "platform/path.h"
 
 namespace vlx {
@@ -43,7 +44,33 @@ std::string HomeDirectory() {
   return AbsoluteDirectory(*text, "/");
 }
 
+// A name found in a directory, with what it is sorted and matched by: the CP1252 name,
+// or for a name CP1252 cannot hold, that name with "?" for each character it cannot hold.
+struct FoundName {
+  std::string native;
+  std::optional<std::string> name;
+  std::string key;
+};
+
+FoundName FoundNameOf(std::string native) {
+  FoundName found{std::move(native), std::nullopt, {}};
+  found.name = Utf8ToCp1252(found.native);
+  found.key = found.name ? *found.name : Ansi(found.native);
+  return found;
+}
+
+bool FoundOrderLess(const FoundName& a, const FoundName& b) {
+  if (a.key != b.key) return ListOrderLess(a.key, b.key);
+  return a.native < b.native;
+}
+
 }  // namespace
+
+std::string ShownText(const FileEntry& entry) { return entry.usable ? Cp1252ToUtf8(entry.name) : entry.nativeName; }
+
+std::string ShownText(const DirEntry& entry) {
+  return entry.usable ? Cp1252ToUtf8(entry.label) : "[" + entry.nativeName + "]";
+}
 
 bool ListOrderLess(const std::string& a, const std::string& b) {
   const std::string la = AnsiLowerCase(a);
@@ -62,16 +89,18 @@ std::optional<DirectoryListing> ListDirectory(std::string_view directory, std::s
   fs::directory_iterator it(native, fs::directory_options::none, error);
   if (error) return std::nullopt;
 
-  std::vector<std::string> subdirectories;
+  std::vector<FoundName> files;
+  std::vector<FoundName> subdirectories;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) return std::nullopt;
-    const auto name = FromNativePath(it->path().filename());
-    if (!name || name->empty() || name->front() == '.') continue;
+    std::string nativeName = it->path().filename().native();
+    if (nativeName.empty() || nativeName.front() == '.') continue;
     std::error_code statError;
     if (it->is_directory(statError)) {
-      subdirectories.push_back(*name);
+      subdirectories.push_back(FoundNameOf(std::move(nativeName)));
     } else if (it->is_regular_file(statError)) {
-      if (MatchesFilePattern(*name, pattern)) listing.files.push_back(*name);
+      FoundName found = FoundNameOf(std::move(nativeName));
+      if (MatchesFilePattern(found.key, pattern)) files.push_back(std::move(found));
     }
   }
   if (error) return std::nullopt;
@@ -79,18 +108,29 @@ std::optional<DirectoryListing> ListDirectory(std::string_view directory, std::s
   fs::current_path(native, error);
   if (error) return std::nullopt;
 
-  std::sort(listing.files.begin(), listing.files.end(), ListOrderLess);
-  std::sort(subdirectories.begin(), subdirectories.end(), ListOrderLess);
+  std::sort(files.begin(), files.end(), FoundOrderLess);
+  std::sort(subdirectories.begin(), subdirectories.end(), FoundOrderLess);
+
+  for (auto& found : files) {
+    if (found.name)
+      listing.files.push_back({std::move(*found.name), std::move(found.native), true});
+    else
+      listing.files.push_back({"", std::move(found.native), false});
+  }
 
   if (listing.directory != "/")
     listing.directories.push_back(
-        {DirEntryKind::Parent, "[..]", "", AbsoluteDirectory("..", listing.directory)});
-  for (const auto& name : subdirectories)
-    listing.directories.push_back(
-        {DirEntryKind::Subdirectory, "[" + name + "]", name, listing.directory + name + "/"});
-  listing.directories.push_back({DirEntryKind::Root, "[-/-]", "", "/"});
+        {DirEntryKind::Parent, "[..]", "", AbsoluteDirectory("..", listing.directory), "", true});
+  for (auto& found : subdirectories) {
+    if (found.name)
+      listing.directories.push_back({DirEntryKind::Subdirectory, "[" + *found.name + "]", *found.name,
+                                     listing.directory + *found.name + "/", std::move(found.native), true});
+    else
+      listing.directories.push_back({DirEntryKind::Subdirectory, "", "", "", std::move(found.native), false});
+  }
+  listing.directories.push_back({DirEntryKind::Root, "[-/-]", "", "/", "", true});
   if (const std::string home = HomeDirectory(); !home.empty())
-    listing.directories.push_back({DirEntryKind::Home, "[-~-]", "", home});
+    listing.directories.push_back({DirEntryKind::Home, "[-~-]", "", home, "", true});
   return listing;
 }
 

@@ -31,8 +31,13 @@ class FileListingTest : public ::testing::Test {
 
   static std::vector<std::string> Labels(const DirectoryListing& listing) {
     std::vector<std::string> labels;
-    for (const auto& entry : listing.directories) labels.push_back(entry.label);
+    for (const auto& entry : listing.directories) labels.push_back(ShownText(entry));
     return labels;
+  }
+  static std::vector<std::string> Files(const DirectoryListing& listing) {
+    std::vector<std::string> files;
+    for (const auto& entry : listing.files) files.push_back(ShownText(entry));
+    return files;
   }
 
   test::TempDir dir_;
@@ -44,12 +49,12 @@ TEST_F(FileListingTest, ListsMatchingFilesSortedWithoutCaseAndMakesTheDirectoryC
   const auto listing = ListDirectory(root_, "*.vlx");
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->directory, root_);
-  EXPECT_EQ(listing->files, (std::vector<std::string>{"A.VLX", "b.vlx"}));
+  EXPECT_EQ(Files(*listing), (std::vector<std::string>{"A.VLX", "b.vlx"}));
   EXPECT_EQ(fs::current_path(), fs::path(dir_.path()));
 
   const auto all = ListDirectory(root_, "*.*");
   ASSERT_TRUE(all);
-  EXPECT_EQ(all->files, (std::vector<std::string>{"A.VLX", "b.vlx", "c.txt", "readme"}));
+  EXPECT_EQ(Files(*all), (std::vector<std::string>{"A.VLX", "b.vlx", "c.txt", "readme"}));
 }
 
 TEST_F(FileListingTest, DirectoryListHasParentSubdirectoriesThenRootAndHome) {
@@ -66,6 +71,67 @@ TEST_F(FileListingTest, DirectoryListHasParentSubdirectoriesThenRootAndHome) {
   ASSERT_TRUE(top);
   EXPECT_EQ(top->directory, "/");
   EXPECT_NE(top->directories.front().kind, DirEntryKind::Parent);
+}
+
+// Names CP1252 cannot hold are listed with their real name, sorted as if each such
+// character were a "?" (which sorts before letters), and marked as not usable.
+TEST_F(FileListingTest, NamesThatCp1252CannotHoldAreListedButNotUsable) {
+  for (const char* name : {"Lied_日本.txt", "lied_x.txt", "Müller.txt", "\xff\xfe.txt", ".日本.txt", "日本/a.txt",
+                           "Ärger/a.txt"}) {
+    fs::create_directories((dir_.path() / name).parent_path());
+    test::WriteFileBytes(dir_.path() / name, "x");
+  }
+  const auto listing = ListDirectory(root_, "*.txt");
+  ASSERT_TRUE(listing);
+
+  struct Expected {
+    std::string shown;   // UTF-8
+    std::string name;    // CP1252, empty when not usable
+    bool usable;
+  };
+  const Expected files[] = {
+      {"\xff\xfe.txt", "", false},  // not even UTF-8: "??.txt"
+      {"c.txt", "c.txt", true},
+      {"Lied_日本.txt", "", false},
+      {"lied_x.txt", "lied_x.txt", true},
+      {"Müller.txt", "M\xfcller.txt", true},
+  };
+  ASSERT_EQ(listing->files.size(), std::size(files));
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    const FileEntry& entry = listing->files[i];
+    EXPECT_EQ(ShownText(entry), files[i].shown) << i;
+    EXPECT_EQ(entry.name, files[i].name) << i;
+    EXPECT_EQ(entry.usable, files[i].usable) << i;
+    EXPECT_TRUE(fs::exists(dir_.path() / entry.nativeName)) << i;
+  }
+
+  const std::vector<std::string> labels = Labels(*listing);
+  ASSERT_GE(labels.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 6),
+            (std::vector<std::string>{"[..]", "[日本]", "[alpha]", "[Sub]", "[Ärger]", "[-/-]"}));
+  const DirEntry& japanese = listing->directories[1];
+  EXPECT_FALSE(japanese.usable);
+  EXPECT_EQ(japanese.nativeName, "日本");
+  EXPECT_TRUE(japanese.directory.empty());  // leads nowhere
+  const DirEntry& umlaut = listing->directories[4];
+  EXPECT_TRUE(umlaut.usable);
+  EXPECT_EQ(umlaut.name, "\xc4rger");
+  EXPECT_EQ(umlaut.directory, root_ + "\xc4rger/");
+
+  // The pattern counts each character CP1252 cannot hold as one.
+  struct PatternCase {
+    const char* pattern;
+    std::vector<std::string> shown;
+  } patterns[] = {
+      {"Lied_??.txt", {"Lied_日本.txt"}},
+      {"lied_?.txt", {"lied_x.txt"}},
+      {"L*", {"Lied_日本.txt", "lied_x.txt"}},
+  };
+  for (const auto& c : patterns) {
+    const auto matched = ListDirectory(root_, c.pattern);
+    ASSERT_TRUE(matched) << c.pattern;
+    EXPECT_EQ(Files(*matched), c.shown) << c.pattern;
+  }
 }
 
 TEST_F(FileListingTest, MissingDirectoryIsNotListedAndCurrentDirectoryStays) {
@@ -99,7 +165,7 @@ TEST_F(FileListingTest, OpeningFallsBackToAllFilesOfTheCurrentDirectory) {
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->directory, root_ + "alpha/");
   EXPECT_EQ(listing->pattern, "*.*");
-  EXPECT_EQ(listing->files, std::vector<std::string>{"x.txt"});
+  EXPECT_EQ(Files(*listing), std::vector<std::string>{"x.txt"});
 }
 
 TEST_F(FileListingTest, NameEditInputIsPatternDirectoryFileOrInvalid) {

@@ -1,6 +1,8 @@
 #include "diskwriter/ui/selection_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "platform/cp1252.h"
 #include "platform/ui/help_opener.h"
@@ -20,6 +24,35 @@ QString FromAnsi(std::string_view text) { return QString::fromStdString(Cp1252To
 
 constexpr int kNameRole = Qt::UserRole;      // file item: CP1252 name
 constexpr int kEntryRole = Qt::UserRole + 1; // directory item: index into the listing
+constexpr int kUsableRole = Qt::UserRole + 2; // file item: false when CP1252 cannot hold its name
+
+// Names a refusal message lists at most.
+constexpr qsizetype kMaxRefusedNamesShown = 5;
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// Names are put together, not through QString::arg, so a "%1" in a name stays as it is.
+QString RefusalText(const QStringList& names, bool directory) {
+  const QString tail = QStringLiteral(" Zeichen, die Vendolux nicht speichern kann.\n");
+  if (names.size() == 1) {
+    return QStringLiteral("Der Name ") + names.front() + QStringLiteral(" enthält") + tail +
+           (directory ? QStringLiteral("Bitte wählen Sie ein Verzeichnis mit einem anderen Namen.")
+                      : QStringLiteral("Bitte wählen Sie eine Datei mit einem anderen Namen."));
+  }
+  QString list = names.mid(0, kMaxRefusedNamesShown).join(QStringLiteral(", "));
+  if (names.size() > kMaxRefusedNamesShown) list += QStringLiteral(", …");
+  return QStringLiteral("Die Namen ") + list + QStringLiteral(" enthalten") + tail +
+         (directory ? QStringLiteral("Bitte wählen Sie Verzeichnisse mit anderen Namen.")
+                    : QStringLiteral("Bitte wählen Sie Dateien mit anderen Namen."));
+}
+
+// Whether a typed name that CP1252 cannot hold is about a directory: the part before
+// its last "/" cannot be held, or the whole names a directory in `current`.
+bool MeansDirectory(const QString& typed, const std::string& current) {
+  const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
+  if (slash >= 0 && !Utf8ToCp1252(typed.left(slash).toStdString())) return true;
+  return QFileInfo(QDir(FromAnsi(current)), typed).isDir();
+}
 
 struct TemplateControls {
   bool nameEdit, files, directories, multiple;
@@ -159,16 +192,18 @@ bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::
   SetPathText(PathTextOf(listing_.directory));
   if (fileList_) {
     ClearFileList();
-    for (const auto& name : listing_.files) AddFileItem(name);
+    for (const auto& entry : listing_.files) AddFileItem(entry);
   }
   if (dirList_) {
     const QSignalBlocker blocker(dirList_);
     dirList_->clear();
     for (std::size_t i = 0; i < listing_.directories.size(); ++i) {
-      auto* item = new QListWidgetItem(FromAnsi(listing_.directories[i].label), dirList_);
+      const DirEntry& entry = listing_.directories[i];
+      auto* item = new QListWidgetItem(Utf8(ShownText(entry)), dirList_);
       item->setData(kEntryRole, static_cast<int>(i));
       // Where the entry leads; "[-/-]" and "[-~-]" say it only in short.
-      item->setToolTip(FromAnsi(PathTextOf(listing_.directories[i].directory)));
+      item->setToolTip(entry.usable ? FromAnsi(PathTextOf(entry.directory))
+                                    : FromAnsi(listing_.directory) + Utf8(entry.nativeName));
     }
   }
   return true;
@@ -185,14 +220,30 @@ void TFileSelectionDialog::ClearFileList() {
   fileList_->clear();
 }
 
-QListWidgetItem* TFileSelectionDialog::AddFileItem(const std::string& name) {
-  auto* item = new QListWidgetItem(FromAnsi(name), fileList_);
-  item->setData(kNameRole, QByteArray::fromStdString(name));
+QListWidgetItem* TFileSelectionDialog::AddFileItem(const FileEntry& entry) {
+  auto* item = new QListWidgetItem(Utf8(ShownText(entry)), fileList_);
+  item->setData(kNameRole, QByteArray::fromStdString(entry.name));
+  item->setData(kUsableRole, entry.usable);
   return item;
 }
 
 std::string TFileSelectionDialog::FileItemName(const QListWidgetItem* item) {
   return item->data(kNameRole).toByteArray().toStdString();
+}
+
+bool TFileSelectionDialog::FileItemUsable(const QListWidgetItem* item) { return item->data(kUsableRole).toBool(); }
+
+const DirEntry* TFileSelectionDialog::SelectedDirEntry() const {
+  if (!dirList_) return nullptr;
+  const auto selected = dirList_->selectedItems();
+  if (selected.size() != 1) return nullptr;
+  const auto index = static_cast<std::size_t>(selected.front()->data(kEntryRole).toInt());
+  return index < listing_.directories.size() ? &listing_.directories[index] : nullptr;
+}
+
+void TFileSelectionDialog::RefuseNames(const QStringList& shownNames, bool directory) {
+  MessageBoxes().Show(this, FromAnsi(caption_), RefusalText(shownNames, directory), MessageIcon::Exclamation,
+                      MessageButtons::Ok);
 }
 
 void TFileSelectionDialog::Ok() { accept(); }
@@ -210,16 +261,20 @@ void TFileSelectionDialog::OnFileActivated(QListWidgetItem* item) {
 
 void TFileSelectionDialog::OnDirectorySelected() {
   if (!nameEdit_) return;
-  const auto selected = dirList_->selectedItems();
-  if (selected.size() != 1) return;
-  const auto index = static_cast<std::size_t>(selected.front()->data(kEntryRole).toInt());
-  if (index < listing_.directories.size())
-    nameEdit_->setText(FromAnsi(NameEditTextFor(listing_.directories[index], listing_.pattern)));
+  const DirEntry* entry = SelectedDirEntry();
+  if (!entry) return;
+  // A name that cannot be used goes into the edit as it is; OK then refuses it.
+  nameEdit_->setText(entry->usable ? FromAnsi(NameEditTextFor(*entry, listing_.pattern))
+                                   : Utf8(entry->nativeName) + QLatin1Char('/') + FromAnsi(listing_.pattern));
 }
 
 void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
   const auto index = static_cast<std::size_t>(item->data(kEntryRole).toInt());
   if (index >= listing_.directories.size()) return;
+  if (!listing_.directories[index].usable) {
+    RefuseNames({Utf8(listing_.directories[index].nativeName)}, true);
+    return;
+  }
   const std::string target = listing_.directories[index].directory;
   if (!ListAndShow(target, listing_.pattern)) {
     QApplication::beep();
@@ -254,11 +309,10 @@ void TSingleFileDialog::SetupWindow() {
 
 void TSingleFileDialog::Ok() {
   if (!NameEdit()) return;
-  const auto typed = Utf8ToCp1252(NameEdit()->text().toStdString());
+  const QString text = NameEdit()->text();
+  const auto typed = Utf8ToCp1252(text.toStdString());
   if (!typed) {
-    ShowErrorMessage(this, Caption(),
-                     Ansi("Dieser Name enthält Zeichen, die Vendolux nicht verarbeiten kann.\n"
-                          "Bitte wählen Sie einen anderen Namen."));
+    RefuseNames({text}, MeansDirectory(text, Listing().directory));
     return;
   }
   const NameInput input = InterpretNameInput(*typed, Listing());
@@ -284,7 +338,10 @@ void TSingleFileDialog::Ok() {
 
 TMultiFileDialog::TMultiFileDialog(QWidget* owner, int templateId, const std::string& caption,
                                    std::string& pathBuffer, int helpContext, TStringArray& names)
-    : TFileSelectionDialog(owner, templateId, caption, pathBuffer, helpContext), names_(names) {}
+    : TFileSelectionDialog(owner, templateId, caption, pathBuffer, helpContext), names_(names) {
+  if (FileList())
+    connect(FileList(), &QListWidget::itemSelectionChanged, this, &TMultiFileDialog::OnSelectionChanged);
+}
 
 void TMultiFileDialog::SetupWindow() {
   TFileSelectionDialog::SetupWindow();
@@ -292,6 +349,7 @@ void TMultiFileDialog::SetupWindow() {
   const QSignalBlocker blocker(FileList());
   for (int i = 0; i < FileList()->count(); ++i) {
     QListWidgetItem* item = FileList()->item(i);
+    if (!FileItemUsable(item)) continue;
     const std::string name = FileItemName(item);
     for (const auto& stored : names_) {
       if (stored == name) {
@@ -302,14 +360,38 @@ void TMultiFileDialog::SetupWindow() {
   }
 }
 
+void TMultiFileDialog::OnSelectionChanged() {
+  const QSignalBlocker blocker(FileList());
+  for (int i = 0; i < FileList()->count(); ++i) {
+    QListWidgetItem* item = FileList()->item(i);
+    if (!item->isSelected() || FileItemUsable(item)) continue;
+    item->setSelected(false);
+    if (!refused_.contains(item->text())) refused_ << item->text();
+  }
+  // Not from inside the list's mouse handling: a modal box there would leave it mid-click.
+  if (!refused_.isEmpty() && !tellPending_) {
+    tellPending_ = true;
+    QMetaObject::invokeMethod(this, &TMultiFileDialog::TellRefused, Qt::QueuedConnection);
+  }
+}
+
+void TMultiFileDialog::TellRefused() {
+  tellPending_ = false;
+  if (refused_.isEmpty()) return;
+  RefuseNames(std::exchange(refused_, {}), false);
+}
+
 void TMultiFileDialog::Ok() {
+  TellRefused();
   PathBuffer() = Listing().directory;
   std::vector<std::string> listed;
   std::vector<bool> selected;
   if (FileList()) {
     for (int i = 0; i < FileList()->count(); ++i) {
-      listed.push_back(FileItemName(FileList()->item(i)));
-      selected.push_back(FileList()->item(i)->isSelected());
+      const QListWidgetItem* item = FileList()->item(i);
+      if (!FileItemUsable(item)) continue;
+      listed.push_back(FileItemName(item));
+      selected.push_back(item->isSelected());
     }
   }
   names_.Clear();
@@ -332,6 +414,11 @@ void TDirectoryDialog::SetupWindow() {
 }
 
 void TDirectoryDialog::Ok() {
+  // OK with a subdirectory selected that cannot be used means to enter it: refused.
+  if (const DirEntry* entry = SelectedDirEntry(); entry && !entry->usable) {
+    RefuseNames({QString::fromStdString(entry->nativeName)}, true);
+    return;
+  }
   PathBuffer() = DirectoryResultOf(PathTextOf(Listing().directory));
   accept();
 }

@@ -4,7 +4,10 @@
 // name edit, OK/Abbruch/Hilfe); the template number decides which controls a dialog has.
 // The caller's buffer (CP1252) is written only when a dialog ends with OK; listing a
 // directory makes it the current directory, and the one listed last stays current.
+// Names that CP1252 cannot hold are listed; choosing such a file or entering such a
+// directory is refused with a message, and the dialog stays as it was.
 #include <QDialog>
+#include <QStringList>
 
 #include <string>
 
@@ -53,9 +56,16 @@ class TFileSelectionDialog : public QDialog {
   bool ListAndShow(const std::string& directory, const std::string& pattern);
   void SetPathText(const std::string& text);
   void ClearFileList();
-  QListWidgetItem* AddFileItem(const std::string& name);
-  // The CP1252 name a file item stands for.
+  QListWidgetItem* AddFileItem(const FileEntry& entry);
+  // The CP1252 name a file item stands for; empty when it is not usable.
   static std::string FileItemName(const QListWidgetItem* item);
+  // False when CP1252 cannot hold the item's name.
+  static bool FileItemUsable(const QListWidgetItem* item);
+  // The directory-list entry selected, or null.
+  const DirEntry* SelectedDirEntry() const;
+  // Tells the user that these names (as shown) cannot be used: one box, caption of the
+  // dialog, exclamation icon, OK.
+  void RefuseNames(const QStringList& shownNames, bool directory);
 
   std::string& PathBuffer() { return buffer_; }
   const std::string& Caption() const { return caption_; }
@@ -123,7 +133,14 @@ class TMultiFileDialog : public TFileSelectionDialog {
   TStringArray& Names() { return names_; }
 
  private:
+  // Takes names that cannot be used out of the selection at once; the message follows
+  // when control is back in the event loop (or at OK), once for all of them.
+  void OnSelectionChanged();
+  void TellRefused();
+
   TStringArray& names_;
+  QStringList refused_;
+  bool tellPending_ = false;
 };
 
 // A directory. On OK the buffer holds it with one trailing "/".

@@ -200,7 +200,193 @@ TEST_F(SelectionDialogTest, NameThatCannotBeStoredIsRefusedWithAMessage) {
   EXPECT_TRUE(dialog.isVisible());
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].caption, "Parameterdatei speichern");
+  EXPECT_EQ(boxes_.boxes[0].text, QString::fromUtf8("Der Name \xe2\x82\xac\xe2\x88\x9e.vlx enthält Zeichen, die "
+                                                    "Vendolux nicht speichern kann.\nBitte wählen Sie eine Datei "
+                                                    "mit einem anderen Namen."));
   EXPECT_EQ(buffer, "*.vlx");
+}
+
+// Beside the tree: a file and a directory whose names CP1252 cannot hold.
+class UnusableNameTest : public SelectionDialogTest {
+ protected:
+  void SetUp() override {
+    SelectionDialogTest::SetUp();
+    for (const char* name : {"Lied_日本.txt", "日本/drin.txt"}) {
+      fs::create_directories((dir_.path() / name).parent_path());
+      test::WriteFileBytes(dir_.path() / name, "x");
+    }
+  }
+  static void Click(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers = {}) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(found.front()).center());
+  }
+  using SelectionDialogTest::Click;
+
+  static QString FileRefusal(const QString& name) {
+    return "Der Name " + name +
+           " enthält Zeichen, die Vendolux nicht speichern kann.\nBitte wählen Sie eine Datei mit einem anderen Namen.";
+  }
+  static QString DirectoryRefusal(const QString& name) {
+    return "Der Name " + name +
+           " enthält Zeichen, die Vendolux nicht speichern kann.\nBitte wählen Sie ein Verzeichnis mit einem "
+           "anderen Namen.";
+  }
+};
+
+TEST_F(UnusableNameTest, AreListedWithTheirRealNames) {
+  TStringArray names;
+  std::string buffer = root_;
+  const QStringList allFiles{"a.exe", "kunde.vlx", "Lied_日本.txt", "notes.txt", "prog.exe", "Zeta.EXE"};
+  const QStringList firstDirectories{"[..]", "[日本]", "[Sub]"};
+  TSingleFileDialog single(nullptr, kSingleFileTemplate, "Quelldatei", buffer, 1101);
+  Open(single);
+  EXPECT_EQ(Texts(Child<QListWidget>(single, "fileList")), allFiles);
+  EXPECT_EQ(Texts(Child<QListWidget>(single, "directoryList")).mid(0, 3), firstDirectories);
+  EXPECT_EQ(Child<QListWidget>(single, "directoryList")->item(1)->toolTip(), Dir() + "/日本");
+
+  TMultiFileDialog multi(nullptr, kMultiFileTemplate, "weitere Dateien", buffer, 1102, names);
+  Open(multi);
+  EXPECT_EQ(Texts(Child<QListWidget>(multi, "fileList")), allFiles);
+
+  TDirectoryDialog directory(nullptr, kDirectoryTemplate, "Zielverzeichnis", buffer, 1103);
+  Open(directory);
+  EXPECT_EQ(Texts(Child<QListWidget>(directory, "directoryList")).mid(0, 3), firstDirectories);
+}
+
+TEST_F(UnusableNameTest, ChoosingOrEnteringIsRefusedAndTheDialogStaysAsItWas) {
+  struct Case {
+    const char* what;
+    bool directoryDialog;
+    std::function<void(QDialog&)> act;
+    QString text;
+  } cases[] = {
+      {"file selected, OK", false,
+       [](QDialog& d) {
+         Click(Child<QListWidget>(d, "fileList"), "Lied_日本.txt");
+         Click(d, "okButton");
+       },
+       FileRefusal("Lied_日本.txt")},
+      {"file double-clicked", false, [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "Lied_日本.txt"); },
+       FileRefusal("Lied_日本.txt")},
+      {"file name typed", false,
+       [](QDialog& d) {
+         Child<QLineEdit>(d, "nameEdit")->setText("Lied_日本.txt");
+         Click(d, "okButton");
+       },
+       FileRefusal("Lied_日本.txt")},
+      {"directory double-clicked", false,
+       [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "directoryList"), "[日本]"); }, DirectoryRefusal("日本")},
+      {"directory selected, OK", false,
+       [](QDialog& d) {
+         Click(Child<QListWidget>(d, "directoryList"), "[日本]");
+         EXPECT_EQ(Child<QLineEdit>(d, "nameEdit")->text(), "日本/*.*");
+         Click(d, "okButton");
+       },
+       DirectoryRefusal("日本/*.*")},
+      {"directory dialog: double-clicked", true,
+       [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "directoryList"), "[日本]"); }, DirectoryRefusal("日本")},
+      {"directory dialog: selected, OK", true,
+       [](QDialog& d) {
+         Click(Child<QListWidget>(d, "directoryList"), "[日本]");
+         Click(d, "okButton");
+       },
+       DirectoryRefusal("日本")},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    boxes_.boxes.clear();
+    std::string buffer = root_;
+    std::unique_ptr<QDialog> dialog;
+    if (c.directoryDialog)
+      dialog = std::make_unique<TDirectoryDialog>(nullptr, kDirectoryTemplate, "Zielverzeichnis", buffer, 1103);
+    else
+      dialog = std::make_unique<TSingleFileDialog>(nullptr, kSingleFileTemplate, "Quelldatei", buffer, 1101);
+    Open(*dialog);
+    auto* dirs = Child<QListWidget>(*dialog, "directoryList");
+    const QStringList directoriesBefore = Texts(dirs);
+
+    c.act(*dialog);
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << c.what;
+    const auto& box = boxes_.boxes[0];
+    EXPECT_EQ(box.caption, c.directoryDialog ? "Zielverzeichnis" : "Quelldatei") << c.what;
+    EXPECT_EQ(box.text, c.text) << c.what;
+    EXPECT_EQ(box.icon, MessageIcon::Exclamation) << c.what;
+    EXPECT_EQ(box.buttons, MessageButtons::Ok) << c.what;
+    EXPECT_EQ(box.owner, dialog.get()) << c.what;
+
+    EXPECT_TRUE(dialog->isVisible()) << c.what;
+    EXPECT_EQ(buffer, root_) << c.what;
+    EXPECT_EQ(Child<QLabel>(*dialog, "pathText")->text(), Dir()) << c.what;
+    EXPECT_EQ(Texts(dirs), directoriesBefore) << c.what;
+    EXPECT_EQ(fs::current_path(), dir_.path()) << c.what;
+
+    // Still usable afterwards.
+    DoubleClick(dirs, "[Sub]");
+    EXPECT_EQ(Child<QLabel>(*dialog, "pathText")->text(), Dir("Sub/")) << c.what;
+    dialog->reject();
+  }
+}
+
+TEST_F(UnusableNameTest, MultiFileDropsThemAndSaysSoOnce) {
+  const QString tail = " enthalten Zeichen, die Vendolux nicht speichern kann.\nBitte wählen Sie Dateien mit anderen Namen.";
+  const std::vector<std::string> allUsable{"a.exe", "kunde.vlx", "notes.txt", "prog.exe", "Zeta.EXE"};
+  struct Case {
+    const char* what;
+    std::vector<const char*> moreUnusable;  // beside "Lied_日本.txt"
+    std::function<void(QListWidget*)> select;
+    bool okAtOnce;  // OK before the message had its turn
+    QString text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"ctrl-click", {}, [](QListWidget* l) { Click(l, "Lied_日本.txt", Qt::ControlModifier); }, false,
+       FileRefusal("Lied_日本.txt"), {"prog.exe"}},
+      {"all, two of them", {"Ωmega.txt"}, [](QListWidget* l) { l->selectAll(); }, false,
+       "Die Namen Ωmega.txt, Lied_日本.txt" + tail, allUsable},
+      {"all, OK at once", {}, [](QListWidget* l) { l->selectAll(); }, true, FileRefusal("Lied_日本.txt"), allUsable},
+      {"all, seven of them", {"Ω1.txt", "Ω2.txt", "Ω3.txt", "Ω4.txt", "Ω5.txt", "Ω6.txt"},
+       [](QListWidget* l) { l->selectAll(); }, false, "Die Namen Ω1.txt, Ω2.txt, Ω3.txt, Ω4.txt, Ω5.txt, …" + tail,
+       allUsable},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    boxes_.boxes.clear();
+    test::TempDir extra;  // the names only for this case live here, beside copies of the tree's files
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), extra.path() / entry.path().filename());
+    for (const char* name : c.moreUnusable) test::WriteFileBytes(extra.path() / name, "x");
+    const std::string folder = WithTrailingSlash(*FromNativePath(extra.path()));
+
+    std::string buffer = folder;
+    TStringArray names;
+    names.Add("prog.exe");
+    TMultiFileDialog dialog(nullptr, kMultiFileTemplate, "weitere Dateien", buffer, 1102, names);
+    Open(dialog);
+    auto* files = Child<QListWidget>(dialog, "fileList");
+    c.select(files);
+    for (int i = 0; i < files->count(); ++i) {
+      const QString text = files->item(i)->text();
+      if (text.contains("日本") || text.startsWith("Ω")) {
+        EXPECT_FALSE(files->item(i)->isSelected()) << c.what;
+      }
+    }
+    if (!c.okAtOnce) {
+      QCoreApplication::processEvents();
+      ASSERT_EQ(boxes_.boxes.size(), 1u) << c.what;
+      EXPECT_TRUE(dialog.isVisible()) << c.what;
+      EXPECT_EQ(Names(names), std::vector<std::string>{"prog.exe"}) << c.what;
+    }
+    Click(dialog, "okButton");
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << c.what;  // by now: the caller's exec() may end the dialog next
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes_.boxes[0].caption, "weitere Dateien") << c.what;
+    EXPECT_EQ(boxes_.boxes[0].text, c.text) << c.what;
+    EXPECT_EQ(boxes_.boxes[0].icon, MessageIcon::Exclamation) << c.what;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
+    EXPECT_EQ(Names(names), c.names) << c.what;
+    EXPECT_EQ(buffer, folder) << c.what;
+  }
 }
 
 TEST_F(SelectionDialogTest, MultiFilePreselectsStoredNamesThatArePresent) {
