@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "krypto/line_kernels.h"
@@ -23,6 +28,10 @@ namespace fs = std::filesystem;
 // Bytes read and written per call (the fastest size measured); the whole operation stays
 // far below 16 MiB.
 constexpr std::size_t kBlockSize = 256 * 1024;
+// Continuous mode: read, transformed and written in chunks of this size, this many of them
+// on the way at a time (measured: 128 to 512 KiB equally fast, 64 KiB and 1 MiB slower).
+constexpr std::size_t kContinuousChunk = 256 * 1024;
+constexpr std::size_t kContinuousChunks = 4;
 // The periodic key stream is laid out this long (plus one period) and applied in pieces.
 constexpr std::size_t kKeyChunk = 4096;
 constexpr int kTextRange = kTextHigh - kTextLow + 1;  // 224
@@ -73,7 +82,8 @@ KeySequence ShiftSequence(const ShiftKey& key) {
 
 // data[j] += key[j] for n bytes. The fixed-length inner loop lets the compiler use
 // vector instructions, on x86-64 in a second version for AVX2 chosen at run time.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// (Not under ThreadSanitizer: it cannot run the version chooser, which runs before it starts.)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_THREAD__)
 #define VLX_VECTOR_VERSIONS __attribute__((target_clones("avx2", "default")))
 #else
 #define VLX_VECTOR_VERSIONS
@@ -231,31 +241,151 @@ bool Write(OpenFiles& files, const unsigned char* data, std::size_t n) {
   return n == 0 || std::fwrite(data, 1, n, files.out.get()) == n;
 }
 
+// Writes the output on a thread of its own while the caller reads and transforms the
+// next chunks: the write into the page cache costs as much as all the rest together.
+// Chunks are written in the order handed over; after a failed write nothing more is
+// written. Without a thread (it cannot be started) every chunk is written at once.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(OpenFiles& files) : files_(files) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // Waits for the chunks handed over, then ends the thread.
+  ~ChunkWriter() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  ChunkWriter(const ChunkWriter&) = delete;
+  ChunkWriter& operator=(const ChunkWriter&) = delete;
+
+  // Waits until fewer than `limit` chunks are waiting or being written.
+  void WaitForLessThan(std::size_t limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return queue_.size() < limit; });
+  }
+
+  // Hands over data[0..n); it stays untouched until the chunk is written.
+  void Submit(const unsigned char* data, std::size_t n) {
+    if (!thread_.joinable()) {
+      if (!failed_ && Write(files_, data, n)) {
+        ++written_;
+      } else {
+        failed_ = true;
+      }
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back({data, n});
+    }
+    wake_.notify_one();
+  }
+
+  // The number of chunks written so far, all of them without error.
+  std::uint64_t Written() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+  }
+
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failed_;
+  }
+
+ private:
+  struct Chunk {
+    const unsigned char* data;
+    std::size_t size;
+  };
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !queue_.empty() || stop_; });
+      if (queue_.empty()) return;
+      const Chunk chunk = queue_.front();
+      const bool skip = failed_;
+      lock.unlock();
+      const bool written = !skip && Write(files_, chunk.data, chunk.size);
+      lock.lock();
+      queue_.pop_front();
+      if (written) {
+        ++written_;
+      } else {
+        failed_ = true;
+      }
+      done_.notify_one();
+    }
+  }
+
+  OpenFiles& files_;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a chunk or the end for the thread
+  std::condition_variable done_;  // a chunk written, for the caller
+  std::deque<Chunk> queue_;       // the front one is being written
+  std::uint64_t written_ = 0;
+  bool failed_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 int RunContinuous(ProgressReceiver& progress, std::string_view input, std::string_view output,
                   const KeySequence& sequence, int sign) {
   OpenFiles files;
   if (const int result = Open(input, output, files); result != kKryptoDone) return result;
   ByteAdder adder(sequence, sign);
-  std::vector<unsigned char> buffer(kBlockSize);
+  std::vector<unsigned char> buffers(kContinuousChunks * kContinuousChunk);
   // Byte by byte, a report falls due whenever the report counter reaches 5 % of the
   // length, that is every ceil(L / 20) bytes.
   const std::uint64_t length = files.length;
   const std::uint64_t step = (length + 19) / 20;
-  std::uint64_t total = 0;
   std::uint64_t nextReport = step;
-  for (;;) {
-    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), files.in.get());
+  // The reports of a chunk are made once every chunk before it is written, as if each
+  // chunk were written right after its reports: a failed write is followed by none.
+  std::deque<std::uint64_t> unreported;  // the input count at the end of each such chunk
+  std::uint64_t reported = 0;            // chunks reported
+  const auto report = [&](std::uint64_t written) {
+    for (; !unreported.empty() && reported <= written; ++reported, unreported.pop_front()) {
+      if (length == 0) continue;
+      for (; nextReport <= unreported.front(); nextReport += step) progress.ShowPercent(Percent(nextReport, length));
+    }
+  };
+  ChunkWriter writer(files);  // after the buffers: it ends before they go
+  std::uint64_t total = 0;
+  for (std::size_t slot = 0;; slot = (slot + 1) % kContinuousChunks) {
+    writer.WaitForLessThan(kContinuousChunks);  // the slot's previous chunk is written
+    report(writer.Written());
+    if (writer.Failed()) return kKryptoCannotWrite;
+    unsigned char* chunk = buffers.data() + slot * kContinuousChunk;
+    const std::size_t n = std::fread(chunk, 1, kContinuousChunk, files.in.get());
     if (n == 0) {
-      if (std::ferror(files.in.get())) return kKryptoCannotRead;
+      if (std::ferror(files.in.get())) {
+        // Reading stops here; the chunks before it are written first.
+        writer.WaitForLessThan(1);
+        report(writer.Written());
+        return writer.Failed() ? kKryptoCannotWrite : kKryptoCannotRead;
+      }
       break;
     }
-    adder.Apply(buffer.data(), n);
+    adder.Apply(chunk, n);
     total += n;
-    if (length > 0) {
-      for (; nextReport <= total; nextReport += step) progress.ShowPercent(Percent(nextReport, length));
-    }
-    if (!Write(files, buffer.data(), n)) return kKryptoCannotWrite;
+    unreported.push_back(total);
+    report(writer.Written());
+    writer.Submit(chunk, n);
   }
+  writer.WaitForLessThan(1);
+  report(writer.Written());
+  if (writer.Failed()) return kKryptoCannotWrite;
   return Finish(files, progress);
 }
 

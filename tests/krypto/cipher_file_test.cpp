@@ -1,11 +1,15 @@
 #include "krypto/cipher_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "krypto/krypto_reference.h"
@@ -58,6 +62,35 @@ test::ref::Result Reference(const Operation& op, const std::string& data, const 
   return op.lines ? test::ref::Lines(data, op.caesar, op.encrypt, keys)
                   : test::ref::Continuous(data, op.caesar, op.encrypt, keys);
 }
+
+// Random bytes; for the line-wise mode text-like: frequent line ends, no byte 26.
+std::string RandomInput(const Operation& op, std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255), lineEnd(0, 40);
+  std::string data(size, '\0');
+  for (char& c : data) {
+    c = static_cast<char>(byte(random));
+    if (op.lines && c == 26) c = 'x';
+    if (op.lines && lineEnd(random) == 0) c = '\n';
+  }
+  return data;
+}
+
+// Sets a signal's disposition for the lifetime of the object.
+class SignalDisposition {
+ public:
+  SignalDisposition(int signal, void (*handler)(int)) : signal_(signal) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, &previous_);
+  }
+  ~SignalDisposition() { sigaction(signal_, &previous_, nullptr); }
+
+ private:
+  int signal_;
+  struct sigaction previous_ {};
+};
 
 class FileOperation : public ::testing::TestWithParam<Operation> {
  protected:
@@ -166,6 +199,58 @@ TEST_P(FileOperation, ReadErrorAfterOpeningStopsTheOperation) {
   EXPECT_TRUE(progress.percents.empty());
 }
 
+TEST_P(FileOperation, ReadsAnInputOfUnknownLengthFromAPipe) {
+  // Several chunks' worth of data through a pipe: no length, so no report before the end.
+  const std::string data = RandomInput(GetParam(), 1'000'003, 7);
+  const test::ref::Keys keys{5, -3, 11, 0x5A, 1, 4};
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // Should the operation stop reading early, writing fails instead of blocking.
+  const SignalDisposition noSigpipe(SIGPIPE, SIG_IGN);
+  std::thread feeder([&] {
+    for (std::size_t at = 0; at < data.size();) {
+      const ssize_t n = ::write(fds[1], data.data() + at, data.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fds[1]);
+  });
+  const int result = RunOperation(GetParam(), progress, "/proc/self/fd/" + std::to_string(fds[0]), output, keys);
+  ::close(fds[0]);
+  feeder.join();
+  EXPECT_EQ(result, kKryptoDone);
+  EXPECT_TRUE(ReadFileBytes(output) == Reference(GetParam(), data, keys).output);
+  EXPECT_EQ(progress.percents, std::vector<int>{100});
+}
+
+TEST_P(FileOperation, WriteErrorHalfwayKeepsAnExactPrefixAndReportsNoSuccess) {
+  // The output may grow to 1 MiB + 100 bytes only (as on a full disk): the operation
+  // fails, what was written is the start of the right output in order, and the progress
+  // reports stop early.
+  const std::string data = RandomInput(GetParam(), 3 * 1024 * 1024 + 11, 3);
+  const test::ref::Keys keys{-9, 4, 2, 0x31, 2, 7};
+  const test::ref::Result expected = Reference(GetParam(), data, keys);
+  WriteFileBytes(input, data);
+  const rlim_t limit = 1024 * 1024 + 100;
+  int result = 0;
+  {
+    const SignalDisposition noSigxfsz(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit lowered = previous;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    result = RunOperation(GetParam(), progress, input, output, keys);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+  }
+  EXPECT_EQ(result, kKryptoCannotWrite);
+  const std::string written = ReadFileBytes(output);
+  EXPECT_LE(written.size(), limit);
+  EXPECT_TRUE(expected.output.compare(0, written.size(), written) == 0) << written.size() << " bytes written";
+  ASSERT_LT(progress.percents.size(), expected.progress.size());
+  EXPECT_TRUE(std::equal(progress.percents.begin(), progress.percents.end(), expected.progress.begin()));
+}
+
 class ContinuousMode : public FileOperation {};
 INSTANTIATE_TEST_SUITE_P(FourOperations, ContinuousMode, ::testing::ValuesIn(kOperations, kOperations + 4),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -186,6 +271,38 @@ TEST_P(ContinuousMode, ReportsEveryFivePercentThenOnceMore) {
   for (const Case& c : cases) {
     Process(std::string(c.size, 'x'), {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(progress.percents, c.expected) << c.size << " bytes";
+  }
+}
+
+TEST_P(ContinuousMode, InputShortenedWhileBeingReadEndsCleanly) {
+  // Another process cuts the input down at the first report. Either the operation reads
+  // up to the new end, and the output is the right start of the whole output, or it
+  // reports a read error; it never crashes.
+  struct Cutter : ProgressReceiver {
+    void ShowPercent(int percent) override {
+      if (percents.empty()) fs::resize_file(path, size);
+      percents.push_back(percent);
+    }
+    std::string path;
+    std::uintmax_t size = 0;
+    std::vector<int> percents;
+  };
+  const std::string data = RandomInput(GetParam(), 4 * 1024 * 1024, 11);
+  const test::ref::Keys keys{3, 1, -4, 0x77, 0, 5};
+  const std::string expected = Reference(GetParam(), data, keys).output;
+  for (const std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{1000}, std::uintmax_t{1024 * 1024 + 123}}) {
+    WriteFileBytes(input, data);
+    Cutter cutter;
+    cutter.path = input;
+    cutter.size = size;
+    const int result = RunOperation(GetParam(), cutter, input, output, keys);
+    ASSERT_TRUE(result == kKryptoDone || result == kKryptoCannotRead) << "cut to " << size << ": " << result;
+    if (result == kKryptoDone) {
+      const std::string written = ReadFileBytes(output);
+      EXPECT_GE(written.size(), size);
+      EXPECT_TRUE(expected.compare(0, written.size(), written) == 0) << "cut to " << size;
+      EXPECT_EQ(cutter.percents.back(), 100) << "cut to " << size;
+    }
   }
 }
 
