@@ -9,7 +9,7 @@
 # Usage: bench/engines_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-engines}
+build=${1:-$root/build}
 runs=${2:-5}
 cli=$build/src/vendolux-cli
 [ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }

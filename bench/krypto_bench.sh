@@ -5,7 +5,7 @@
 # Usage: bench/krypto_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-krypto}
+build=${1:-$root/build}
 runs=${2:-5}
 cli=$build/src/vendolux-cli
 [ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }

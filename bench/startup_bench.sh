@@ -7,7 +7,7 @@
 # Usage: bench/startup_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-shell}" && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-21}
 program=$build/src/vendolux
 [ -x "$program" ] || { echo "vendolux not found in $build (build the target vendolux first)" >&2; exit 2; }
