@@ -30,11 +30,15 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBlockSize = 256 * 1024;
 // Continuous mode: read, transformed and written in chunks of this size, this many of them
 // on the way at a time (measured: 128 to 512 KiB equally fast, 64 KiB and 1 MiB slower).
+// Line-wise mode has as many output chunks on the way, each from a block of input.
 constexpr std::size_t kContinuousChunk = 256 * 1024;
 constexpr std::size_t kContinuousChunks = 4;
 // The periodic key stream is laid out this long (plus one period) and applied in pieces.
 constexpr std::size_t kKeyChunk = 4096;
 constexpr int kTextRange = kTextHigh - kTextLow + 1;  // 224
+// Line-wise mode: the key terms are laid out for line positions up to this one, so that
+// lines of usual length never need the periodic continuation (a division per step).
+constexpr std::size_t kLineDirect = 65536;
 
 int Mod(long long x, int n) {
   const int r = static_cast<int>(x % n);
@@ -159,7 +163,8 @@ std::size_t FindControl(const unsigned char* p, std::size_t n) {
 class LineMapper {
  public:
   LineMapper(const KeySequence& sequence, int sign) : kernel_(FastestLineKernel()) {
-    const std::size_t count = sequence.prefix + sequence.period + kLineLanes;
+    const std::size_t direct = std::max(sequence.prefix + sequence.period, kLineDirect);
+    const std::size_t count = direct + kLineLanes;
     subtract_.resize(count);
     for (std::size_t j = 0; j < count; ++j) {
       const std::size_t index =
@@ -167,7 +172,7 @@ class LineMapper {
       subtract_[j] =
           static_cast<unsigned char>(kTextRange - Mod(sign * static_cast<long long>(sequence.values[index]), kTextRange));
     }
-    terms_ = {subtract_.data(), sequence.prefix, sequence.period};
+    terms_ = {subtract_.data(), sequence.prefix, sequence.period, direct};
   }
 
   void MapLines(LineCursor& cursor, const unsigned char* in, std::size_t n, unsigned char* out) const {
@@ -464,22 +469,74 @@ class LineTransformer {
   bool endOfText_ = false;  // byte 26 seen
 };
 
+// Holds back the reports of a line-wise operation: each is made once every chunk before
+// its own is written, as if every chunk were written right after its reports.
+class HeldReports : public ProgressReceiver {
+ public:
+  explicit HeldReports(ProgressReceiver& target) : target_(target) {}
+
+  void ShowPercent(int percent) override { held_.push_back({chunk_, percent}); }
+
+  // The reports from now on belong to this chunk.
+  void StartChunk(std::uint64_t chunk) { chunk_ = chunk; }
+
+  // Makes the reports of the chunks up to `chunk`.
+  void Release(std::uint64_t chunk) {
+    for (; !held_.empty() && held_.front().chunk <= chunk; held_.pop_front()) target_.ShowPercent(held_.front().percent);
+  }
+
+ private:
+  struct Report {
+    std::uint64_t chunk;
+    int percent;
+  };
+  ProgressReceiver& target_;
+  std::deque<Report> held_;
+  std::uint64_t chunk_ = 0;
+};
+
 int RunLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
              const KeySequence& sequence, int sign) {
   OpenFiles files;
   if (const int result = Open(input, output, files); result != kKryptoDone) return result;
-  LineTransformer transformer(sequence, sign, progress, files.length);
+  HeldReports reports(progress);
+  LineTransformer transformer(sequence, sign, reports, files.length);
   std::vector<unsigned char> in(kBlockSize + kLineLanes);
-  std::vector<unsigned char> out(2 * kBlockSize + 2 + kLineLanes);  // every byte a line feed at worst
-  while (!transformer.EndOfText()) {
+  constexpr std::size_t kOutputSize = 2 * kBlockSize + 2 + kLineLanes;  // every byte a line feed at worst
+  std::vector<unsigned char> buffers(kContinuousChunks * kOutputSize);
+  ChunkWriter writer(files);  // after the buffers: it ends before they go
+  // The output buffer of chunk `chunk`, once the chunk that used it before is written.
+  const auto nextBuffer = [&](std::uint64_t chunk) -> unsigned char* {
+    writer.WaitForLessThan(kContinuousChunks);
+    reports.Release(writer.Written());
+    if (writer.Failed()) return nullptr;
+    reports.StartChunk(chunk);
+    return buffers.data() + (chunk % kContinuousChunks) * kOutputSize;
+  };
+  std::uint64_t chunk = 0;
+  for (; !transformer.EndOfText(); ++chunk) {
+    unsigned char* out = nextBuffer(chunk);
+    if (out == nullptr) return kKryptoCannotWrite;
     const std::size_t n = std::fread(in.data(), 1, kBlockSize, files.in.get());
     if (n == 0) {
-      if (std::ferror(files.in.get())) return kKryptoCannotRead;
+      if (std::ferror(files.in.get())) {
+        // Reading stops here; the chunks before it are written first.
+        writer.WaitForLessThan(1);
+        reports.Release(writer.Written());
+        return writer.Failed() ? kKryptoCannotWrite : kKryptoCannotRead;
+      }
       break;
     }
-    if (!Write(files, out.data(), transformer.Block(in.data(), n, out.data()))) return kKryptoCannotWrite;
+    const std::size_t size = transformer.Block(in.data(), n, out);
+    reports.Release(writer.Written());
+    writer.Submit(out, size);
   }
-  if (!Write(files, out.data(), transformer.Finish(out.data()))) return kKryptoCannotWrite;
+  unsigned char* out = nextBuffer(chunk);
+  if (out == nullptr) return kKryptoCannotWrite;
+  writer.Submit(out, transformer.Finish(out));
+  writer.WaitForLessThan(1);
+  reports.Release(writer.Written());
+  if (writer.Failed()) return kKryptoCannotWrite;
   return Finish(files, progress);
 }
 

@@ -11,15 +11,18 @@ namespace vlx {
 
 // The key terms of a line-wise operation, stored as u_i = 224 - t_i (1..224): character
 // c >= 32 at line position i becomes c - u_i, plus 224 when c - 32 < u_i, which is
-// 32 + ((c - 32) + t_i) mod 224. `subtract` holds prefix + period + kLineLanes entries:
-// the terms up to the end of the first period, then continued periodically.
+// 32 + ((c - 32) + t_i) mod 224. The terms repeat with `period` after `prefix` of them.
+// `subtract` holds the terms of positions 0 .. direct + kLineLanes - 1 in order,
+// direct >= prefix + period: positions below `direct` (the common line lengths) are
+// looked up without a division.
 struct LineTerms {
   const unsigned char* subtract = nullptr;
   std::size_t prefix = 0;
   std::size_t period = 1;
+  std::size_t direct = 1;
 
   std::size_t IndexOf(std::uint64_t i) const {
-    if (i < prefix + period) return static_cast<std::size_t>(i);
+    if (i < direct) return static_cast<std::size_t>(i);
     return prefix + static_cast<std::size_t>((i - prefix) % period);
   }
 };

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -224,31 +226,63 @@ TEST_P(FileOperation, ReadsAnInputOfUnknownLengthFromAPipe) {
 }
 
 TEST_P(FileOperation, WriteErrorHalfwayKeepsAnExactPrefixAndReportsNoSuccess) {
-  // The output may grow to 1 MiB + 100 bytes only (as on a full disk): the operation
-  // fails, what was written is the start of the right output in order, and the progress
-  // reports stop early.
+  // The output takes 1 MiB + 100 bytes only: a file that may grow no further (as on a
+  // full disk), or a pipe whose slow reader goes away, while the operation reads on ahead.
+  // The operation fails, what was written is the start of the right output in order, and
+  // the progress reports stop early.
   const std::string data = RandomInput(GetParam(), 3 * 1024 * 1024 + 11, 3);
   const test::ref::Keys keys{-9, 4, 2, 0x31, 2, 7};
   const test::ref::Result expected = Reference(GetParam(), data, keys);
   WriteFileBytes(input, data);
-  const rlim_t limit = 1024 * 1024 + 100;
-  int result = 0;
-  {
-    const SignalDisposition noSigxfsz(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit lowered = previous;
-    lowered.rlim_cur = limit;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    result = RunOperation(GetParam(), progress, input, output, keys);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
+  const std::size_t limit = 1024 * 1024 + 100;
+  for (const bool toPipe : {false, true}) {
+    const char* what = toPipe ? "pipe" : "file";
+    progress.percents.clear();
+    std::string written;
+    int result = 0;
+    if (!toPipe) {
+      const SignalDisposition noSigxfsz(SIGXFSZ, SIG_IGN);
+      rlimit previous{};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+      rlimit lowered = previous;
+      lowered.rlim_cur = limit;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+      result = RunOperation(GetParam(), progress, input, output, keys);
+      ::setrlimit(RLIMIT_FSIZE, &previous);
+      written = ReadFileBytes(output);
+    } else {
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      const SignalDisposition noSigpipe(SIGPIPE, SIG_IGN);
+      std::thread reader([&] {
+        char buffer[4096];
+        for (int reads = 1; written.size() < limit; ++reads) {
+          const ssize_t n = ::read(fds[0], buffer, std::min(sizeof buffer, limit - written.size()));
+          if (n <= 0) break;
+          written.append(buffer, static_cast<std::size_t>(n));
+          if (reads % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::close(fds[0]);
+      });
+      result = RunOperation(GetParam(), progress, input, "/proc/self/fd/" + std::to_string(fds[1]), keys);
+      ::close(fds[1]);
+      reader.join();
+    }
+    EXPECT_EQ(result, kKryptoCannotWrite) << what;
+    EXPECT_LE(written.size(), limit) << what;
+    EXPECT_TRUE(expected.output.compare(0, written.size(), written) == 0) << what << ": " << written.size();
+    ASSERT_LT(progress.percents.size(), expected.progress.size()) << what;
+    EXPECT_TRUE(std::equal(progress.percents.begin(), progress.percents.end(), expected.progress.begin())) << what;
+    // Every report of output written in full has been made. The reports of the block whose
+    // write failed come before that write, so they may run ahead of the written output by
+    // one block of 256 KiB input; never by the blocks read and transformed meanwhile.
+    const auto dueWithin = [&](std::size_t bytes) {
+      return static_cast<std::size_t>(std::count_if(expected.reportedAt.begin(), expected.reportedAt.end(),
+                                                    [&](std::size_t at) { return at <= bytes; }));
+    };
+    EXPECT_GE(progress.percents.size(), dueWithin(written.size())) << what << ": " << written.size();
+    EXPECT_LE(progress.percents.size(), dueWithin(written.size() + 512 * 1024)) << what << ": " << written.size();
   }
-  EXPECT_EQ(result, kKryptoCannotWrite);
-  const std::string written = ReadFileBytes(output);
-  EXPECT_LE(written.size(), limit);
-  EXPECT_TRUE(expected.output.compare(0, written.size(), written) == 0) << written.size() << " bytes written";
-  ASSERT_LT(progress.percents.size(), expected.progress.size());
-  EXPECT_TRUE(std::equal(progress.percents.begin(), progress.percents.end(), expected.progress.begin()));
 }
 
 class ContinuousMode : public FileOperation {};

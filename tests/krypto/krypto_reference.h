@@ -50,6 +50,9 @@ inline std::string Text(const std::string& line, bool caesar, bool encrypt, cons
 struct Result {
   std::string output;
   std::vector<int> progress;
+  // For every report but the final 100: the output length once the byte or line that
+  // made it due is written.
+  std::vector<std::size_t> reportedAt;
 };
 
 inline Result Continuous(const std::string& data, bool caesar, bool encrypt, const Keys& keys) {
@@ -63,6 +66,7 @@ inline Result Continuous(const std::string& data, bool caesar, bool encrypt, con
     ++total;
     if (reportCounter * 100 / length >= 5) {
       result.progress.push_back(static_cast<int>(total * 100 / length));
+      result.reportedAt.push_back(i + 1);
       reportCounter = 0;
     }
     const int c = static_cast<unsigned char>(data[i]);
@@ -98,6 +102,7 @@ inline Result Lines(const std::string& data, bool caesar, bool encrypt, const Ke
     total += static_cast<std::int64_t>(transformed.size());
     if (reportCounter * 100 / length >= 5) {
       result.progress.push_back(static_cast<int>(total * 100 / length));
+      result.reportedAt.push_back(result.output.size() + transformed.size() + 2);
       reportCounter = 0;
     }
     result.output += transformed + "\r\n";

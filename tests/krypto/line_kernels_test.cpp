@@ -12,19 +12,21 @@ namespace {
 
 struct Terms {
   std::vector<unsigned char> subtract;  // laid out as LineTerms wants it
-  std::size_t prefix, period;
-  LineTerms View() const { return {subtract.data(), prefix, period}; }
+  std::size_t prefix, period, direct;
+  LineTerms View() const { return {subtract.data(), prefix, period, direct}; }
   // u_i for any position, from the plain sequence.
   unsigned char At(std::uint64_t i) const {
     return subtract[i < prefix ? i : prefix + (i - prefix) % period];
   }
 };
 
-Terms RandomTerms(std::mt19937& random, std::size_t prefix, std::size_t period) {
-  Terms terms{{}, prefix, period};
+// The terms laid out for positions 0 .. direct + kLineLanes - 1.
+Terms RandomTerms(std::mt19937& random, std::size_t prefix, std::size_t period, std::size_t direct) {
+  Terms terms{{}, prefix, period, direct};
   std::uniform_int_distribution<int> u(1, 224);
   for (std::size_t j = 0; j < prefix + period; ++j) terms.subtract.push_back(static_cast<unsigned char>(u(random)));
-  for (std::size_t j = 0; j < kLineLanes; ++j) terms.subtract.push_back(terms.subtract[prefix + j % period]);
+  for (std::size_t j = prefix + period; j < direct + kLineLanes; ++j)
+    terms.subtract.push_back(terms.subtract[prefix + (j - prefix) % period]);
   return terms;
 }
 
@@ -61,13 +63,19 @@ void Reference(const Terms& terms, LineCursor& cursor, const std::string& in, st
 TEST(LineKernels, AllKernelsFollowTheRulesOnRandomText) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> textByte(32, 255), pick(0, 99), lineLength(0, 120);
-  const std::pair<std::size_t, std::size_t> shapes[] = {{0, 65536}, {0, 1}, {3, 5}, {15, 16}, {0, 256}};
+  struct Shape {
+    std::size_t prefix, period, direct;
+  };
+  // Laid out over one period only, or over many more positions than the lines are long,
+  // or ending in the middle of the long lines (300 to 1000 characters).
+  const Shape shapes[] = {{0, 65536, 65536}, {0, 1, 1},     {3, 5, 8},   {15, 16, 31},  {0, 256, 256},
+                          {0, 1, 2048},      {3, 5, 4096},  {2, 7, 500}, {15, 16, 607}, {0, 256, 768}};
   const std::vector<NamedLineKernel> kernels = AvailableLineKernels();
   ASSERT_FALSE(kernels.empty());
   EXPECT_EQ(FastestLineKernel(), kernels.back().run);
   for (int round = 0; round < 400; ++round) {
-    const auto [prefix, period] = shapes[round % std::size(shapes)];
-    const Terms terms = RandomTerms(random, prefix, period);
+    const Shape shape = shapes[round % std::size(shapes)];
+    const Terms terms = RandomTerms(random, shape.prefix, shape.period, shape.direct);
     // Lines of text with LF, CR LF, a lone CR, now and then another control byte.
     std::string in;
     const int lines = 1 + pick(random) % 40;
