@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/cli_command.h"
+#include "cli/cli_support.h"
 #include "diskwriter/file_copy.h"
 #include "diskwriter/placeholder.h"
 #include "lha/archive_scanner.h"
@@ -18,28 +19,6 @@
 
 namespace vlx::cli {
 namespace {
-
-int Usage(std::ostream& err, const char* command, const char* arguments) {
-  err << "Aufruf: vendolux-cli " << command << ' ' << arguments << '\n';
-  return kExitUsage;
-}
-
-// A command-line path as the program's CP1252 path; nullopt (with a message) when
-// CP1252 cannot hold it.
-std::optional<std::string> PathArgument(const std::string& arg, std::ostream& err) {
-  auto path = FromNativePath(std::filesystem::path(arg));
-  if (!path) err << "Der Dateiname " << arg << " kann nicht verwendet werden.\n";
-  return path;
-}
-
-void PrintMessage(std::ostream& err, const std::string& cp1252) {
-  err << Cp1252ToUtf8(cp1252) << '\n';
-}
-
-int FileError(std::ostream& err, const std::string& path, int code) {
-  PrintMessage(err, FileErrorText(path, code));
-  return kExitFileError;
-}
 
 std::optional<PlaceholderKind> KindArgument(const std::string& arg) {
   if (arg == "name") return PlaceholderKind::kName;
@@ -102,18 +81,6 @@ class NameWriter {
   std::size_t used_ = 0;
 };
 
-// Shows the not-found message on the error stream.
-class StreamFeedback final : public UserFeedback {
- public:
-  explicit StreamFeedback(std::ostream& err) : err_(err) {}
-  void ShowStatus(const std::string&) override {}
-  void ShowError(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
-  void SetBusy(bool) override {}
-
- private:
-  std::ostream& err_;
-};
-
 }  // namespace
 
 int RunDetect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -163,7 +130,7 @@ int RunFindPlaceholder(const std::vector<std::string>& args, std::ostream& out, 
   if (!kind) return Usage(err, "find-placeholder", "name|firm QUELLDATEI");
   const auto master = PathArgument(args[1], err);
   if (!master) return kExitFileError;
-  StreamFeedback feedback(err);
+  ConsoleFeedback feedback(err);
   std::int32_t position = -1;
   if (FindPlaceholder(*kind, feedback, *master, position, {}) != 1)
     return FileError(err, *master, -1);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/cli_command.h"
+#include "cli/cli_support.h"
 #include "krypto/cipher_file.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
@@ -106,12 +107,6 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
   return request;
 }
 
-std::optional<std::string> PathArgument(const std::string& arg, std::ostream& err) {
-  auto path = FromNativePath(std::filesystem::path(arg));
-  if (!path) err << "Der Dateiname " << arg << " kann nicht verwendet werden.\n";
-  return path;
-}
-
 int Process(const Request& request, bool encrypt, const std::string& output) {
   NoProgress progress;
   const auto [a, b, c] = request.keys;
@@ -152,14 +147,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       out << Cp1252ToUtf8(output) << '\n';
       return kExitOk;
     case kKryptoCannotRead:
-      err << Cp1252ToUtf8(FileErrorText(*input, kFileCannotRead)) << '\n';
-      return kExitFileError;
+      return FileError(err, *input, kFileCannotRead);
     case kKryptoOutputIsInput:
-      err << Cp1252ToUtf8(OutputIsInputMessage(output)) << '\n';
+      PrintMessage(err, OutputIsInputMessage(output));
       return kExitFileError;
     default:
-      err << Cp1252ToUtf8(FileErrorText(output, kFileCannotWrite)) << '\n';
-      return kExitFileError;
+      return FileError(err, output, kFileCannotWrite);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "addresses/address_export.h"
 #include "addresses/address_record.h"
 #include "cli/cli_command.h"
+#include "cli/cli_support.h"
 #include "params/overview.h"
 #include "params/para_file.h"
 #include "params/para_set.h"
@@ -17,29 +18,6 @@
 
 namespace vlx::cli {
 namespace {
-
-// Errors go to the error stream as UTF-8; status texts and the wait cursor are not shown.
-class ConsoleFeedback final : public UserFeedback {
- public:
-  explicit ConsoleFeedback(std::ostream& err) : err_(err) {}
-  void ShowStatus(const std::string&) override {}
-  void ShowError(const std::string&, const std::string& text) override { err_ << Cp1252ToUtf8(text) << '\n'; }
-  void SetBusy(bool) override {}
-
- private:
-  std::ostream& err_;
-};
-
-int Usage(std::ostream& err, const char* command, const char* arguments) {
-  err << "Aufruf: vendolux-cli " << command << ' ' << arguments << '\n';
-  return kExitUsage;
-}
-
-std::optional<std::string> PathArgument(const std::string& arg, std::ostream& err) {
-  auto path = FromNativePath(std::filesystem::path(arg));
-  if (!path) err << "Der Dateiname " << arg << " kann nicht verwendet werden.\n";
-  return path;
-}
 
 std::optional<int> IntegerArgument(const std::string& arg) {
   int value = 0;
