@@ -9,6 +9,7 @@
 # Usage: bench/engines_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_lib.sh"
 build=${1:-$root/build}
 runs=${2:-5}
 cli=$build/src/vendolux-cli
@@ -50,8 +51,6 @@ cat "$work"/*.bin > /dev/null   # warm the page cache
 [ "$("$cli" find-placeholder name "$work/master.bin")" = $((size - 300 * 1024)) ] ||
   { echo "find-placeholder: wrong offset" >&2; exit 1; }
 
-now() { date +%s%N; }
-
 # One run in nanoseconds; the file $target (if any) is removed first, so that every run
 # creates it anew. Output goes to a file: grep stops at the first match when it writes
 # to /dev/null.
@@ -63,15 +62,6 @@ timed() {
   "$@" > "$work/stdout"
   end=$(now)
   echo $((end - start))
-}
-
-median() {
-  printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'
-}
-
-max_rss_mib() {
-  [ -z "$target" ] || rm -f "$target"
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
 
 printf '%-36s %-10s %7s %7s %6s %6s %9s %7s\n' "operation (512 MiB)" "against" "base s" "ours s" "ratio" "target" "maxRSS" "result"
@@ -92,7 +82,8 @@ row() {
   local base ours ratio rss verdict=ok
   base=$(median "${base_times[@]}")
   ours=$(median "${our_times[@]}")
-  ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
+  ratio=$(ratio_of "$ours" "$base")
+  [ -z "$target" ] || rm -f "$target"
   rss=$(max_rss_mib "${ours_cmd[@]}")
   awk -v r="$ratio" -v t="$limit" -v m="$rss" 'BEGIN { exit !(r <= t && m <= 16) }' || { verdict=MISSED; status=1; }
   printf '%-36s %-10s %7s %7s %6s %6s %5s MiB %7s\n' "$name" "$base_name" "$base" "$ours" "$ratio" "$limit" "$rss" "$verdict"

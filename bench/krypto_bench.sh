@@ -5,6 +5,7 @@
 # Usage: bench/krypto_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_lib.sh"
 build=${1:-$root/build}
 runs=${2:-5}
 cli=$build/src/vendolux-cli
@@ -22,8 +23,6 @@ head -c "$size" /dev/urandom > "$work/data.bin"
 (set +o pipefail; sed 's/$/\r/' "$work/text.txt" | head -c "$size" > "$work/dos.txt")
 cat "$work/data.bin" "$work/text.txt" "$work/dos.txt" > /dev/null   # warm the page cache
 
-now() { date +%s%N; }
-
 # One run of a command in nanoseconds; its output file is removed first, so every run
 # creates it anew.
 timed() {
@@ -37,18 +36,7 @@ timed() {
   echo $((end - start))
 }
 
-# The median of nanosecond values, in seconds.
-median() {
-  printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'
-}
-
 cat_to() { cat "$1" > "$2"; }
-
-max_rss_mib() {
-  local out=$1; shift
-  rm -f "$out"
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
-}
 
 printf '%-34s %8s %8s %6s %7s %9s %8s\n' "operation (512 MiB)" "cat s" "ours s" "ratio" "target" "maxRSS" "result"
 status=0
@@ -63,8 +51,9 @@ row() {
   done
   base=$(median "${base_times[@]}")
   ours=$(median "${our_times[@]}")
-  ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
-  rss=$(max_rss_mib "$out" "$@")
+  ratio=$(ratio_of "$ours" "$base")
+  rm -f "$out"
+  rss=$(max_rss_mib "$@")
   verdict=ok
   if [ "$target" != "-" ]; then
     awk -v r="$ratio" -v t="$target" -v m="$rss" 'BEGIN { exit !(r <= t && m <= 16) }' || { verdict=MISSED; status=1; }
