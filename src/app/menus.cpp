@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/command_ids.h"
+#include "platform/command_ids.h"
 #include "platform/cp1252.h"
 
 namespace vlx {

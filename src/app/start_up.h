@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "params/workspace.h"
+
 namespace vlx {
 
-inline constexpr int kStartNormal = 0;
-inline constexpr int kStartLha = 2;
-inline constexpr int kStartKrypto = 3;
 
 struct StartOptions {
   int startMode = kStartNormal;

@@ -9,7 +9,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
-#include "krypto/cipher_file.h"
+#include "krypto/cipher_choice.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
@@ -110,20 +110,11 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
 int Process(const Request& request, bool encrypt, const std::string& output) {
   NoProgress progress;
   const auto [a, b, c] = request.keys;
-  if (request.caesar) {
-    const CaesarKey key{a, b, c};
-    if (request.lines)
-      return encrypt ? CaesarEncryptLines(progress, request.input, output, key)
-                     : CaesarDecryptLines(progress, request.input, output, key);
-    return encrypt ? CaesarEncryptFile(progress, request.input, output, key)
-                   : CaesarDecryptFile(progress, request.input, output, key);
-  }
-  const ShiftKey key{a, b, c};
-  if (request.lines)
-    return encrypt ? ShiftEncryptLines(progress, request.input, output, key)
-                   : ShiftDecryptLines(progress, request.input, output, key);
-  return encrypt ? ShiftEncryptFile(progress, request.input, output, key)
-                 : ShiftDecryptFile(progress, request.input, output, key);
+  const KryptoKeys keys{CaesarKey{a, b, c}, ShiftKey{a, b, c}};
+  return RunKryptoOperation(request.caesar ? kCipherCaesar : kCipherShiftRegister,
+                            request.lines ? KryptoMode::Lines : KryptoMode::Continuous,
+                            encrypt ? KryptoDirection::Encrypt : KryptoDirection::Decrypt, keys, progress,
+                            request.input, output);
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool encrypt) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "params/para_set.h"
+#include "platform/string_array.h"
 #include "platform/user_feedback.h"
 
 namespace vlx {

@@ -25,21 +25,6 @@ namespace vlx {
 std::string OpenParaFileCaption() { return Ansi("Parameterdatei öffnen"); }
 std::string SaveParaFileCaption() { return Ansi("Parameterdatei speichern"); }
 
-std::string FileErrorText(const std::string& path, int code) {
-  // The path keeps its case: the file system distinguishes it.
-  if (code == kFileCannotRead)
-    return Ansi("Dateifehler!\nPrüfen Sie, ob die Datei ") + path + Ansi(" existiert.");
-  if (code == kFileCannotWrite)
-    return Ansi("Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei ") + path +
-           Ansi(" schreibgeschützt ist.");
-  return {};
-}
-
-void ShowFileError(UserFeedback& feedback, const std::string& caption, const std::string& path, int code) {
-  const std::string text = FileErrorText(path, code);
-  if (!text.empty()) feedback.ShowError(caption, text);
-}
-
 // ---------------------------------------------------------------------------------------
 // Reading
 

@@ -7,21 +7,13 @@
 #include <string_view>
 
 #include "params/para_set.h"
+#include "platform/file_result.h"
 #include "platform/user_feedback.h"
 
 namespace vlx {
 
-constexpr int kFileDone = 1;
-constexpr int kFileCannotRead = -1;
-constexpr int kFileCannotWrite = -2;
-
 // Marker line in front of the customer blocks.
 inline constexpr const char kCustomerMarker[] = "---Kundendaten---";
-
-// The message text for code -1 or -2 naming `path`; empty for any other code.
-std::string FileErrorText(const std::string& path, int code);
-// Shows FileErrorText with `caption` through `feedback`; nothing for other codes.
-void ShowFileError(UserFeedback& feedback, const std::string& caption, const std::string& path, int code);
 
 // Captions of the reader's and the writer's messages.
 std::string OpenParaFileCaption();  // "Parameterdatei öffnen"

@@ -14,48 +14,49 @@ std::string UnsavedChangesText(const std::string& fileName) {
   return Ansi("Die letzten Änderungen an ") + fileName + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?");
 }
 
-bool ConfirmDiscardChanges(ParaFileState& state, ParaFileUser& user, const std::string& caption) {
-  if (!state.Modified()) return true;
-  const bool yes = user.AskYesNo(caption, UnsavedChangesText(state.FileName()));
-  user.RepaintNow();
+bool ConfirmDiscardChanges(TWorkspace& workspace, UserDialogs& dialogs, const std::string& caption) {
+  if (!workspace.Modified()) return true;
+  // Yes throws the changes away: Return must not.
+  const bool yes = dialogs.AskYesNo(caption, UnsavedChangesText(workspace.FileName()), QuestionIcon::Stop, true);
+  dialogs.RepaintNow();
   return yes;
 }
 
-void NewParaFile(ParaFileState& state, ParaFileUser& user) {
-  if (ConfirmDiscardChanges(state, user, NewParaFileCaption())) state.InitNewParameters();
+void NewParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
+  if (ConfirmDiscardChanges(workspace, dialogs, NewParaFileCaption())) workspace.InitNewParameters();
 }
 
-void OpenParaFile(ParaFileState& state, ParaFileUser& user) {
+void OpenParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
   const std::string caption = OpenParaFileCaption();
-  if (!ConfirmDiscardChanges(state, user, caption)) return;
+  if (!ConfirmDiscardChanges(workspace, dialogs, caption)) return;
   std::string buffer = kParaFilePattern;
-  if (!user.ChooseFileName(caption, kHelpContextOpen, buffer)) return;
-  user.RepaintNow();
-  state.CloseChartWindow();
-  const std::string previous = state.FileName();
-  state.SetFileName(buffer);
-  if (ReadParaFile(state.FileName(), state.ParaSet(), user.Feedback()) == kFileDone)
-    state.ApplyLoadedParaSet();
+  if (!dialogs.ChooseFile(caption, kHelpContextOpen, buffer)) return;
+  dialogs.RepaintNow();
+  workspace.CloseChartWindow();
+  const std::string previous = workspace.FileName();
+  workspace.SetFileName(buffer);
+  if (ReadParaFile(workspace.FileName(), workspace.ParaSet(), dialogs) == kFileDone)
+    workspace.ApplyLoadedParaSet(dialogs);
   else
-    state.SetFileName(previous);
+    workspace.SetFileName(previous);
 }
 
-bool SaveParaFile(ParaFileState& state, ParaFileUser& user) {
-  if (state.Untitled()) return SaveParaFileAs(state, user);
-  if (WriteParaFile(state.FileName(), state.ParaSet(), user.Feedback()) != kFileDone) return false;
-  state.MarkSaved();
+bool SaveParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
+  if (workspace.Untitled()) return SaveParaFileAs(workspace, dialogs);
+  if (WriteParaFile(workspace.FileName(), workspace.ParaSet(), dialogs) != kFileDone) return false;
+  workspace.MarkSaved();
   return true;
 }
 
-bool SaveParaFileAs(ParaFileState& state, ParaFileUser& user) {
+bool SaveParaFileAs(TWorkspace& workspace, UserDialogs& dialogs) {
   std::string buffer = kParaFilePattern;
-  if (!user.ChooseFileName(SaveParaFileCaption(), kHelpContextSave, buffer)) return false;
-  user.RepaintNow();
-  state.SetFileName(buffer);
-  const bool saved = WriteParaFile(state.FileName(), state.ParaSet(), user.Feedback()) == kFileDone;
-  if (saved) state.MarkSaved();
+  if (!dialogs.ChooseFile(SaveParaFileCaption(), kHelpContextSave, buffer)) return false;
+  dialogs.RepaintNow();
+  workspace.SetFileName(buffer);
+  const bool saved = WriteParaFile(workspace.FileName(), workspace.ParaSet(), dialogs) == kFileDone;
+  if (saved) workspace.MarkSaved();
   // Titled also after a failed write: a later save goes to the new name.
-  state.MarkTitled();
+  workspace.MarkTitled();
   return saved;
 }
 

@@ -5,14 +5,6 @@
 
 namespace vlx {
 
-const TString& TStringArray::TextAt(int index) const {
-  if (index < 0 || index >= Count()) {
-    std::fprintf(stderr, "TStringArray::TextAt: index %d outside 0..%d\n", index, Count() - 1);
-    std::abort();
-  }
-  return texts_[static_cast<std::size_t>(index)];
-}
-
 void TParaSet::Reset() { Reset(CurrentClock()); }
 
 void TParaSet::Reset(const Clock& clock) {

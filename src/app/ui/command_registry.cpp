@@ -1,6 +1,6 @@
 #include "app/ui/command_registry.h"
 
-#include "app/command_ids.h"
+#include "platform/command_ids.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/main_window.h"
 #include "params/ui/para_file_ui.h"
@@ -25,7 +25,7 @@ void RegisterShellCommands(TMainWindow& window) {
 
 void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
-  RegisterParaFileCommands(window);
+  RegisterParaFileCommands(window, window.Workspace());
 }
 
 }  // namespace vlx

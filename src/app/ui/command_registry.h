@@ -1,6 +1,6 @@
 #pragma once
-// Wiring of the command table: every subsystem registers the handlers of its commands
-// on the main window. Commands without a handler run the command frame only.
+// Wiring of the command table: the one list of every subsystem's registration.
+// Commands without a handler run the command frame only.
 namespace vlx {
 
 class TMainWindow;

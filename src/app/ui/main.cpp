@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     arguments.push_back(vlx::Utf8ToCp1252(utf8).value_or(vlx::Ansi(utf8)));
   }
 
-  vlx::TMainWindow window;
+  vlx::TWorkspace workspace;
+  vlx::TMainWindow window(workspace);
   vlx::RegisterCommandHandlers(window);
   window.SetUp(vlx::ParseCommandLine(arguments));
   // The session ends (log-out, shut-down): the same close query as closing the window.

@@ -9,26 +9,21 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/command_ids.h"
-#include "app/program_state.h"
+#include "platform/command_ids.h"
+#include "app/close_query.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
-#include "lha/archive_scanner.h"
 #include "params/para_file.h"
-#include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/repaint.h"
-#include "platform/ui/wait_cursor.h"
 
 namespace vlx {
 namespace {
 
 constexpr int kTileSize = 120;
 constexpr int kToolBarHeight = 40;
-
-QString FromAnsi(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 std::size_t ModeIndex(MenuId menu) { return static_cast<std::size_t>(menu); }
 
@@ -71,7 +66,8 @@ void TClientArea::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------
 // Main window
 
-TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+TMainWindow::TMainWindow(TWorkspace& workspace, QWidget* parent) : QMainWindow(parent), workspace_(workspace) {
+  workspace_.SetListener(this);
   QIcon icon(LoadBitmapResource(QStringLiteral("VENDOLUX")));
   for (int size : {16, 32, 48, 128, 256})
     icon.addFile(QStringLiteral(":/images/vendolux-%1.png").arg(size));
@@ -95,12 +91,12 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   move(50, 50);
   resize(550, 350);
   setMinimumSize(540, 210);
-  paraSet_.Reset();
 }
 
 TMainWindow::~TMainWindow() {
   // Closing without the close query (the program ends) still takes the chart window along.
-  Program().CloseChartWindow();
+  workspace_.CloseChartWindow();
+  workspace_.SetListener(nullptr);
 }
 
 void TMainWindow::SetUp(const StartOptions& options) {
@@ -108,20 +104,19 @@ void TMainWindow::SetUp(const StartOptions& options) {
   statusBar_->SetFieldPos(kMessageField, 65);
   idleText_ = " bereit";
   statusBar_->SetFieldText(kMessageField, idleText_);
-  InitNewParameters();
+  workspace_.InitNewParameters();
 
-  ProgramState& program = Program();
-  program.StartDirectory = MakeStartDirectory(CurrentDirectory());
-  program.StartMode = options.startMode;
+  workspace_.StartDirectory = MakeStartDirectory(CurrentDirectory());
+  workspace_.StartMode = options.startMode;
   if (options.paraFile) {
-    fileName_ = *options.paraFile;
-    if (ReadParaFile(fileName_, paraSet_, *this) == kFileDone) {
-      ApplyLoadedParaSet();
+    workspace_.SetFileName(*options.paraFile);
+    if (ReadParaFile(workspace_.FileName(), workspace_.ParaSet(), dialogs_) == kFileDone) {
+      workspace_.ApplyLoadedParaSet(dialogs_);
     } else {
-      fileName_ = "*.vlx";
+      workspace_.SetFileName(kUntitledFileName);
     }
   }
-  switch (program.StartMode) {
+  switch (workspace_.StartMode) {
     case kStartLha:
       RemoveMenuItem(MenuId::Lha, cm::Back);
       EnterLhaMode();
@@ -137,66 +132,44 @@ void TMainWindow::SetUp(const StartOptions& options) {
   statusBar_->SetFieldText(kMessageField, idleText_);
 }
 
-// --- Unsaved-changes state ---------------------------------------------------------------
+// --- Following the workspace ----------------------------------------------------------------
 
-void TMainWindow::MarkModified() {
-  modified_ = true;
-  statusBar_->SetFieldText(kSaveField, "SPEICHERN");
-  if (!untitled_) EnableCommand(cm::ParaSave, true);
-}
-
-void TMainWindow::InitNewParameters() {
-  LoadMenus();
-  EnterMainMode();
-  statusBar_->ClearFieldText(kSaveField);
-  statusBar_->Redraw();
-  paraSet_.Reset();
-  untitled_ = true;
-  modified_ = false;
-  Program().ResetForNewParameters();
-  fileName_ = "*.vlx";
-  SetCaption(MainModeCaption(fileName_));
-  Program().CloseChartWindow();
-}
-
-void TMainWindow::ApplyLoadedParaSet() {
-  modified_ = false;
-  untitled_ = false;
-  statusBar_->ClearFieldText(kSaveField);
-  EnableCommand(cm::ParaSave, false);
-  SetCaption("Vendolux: " + fileName_);
-
-  const bool customers = paraSet_.Addresses.Count() > 0;
-  EnableCommand(cm::AddressList, customers);
-  EnableCommand(cm::Analysis, customers);
-
-  const int archiveCommands[] = {cm::ArchiveAdd, cm::ArchiveDelete, cm::ArchiveExtract,
-                                 cm::ArchiveList, cm::ArchiveSelfExtracting};
-  bool changeable = false;  // 322 to 325
-  bool selfExtractable = false;  // 326
-  if (ContainsWildcard(paraSet_.SourceFile)) {
-    EnableCommand(cm::FurtherFiles, false);
-  } else {
-    EnableCommand(cm::FurtherFiles, true);
-    const int type = DetectArchiveType(paraSet_.SourceFile, this);
-    Program().ArchiveType = type;
-    if (type == kArchiveTypeNew)
-      ShowFileError(*this, OpenParaFileCaption(), paraSet_.SourceFile, kFileCannotRead);
-    changeable = type == kArchiveTypeLevel12 || type == kArchiveTypeLevel0;
-    selfExtractable = type == kArchiveTypeLevel12;
+void TMainWindow::WorkspaceChanged(WorkspaceChange change) {
+  switch (change) {
+    case WorkspaceChange::SetReplaced:
+      // Every item back to its initial state.
+      LoadMenus();
+      EnterMainMode();
+      statusBar_->ClearFieldText(kSaveField);
+      statusBar_->Redraw();
+      break;
+    case WorkspaceChange::Titled:
+      SetCaption("Vendolux: " + workspace_.FileName());
+      break;
+    case WorkspaceChange::Unsaved:
+      if (workspace_.Modified())
+        statusBar_->SetFieldText(kSaveField, "SPEICHERN");
+      else
+        statusBar_->ClearFieldText(kSaveField);
+      EnableCommand(cm::ParaSave, workspace_.SaveEnabled());
+      break;
+    case WorkspaceChange::DiskSettings:
+      EnableCommand(cm::FurtherFiles, workspace_.FurtherFilesEnabled());
+      EnableCommand(cm::Run, workspace_.RunEnabled());
+      break;
+    case WorkspaceChange::ArchiveCommands: {
+      const ArchiveCommandStates states = workspace_.ArchiveCommands();
+      EnableCommand(cm::ArchiveAdd, states.add);
+      for (int command : {cm::ArchiveDelete, cm::ArchiveExtract, cm::ArchiveList})
+        EnableCommand(command, states.change);
+      EnableCommand(cm::ArchiveSelfExtracting, states.selfExtracting);
+      break;
+    }
+    case WorkspaceChange::Customers:
+      EnableCommand(cm::AddressList, workspace_.CustomerCommandsEnabled());
+      EnableCommand(cm::Analysis, workspace_.CustomerCommandsEnabled());
+      break;
   }
-  for (int command : archiveCommands)
-    EnableCommand(command, command == cm::ArchiveSelfExtracting ? selfExtractable : changeable);
-
-  EnableCommand(cm::Run, !ContainsWildcard(paraSet_.SourceFile) &&
-                             !ContainsWildcard(paraSet_.TargetDir));
-}
-
-void TMainWindow::MarkSaved() {
-  modified_ = false;
-  untitled_ = false;
-  statusBar_->ClearFieldText(kSaveField);
-  EnableCommand(cm::ParaSave, false);
 }
 
 // --- Menus ---------------------------------------------------------------------------------
@@ -228,7 +201,7 @@ void TMainWindow::LoadMenus() {
 }
 
 QMenu* TMainWindow::BuildPopup(ModeMenu& menu, const MenuEntry& popup) {
-  auto* qmenu = new QMenu(FromAnsi(popup.text), this);
+  auto* qmenu = new QMenu(ToQt(popup.text), this);
   menu.popups.push_back(qmenu);
   const int helpId = PopupHelpId(popup);
   qmenu->menuAction()->setData(helpId);
@@ -255,7 +228,7 @@ QMenu* TMainWindow::BuildPopup(ModeMenu& menu, const MenuEntry& popup) {
 }
 
 QAction* TMainWindow::BuildItem(ModeMenu& menu, QWidget* owner, const MenuEntry& entry) {
-  auto* action = new QAction(FromAnsi(entry.text), owner);
+  auto* action = new QAction(ToQt(entry.text), owner);
   action->setData(entry.id);
   action->setEnabled(!entry.grey);
   if (entry.id == cm::CipherCaesar || entry.id == cm::CipherShift) {
@@ -365,10 +338,10 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Modes -----------------------------------------------------------------------------------
 
-void TMainWindow::SetCaption(const std::string& caption) { setWindowTitle(FromAnsi(caption)); }
+void TMainWindow::SetCaption(const std::string& caption) { setWindowTitle(ToQt(caption)); }
 
 void TMainWindow::EnterMainMode() {
-  SetCaption(MainModeCaption(fileName_));
+  SetCaption(MainModeCaption(workspace_.FileName()));
   mode_ = MenuId::Main;
   SetMenu(mode_);
   toolBar_->Hide();
@@ -421,32 +394,7 @@ void TMainWindow::RepaintAtOnce() { RepaintNow({this, toolBar_}); }
 
 // --- Closing ---------------------------------------------------------------------------------
 
-void TMainWindow::SetSaveFunctions(SaveFunction save, SaveFunction saveAs) {
-  save_ = std::move(save);
-  saveAs_ = std::move(saveAs);
-}
-
-bool TMainWindow::SaveForClose() {
-  if (untitled_) return saveAs_ ? saveAs_() : false;
-  if (save_) return save_();
-  if (WriteParaFile(fileName_, paraSet_, *this) != kFileDone) return false;
-  MarkSaved();
-  return true;
-}
-
-bool TMainWindow::CanClose() {
-  if (Program().StartMode == kStartNormal && modified_) {
-    const MessageAnswer answer =
-        ShowMessage(this, "Vendolux beenden", CloseQueryText(fileName_), MessageIcon::Stop,
-                    MessageButtons::YesNoCancel);
-    RepaintAtOnce();
-    if (answer == MessageAnswer::Cancel) return false;
-    // A save that does not happen (cancelled or failed) keeps the window and the changes.
-    if (answer == MessageAnswer::Yes && !SaveForClose()) return false;
-  }
-  Program().CloseChartWindow();
-  return true;
-}
+bool TMainWindow::CanClose() { return QueryClose(workspace_, dialogs_); }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
   if (CanClose()) {
@@ -456,18 +404,11 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-// --- UserFeedback ----------------------------------------------------------------------------
+// --- Status ------------------------------------------------------------------------------------
 
 void TMainWindow::ShowStatus(const std::string& text) {
   statusBar_->SetFieldText(kMessageField, text);
   statusBar_->Redraw();
 }
-
-void TMainWindow::ShowError(const std::string& caption, const std::string& text) {
-  ShowErrorMessage(this, caption, text);
-  RepaintAtOnce();
-}
-
-void TMainWindow::SetBusy(bool busy) { SetWaitCursor(busy); }
 
 }  // namespace vlx

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: four mode menus, the tool bar, the status bar, the tiled client area,
-// the command table with its command frame, the menu help, and the unsaved-changes state
-// of the one parameter set with the close query.
+// the command table with its command frame, the menu help and the close query. It hosts
+// the commands of every subsystem and follows the workspace: caption, menus, tool bar and
+// the "SPEICHERN" field show its state.
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -13,8 +14,9 @@
 
 #include "app/menus.h"
 #include "app/start_up.h"
-#include "params/para_set.h"
-#include "platform/user_feedback.h"
+#include "app/ui/app_dialogs.h"
+#include "params/workspace.h"
+#include "platform/ui/command_host.h"
 
 class QAction;
 class QMenu;
@@ -42,43 +44,30 @@ class TClientArea : public QWidget {
   QPixmap tile_;
 };
 
-class TMainWindow : public QMainWindow, public UserFeedback {
+class TMainWindow : public QMainWindow, public CommandHost, public WorkspaceListener {
   Q_OBJECT
 
  public:
   static constexpr int kSaveField = 0;     // status field of "SPEICHERN"
   static constexpr int kMessageField = 1;  // status field of help, progress and idle texts
 
-  explicit TMainWindow(QWidget* parent = nullptr);
+  // The window listens to `workspace`, which must outlive it.
+  explicit TMainWindow(TWorkspace& workspace, QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   // Runs once after construction: status fields, idle text, a new parameter set, then the
   // command line (start directory, start mode, loading its parameter file) and the start mode.
   void SetUp(const StartOptions& options);
 
-  TParaSet& ParaSet() { return paraSet_; }
+  TWorkspace& Workspace() { return workspace_; }
   TToolBar* ToolBar() const { return toolBar_; }
   TStatusBar* StatusBar() const { return statusBar_; }
   TClientArea* ClientArea() const { return clientArea_; }
 
-  // Path of the current parameter file; "*.vlx" while untitled. CP1252.
-  const std::string& FileName() const { return fileName_; }
-  void SetFileName(const std::string& fileName) { fileName_ = fileName; }
   const std::string& IdleText() const { return idleText_; }
 
-  // --- Unsaved-changes state ---
-  bool Untitled() const { return untitled_; }
-  bool Modified() const { return modified_; }
-  // Save-as clears Untitled even when its write fails.
-  void SetUntitled(bool untitled) { untitled_ = untitled; }
-  // After every change made for the user: "SPEICHERN", and "&speichern" unless untitled.
-  void MarkModified();
-  // A new untitled set: fresh menus, main mode, default parameters, program-wide state reset.
-  void InitNewParameters();
-  // After ReadParaFile filled the set from FileName(): menus, buttons and caption follow it.
-  void ApplyLoadedParaSet();
-  // After WriteParaFile returned 1.
-  void MarkSaved();
+  // Keeps caption, menus, tool bar and status field 0 in step with the workspace.
+  void WorkspaceChanged(WorkspaceChange change) override;
 
   // --- Modes ---
   void EnterMainMode();
@@ -87,10 +76,12 @@ class TMainWindow : public QMainWindow, public UserFeedback {
   void EnterKryptoMode();
   MenuId CurrentMode() const { return mode_; }
 
-  // --- Commands ---
-  using CommandHandler = std::function<void()>;
+  // --- Commands (CommandHost) ---
+  using CommandHandler = CommandHost::Handler;
+  QWidget* Owner() override { return this; }
+  UserDialogs& Dialogs() override { return dialogs_; }
   // The work of a command; it runs inside the command frame.
-  void SetCommandHandler(int command, CommandHandler handler);
+  void SetCommandHandler(int command, CommandHandler handler) override;
   // The command frame: help text in status field 1, the handler, then the idle text.
   // 119 closes the window (close query) instead.
   void RunCommand(int command);
@@ -98,9 +89,9 @@ class TMainWindow : public QMainWindow, public UserFeedback {
   void PostCommand(int command);
 
   // Enables or greys the command in every menu that holds it and on its tool-bar button.
-  void EnableCommand(int command, bool enabled);
+  void EnableCommand(int command, bool enabled) override;
   // Sets or clears the check mark of the command in every menu that holds it.
-  void CheckCommand(int command, bool checked);
+  void CheckCommand(int command, bool checked) override;
   // The item of the command in one menu, or nullptr.
   QAction* MenuItem(MenuId menu, int command) const;
   // The entries of the menu bar of a menu (popups as their menu actions).
@@ -113,21 +104,11 @@ class TMainWindow : public QMainWindow, public UserFeedback {
   // The main window and the tool bar paint themselves at once.
   void RepaintAtOnce();
 
-  // --- Closing ---
-  using SaveFunction = std::function<bool()>;  // true when the set is in its file afterwards
-  // What Yes in the close query runs: `save` for a titled set, `saveAs` for an untitled one.
-  // Until set: WriteParaFile to FileName() (then MarkSaved), and no save-as (the window
-  // then stays open).
-  void SetSaveFunctions(SaveFunction save, SaveFunction saveAs);
-  // Saves the current set as the close query's Yes does; true when it is in its file.
-  bool SaveForClose();
+  // Shows a text in status field 1 and draws the status bar at once.
+  void ShowStatus(const std::string& text);
+
   // The close query: false keeps the window open.
   bool CanClose();
-
-  // --- UserFeedback: status field 1, exclamation boxes, wait cursor ---
-  void ShowStatus(const std::string& text) override;
-  void ShowError(const std::string& caption, const std::string& text) override;
-  void SetBusy(bool busy) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -149,23 +130,18 @@ class TMainWindow : public QMainWindow, public UserFeedback {
   void SetCaption(const std::string& caption);
   void MenuHelpMaybeOver();
 
+  TWorkspace& workspace_;
+  TAppDialogs dialogs_{*this};
   TClientArea* clientArea_;
   TToolBar* toolBar_;
   TStatusBar* statusBar_;
-  TParaSet paraSet_;
 
   std::array<ModeMenu, 4> menus_;
   MenuId mode_ = MenuId::Main;
   std::map<int, CommandHandler> handlers_;
 
-  std::string fileName_ = "*.vlx";
   std::string idleText_ = " bereit";
-  bool untitled_ = true;
-  bool modified_ = false;
   bool menuHelpOn_ = false;
-
-  SaveFunction save_;
-  SaveFunction saveAs_;
 };
 
 }  // namespace vlx

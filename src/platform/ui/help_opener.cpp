@@ -10,21 +10,17 @@
 namespace vlx {
 namespace {
 
-HelpOpener* replacement = nullptr;
-
 const char kHelpResource[] = ":/help";
 
 }  // namespace
 
 HelpOpener& Help() {
   static DesktopHelpOpener desktopOpener;
-  return replacement ? *replacement : desktopOpener;
+  return ReplaceableService<HelpOpener>::Current(desktopOpener);
 }
 
 HelpOpener* SetHelpOpener(HelpOpener* opener) {
-  HelpOpener* previous = replacement;
-  replacement = opener;
-  return previous;
+  return ReplaceableService<HelpOpener>::Replace(opener);
 }
 
 void OpenHelpContents(QWidget* owner) { Help().OpenTopic(owner, kHelpContents); }

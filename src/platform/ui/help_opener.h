@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "platform/ui/replaceable_service.h"
+
 class QWidget;
 
 namespace vlx {
@@ -58,15 +60,6 @@ class RecordingHelpOpener : public HelpOpener {
   std::vector<Request> requests;
 };
 
-class ScopedHelpOpener {
- public:
-  explicit ScopedHelpOpener(HelpOpener& opener) : previous_(SetHelpOpener(&opener)) {}
-  ~ScopedHelpOpener() { SetHelpOpener(previous_); }
-  ScopedHelpOpener(const ScopedHelpOpener&) = delete;
-  ScopedHelpOpener& operator=(const ScopedHelpOpener&) = delete;
-
- private:
-  HelpOpener* previous_;
-};
+using ScopedHelpOpener = ScopedService<HelpOpener>;
 
 }  // namespace vlx

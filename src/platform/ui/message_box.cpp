@@ -3,31 +3,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace vlx {
-namespace {
-
-MessageBoxService* replacement = nullptr;
-
-QString FromAnsi(std::string_view text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
-}  // namespace
 
 MessageBoxService& MessageBoxes() {
   static QtMessageBoxService qtService;
-  return replacement ? *replacement : qtService;
+  return ReplaceableService<MessageBoxService>::Current(qtService);
 }
 
 MessageBoxService* SetMessageBoxService(MessageBoxService* service) {
-  MessageBoxService* previous = replacement;
-  replacement = service;
-  return previous;
+  return ReplaceableService<MessageBoxService>::Replace(service);
 }
 
 MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text,
-                          MessageIcon icon, MessageButtons buttons) {
-  return MessageBoxes().Show(owner, FromAnsi(caption), FromAnsi(text), icon, buttons);
+                          MessageIcon icon, MessageButtons buttons, std::optional<MessageAnswer> defaultAnswer) {
+  return MessageBoxes().Show(owner, ToQt(caption), ToQt(text), icon, buttons, defaultAnswer);
 }
 
 void ShowErrorMessage(QWidget* owner, std::string_view caption, std::string_view text) {
@@ -45,7 +36,8 @@ MessageAnswer EscapeAnswer(MessageButtons buttons) {
 }
 
 MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, const QString& text,
-                                        MessageIcon icon, MessageButtons buttons) {
+                                        MessageIcon icon, MessageButtons buttons,
+                                        std::optional<MessageAnswer> defaultAnswer) {
   QMessageBox box(owner);
   box.setWindowTitle(caption);
   box.setText(text);
@@ -75,12 +67,20 @@ MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, 
     case MessageButtons::YesNoCancel:
       add(QMessageBox::Yes, "&Ja");
       add(QMessageBox::No, "&Nein");
-      add(QMessageBox::Cancel, "Abbruch");
+      add(QMessageBox::Cancel, "&Abbruch");
       break;
   }
-  box.setDefaultButton(buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
-                           ? QMessageBox::Ok
-                           : QMessageBox::Yes);
+  QMessageBox::StandardButton defaultButton =
+      buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes;
+  if (defaultAnswer) {
+    switch (*defaultAnswer) {
+      case MessageAnswer::Ok: defaultButton = QMessageBox::Ok; break;
+      case MessageAnswer::Cancel: defaultButton = QMessageBox::Cancel; break;
+      case MessageAnswer::Yes: defaultButton = QMessageBox::Yes; break;
+      case MessageAnswer::No: defaultButton = QMessageBox::No; break;
+    }
+  }
+  box.setDefaultButton(defaultButton);
   switch (box.exec()) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
     case QMessageBox::Yes: return MessageAnswer::Yes;
@@ -92,8 +92,9 @@ MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, 
 
 MessageAnswer ScriptedMessageBoxService::Show(QWidget* owner, const QString& caption,
                                               const QString& text, MessageIcon icon,
-                                              MessageButtons buttons) {
-  boxes.push_back({owner, caption, text, icon, buttons});
+                                              MessageButtons buttons,
+                                              std::optional<MessageAnswer> defaultAnswer) {
+  boxes.push_back({owner, caption, text, icon, buttons, defaultAnswer});
   if (answers_.empty()) {
     ++unanswered;
     return EscapeAnswer(buttons);

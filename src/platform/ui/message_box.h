@@ -4,8 +4,11 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/replaceable_service.h"
 
 class QWidget;
 
@@ -18,8 +21,10 @@ enum class MessageAnswer { Ok, Cancel, Yes, No };
 class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
+  // `defaultAnswer` is the button Return presses; without it the first button (OK or Yes).
   virtual MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text,
-                             MessageIcon icon, MessageButtons buttons) = 0;
+                             MessageIcon icon, MessageButtons buttons,
+                             std::optional<MessageAnswer> defaultAnswer = std::nullopt) = 0;
 };
 
 // The service in use (QMessageBox unless replaced).
@@ -29,14 +34,15 @@ MessageBoxService* SetMessageBoxService(MessageBoxService* service);
 
 // Shortcuts through the service in use. Caption and text are CP1252.
 MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text,
-                          MessageIcon icon, MessageButtons buttons);
+                          MessageIcon icon, MessageButtons buttons,
+                          std::optional<MessageAnswer> defaultAnswer = std::nullopt);
 // The file-error box: exclamation icon and OK.
 void ShowErrorMessage(QWidget* owner, std::string_view caption, std::string_view text);
 
 class QtMessageBoxService : public MessageBoxService {
  public:
   MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                     MessageButtons buttons) override;
+                     MessageButtons buttons, std::optional<MessageAnswer> defaultAnswer = std::nullopt) override;
 };
 
 // For tests: answers in the queued order and records caption, text, icon and buttons of
@@ -50,11 +56,12 @@ class ScriptedMessageBoxService : public MessageBoxService {
     QString text;
     MessageIcon icon;
     MessageButtons buttons;
+    std::optional<MessageAnswer> defaultAnswer;
   };
 
   void Answer(MessageAnswer answer) { answers_.push_back(answer); }
   MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                     MessageButtons buttons) override;
+                     MessageButtons buttons, std::optional<MessageAnswer> defaultAnswer = std::nullopt) override;
 
   std::vector<Box> boxes;
   int unanswered = 0;
@@ -63,18 +70,7 @@ class ScriptedMessageBoxService : public MessageBoxService {
   std::deque<MessageAnswer> answers_;
 };
 
-// Installs a service for one scope and restores the previous one afterwards.
-class ScopedMessageBoxService {
- public:
-  explicit ScopedMessageBoxService(MessageBoxService& service)
-      : previous_(SetMessageBoxService(&service)) {}
-  ~ScopedMessageBoxService() { SetMessageBoxService(previous_); }
-  ScopedMessageBoxService(const ScopedMessageBoxService&) = delete;
-  ScopedMessageBoxService& operator=(const ScopedMessageBoxService&) = delete;
-
- private:
-  MessageBoxService* previous_;
-};
+using ScopedMessageBoxService = ScopedService<MessageBoxService>;
 
 // The answer a box gives when closed without a choice.
 MessageAnswer EscapeAnswer(MessageButtons buttons);

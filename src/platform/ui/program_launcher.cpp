@@ -2,16 +2,9 @@
 
 #include <QProcess>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace vlx {
-namespace {
-
-ProgramLauncher* replacement = nullptr;
-
-QString FromAnsi(std::string_view text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
-}  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
   std::vector<std::string> words;
@@ -37,21 +30,19 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
 
 ProgramLauncher& Launcher() {
   static QtProgramLauncher qtLauncher;
-  return replacement ? *replacement : qtLauncher;
+  return ReplaceableService<ProgramLauncher>::Current(qtLauncher);
 }
 
 ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher) {
-  ProgramLauncher* previous = replacement;
-  replacement = launcher;
-  return previous;
+  return ReplaceableService<ProgramLauncher>::Replace(launcher);
 }
 
 bool StartProgram(std::string_view commandLine) {
   std::vector<std::string> words = SplitCommandLine(commandLine);
   if (words.empty() || words.front().empty()) return false;
   QStringList arguments;
-  for (std::size_t i = 1; i < words.size(); ++i) arguments << FromAnsi(words[i]);
-  return Launcher().StartDetached(FromAnsi(words.front()), arguments);
+  for (std::size_t i = 1; i < words.size(); ++i) arguments << ToQt(words[i]);
+  return Launcher().StartDetached(ToQt(words.front()), arguments);
 }
 
 bool QtProgramLauncher::StartDetached(const QString& program, const QStringList& arguments) {

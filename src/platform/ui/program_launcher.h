@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/replaceable_service.h"
+
 namespace vlx {
 
 // Splits a command line into words. Blanks and tabs separate words; a double quote opens
@@ -52,16 +54,6 @@ class RecordingProgramLauncher : public ProgramLauncher {
   bool result = true;
 };
 
-class ScopedProgramLauncher {
- public:
-  explicit ScopedProgramLauncher(ProgramLauncher& launcher)
-      : previous_(SetProgramLauncher(&launcher)) {}
-  ~ScopedProgramLauncher() { SetProgramLauncher(previous_); }
-  ScopedProgramLauncher(const ScopedProgramLauncher&) = delete;
-  ScopedProgramLauncher& operator=(const ScopedProgramLauncher&) = delete;
-
- private:
-  ProgramLauncher* previous_;
-};
+using ScopedProgramLauncher = ScopedService<ProgramLauncher>;
 
 }  // namespace vlx

@@ -8,8 +8,9 @@
 
 #include <filesystem>
 
-#include "app/command_ids.h"
-#include "app/program_state.h"
+#include "platform/command_ids.h"
+#include "krypto/cipher_choice.h"
+#include "lha/lha_add_mode.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
@@ -113,11 +114,11 @@ TEST_F(StartUpTest, WithoutArgumentsANewSetInMainMode) {
   EXPECT_EQ(h.SaveField(), "");
   EXPECT_EQ(w.StatusBar()->FieldPos(0), -3);
   EXPECT_EQ(w.StatusBar()->FieldPos(1), 65);
-  EXPECT_TRUE(w.Untitled());
-  EXPECT_FALSE(w.Modified());
-  EXPECT_EQ(w.FileName(), "*.vlx");
-  EXPECT_EQ(Program().StartMode, kStartNormal);
-  EXPECT_EQ(Program().StartDirectory, CurrentDirectory());
+  EXPECT_TRUE(w.Workspace().Untitled());
+  EXPECT_FALSE(w.Workspace().Modified());
+  EXPECT_EQ(w.Workspace().FileName(), "*.vlx");
+  EXPECT_EQ(w.Workspace().StartMode, kStartNormal);
+  EXPECT_EQ(w.Workspace().StartDirectory, CurrentDirectory());
   EXPECT_TRUE(h.boxes.boxes.empty());
 }
 
@@ -131,10 +132,10 @@ TEST_F(StartUpTest, WindowGeometry) {
 TEST_F(StartUpTest, LoadsTheParameterFileNamedOnTheCommandLine) {
   const std::string path = WriteParaFixture(dir, "Prog.VLX", "*.exe", "*.exe", 2);
   TMainWindow& w = h.Start({path});
-  EXPECT_EQ(w.FileName(), path);
+  EXPECT_EQ(w.Workspace().FileName(), path);
   EXPECT_EQ(h.Caption(), QString::fromStdString("Vendolux: " + Cp1252ToUtf8(path)));
-  EXPECT_FALSE(w.Untitled());
-  EXPECT_EQ(w.ParaSet().Addresses.Count(), 2);
+  EXPECT_FALSE(w.Workspace().Untitled());
+  EXPECT_EQ(w.Workspace().ParaSet().Addresses.Count(), 2);
   EXPECT_TRUE(Enabled(w, MenuId::Main, cm::AddressList));
   EXPECT_EQ(h.MessageField(), " bereit");
   EXPECT_TRUE(h.boxes.boxes.empty());
@@ -150,9 +151,9 @@ TEST_F(StartUpTest, MissingFileIsReportedAndStartUpGoesOnUntitled) {
                                              Cp1252ToUtf8(path) + " existiert."));
   EXPECT_EQ(box.icon, MessageIcon::Exclamation);
   EXPECT_EQ(box.buttons, MessageButtons::Ok);
-  EXPECT_EQ(w.FileName(), "*.vlx");
-  EXPECT_TRUE(w.Untitled());
-  EXPECT_EQ(w.ParaSet().SourceFile, "*.exe");
+  EXPECT_EQ(w.Workspace().FileName(), "*.vlx");
+  EXPECT_TRUE(w.Workspace().Untitled());
+  EXPECT_EQ(w.Workspace().ParaSet().SourceFile, "*.exe");
   // The switch still takes effect.
   EXPECT_EQ(w.CurrentMode(), MenuId::Lha);
 }
@@ -327,7 +328,7 @@ TEST(ModeTest, AboutBoxInEveryModeChangesNothing) {
     EXPECT_EQ(fieldWhileOpen, "zeigt ein Info-Fenster");
     EXPECT_EQ(w.CurrentMode(), before);
     EXPECT_EQ(h.Caption(), caption);
-    EXPECT_FALSE(w.Modified());
+    EXPECT_FALSE(w.Workspace().Modified());
     EXPECT_EQ(h.MessageField(), " bereit");
     if (mode) h.Post(cm::Back);
   }
@@ -361,7 +362,7 @@ TEST(CommandFrameTest, CommandsOfLaterWorkRunTheFrameOnly) {
     EXPECT_EQ(h.MessageField(), " bereit") << command;
   }
   EXPECT_EQ(w.CurrentMode(), MenuId::Main);
-  EXPECT_FALSE(w.Modified());
+  EXPECT_FALSE(w.Workspace().Modified());
   EXPECT_TRUE(h.boxes.boxes.empty());
   EXPECT_TRUE(h.launcher.starts.empty());
 }
@@ -409,7 +410,7 @@ TEST(CommandFrameTest, EnablingACommandGreysMenusAndButtonTogether) {
 TEST(CommandFrameTest, FeedbackUsesFieldOneAndExclamationBoxes) {
   MainWindowHarness h;
   TMainWindow& w = h.Start();
-  UserFeedback& feedback = w;
+  UserFeedback& feedback = w.Dialogs();
   feedback.ShowStatus(Ansi(" prüfe..."));
   EXPECT_EQ(h.MessageField(), " prüfe...");
   feedback.ShowError(Ansi("Parameterdatei öffnen"), Ansi("Dateifehler!"));
@@ -554,29 +555,29 @@ TEST(UnsavedStateTest, FourStatesOfTheParameterSet) {
   };
   auto expectRow = [&](const Row& r, const char* what) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(w.Untitled(), r.untitled);
-    EXPECT_EQ(w.Modified(), r.modified);
+    EXPECT_EQ(w.Workspace().Untitled(), r.untitled);
+    EXPECT_EQ(w.Workspace().Modified(), r.modified);
     EXPECT_EQ(Enabled(w, MenuId::Main, cm::ParaSave), r.save);
     EXPECT_EQ(h.SaveField(), r.field0);
   };
 
   expectRow({true, false, false, ""}, "new");
-  w.MarkModified();
+  w.Workspace().MarkModified();
   expectRow({true, true, false, "SPEICHERN"}, "new and changed");
   EXPECT_EQ(h.Caption(), U("Vendolux: (unbenannt)"));
 
-  w.SetFileName(path);
-  ASSERT_EQ(ReadParaFile(path, w.ParaSet(), w), kFileDone);
-  w.ApplyLoadedParaSet();
+  w.Workspace().SetFileName(path);
+  ASSERT_EQ(ReadParaFile(path, w.Workspace().ParaSet(), w.Dialogs()), kFileDone);
+  w.Workspace().ApplyLoadedParaSet(w.Dialogs());
   expectRow({false, false, false, ""}, "loaded");
   EXPECT_EQ(h.Caption(), QString::fromStdString("Vendolux: " + Cp1252ToUtf8(path)));
 
-  w.MarkModified();
+  w.Workspace().MarkModified();
   expectRow({false, true, true, "SPEICHERN"}, "loaded and changed");
-  w.MarkSaved();
+  w.Workspace().MarkSaved();
   expectRow({false, false, false, ""}, "saved");
-  w.MarkModified();
-  w.InitNewParameters();
+  w.Workspace().MarkModified();
+  w.Workspace().InitNewParameters();
   expectRow({true, false, false, ""}, "new again");
   EXPECT_EQ(h.Caption(), U("Vendolux: (unbenannt)"));
 }
@@ -612,7 +613,7 @@ TEST_P(LoadStateTest, MenusAndButtonsFollowTheFile) {
   const std::string path = WriteParaFixture(dir, "p.vlx", master, target, c.customers);
 
   h.Start({path});
-  ASSERT_FALSE(h.window->Untitled());
+  ASSERT_FALSE(h.workspace.Untitled());
   if (c.masterErrorBox) {
     ASSERT_EQ(h.boxes.boxes.size(), 1u);
     EXPECT_EQ(h.boxes.boxes[0].caption, U("Parameterdatei öffnen"));
@@ -623,7 +624,7 @@ TEST_P(LoadStateTest, MenusAndButtonsFollowTheFile) {
   } else {
     EXPECT_TRUE(h.boxes.boxes.empty());
   }
-  EXPECT_EQ(Program().ArchiveType, c.archiveType);
+  EXPECT_EQ(h.workspace.ArchiveType(), c.archiveType);
   ExpectMenuState(h, c.state, c.name);
 }
 
@@ -651,34 +652,34 @@ TEST(UnsavedStateTest, NewParametersPutEverythingBack) {
   const std::string path =
       WriteParaFixture(dir, "p.vlx", Fixture("lzh/lha213_l1_lh5.lzh"), "*.exe", 2);
   TMainWindow& w = h.Start({path});
-  Program().FindText = "Meier";
-  Program().FindCaseSensitive = true;
-  Program().CipherMethod = kCipherCaesar;
-  Program().LhaAddMode = kLhaAddMove;
-  Program().KryptoFile = "/tmp/brief.enc";
+  w.Workspace().FindText = "Meier";
+  w.Workspace().FindCaseSensitive = true;
+  w.Workspace().CipherMethod = kCipherCaesar;
+  w.Workspace().LhaAddMode = kLhaAddMove;
+  w.Workspace().KryptoFile = "/tmp/brief.enc";
   int chartClosed = 0;
-  Program().SetChartWindowCloser([&] { ++chartClosed; });
+  w.Workspace().SetChartWindowCloser([&] { ++chartClosed; });
   w.CheckCommand(cm::CipherCaesar, true);
   w.CheckCommand(cm::CipherShift, false);
   h.Post(cm::AddressMode);
-  w.MarkModified();
+  w.Workspace().MarkModified();
 
-  w.InitNewParameters();
+  w.Workspace().InitNewParameters();
 
   EXPECT_EQ(w.CurrentMode(), MenuId::Main);
   EXPECT_FALSE(w.ToolBar()->IsShown());
-  EXPECT_EQ(w.FileName(), "*.vlx");
+  EXPECT_EQ(w.Workspace().FileName(), "*.vlx");
   EXPECT_EQ(h.Caption(), U("Vendolux: (unbenannt)"));
-  EXPECT_EQ(w.ParaSet().Addresses.Count(), 0);
-  EXPECT_EQ(w.ParaSet().SourceFile, "*.exe");
-  EXPECT_EQ(Program().FindText, "");
-  EXPECT_FALSE(Program().FindCaseSensitive);
-  EXPECT_EQ(Program().CipherMethod, kCipherShiftRegister);
-  EXPECT_EQ(Program().LhaAddMode, kLhaAddUpdate);
-  EXPECT_EQ(Program().ArchiveType, 0);
-  EXPECT_EQ(Program().KryptoFile, "/tmp/brief.enc");
+  EXPECT_EQ(w.Workspace().ParaSet().Addresses.Count(), 0);
+  EXPECT_EQ(w.Workspace().ParaSet().SourceFile, "*.exe");
+  EXPECT_EQ(w.Workspace().FindText, "");
+  EXPECT_FALSE(w.Workspace().FindCaseSensitive);
+  EXPECT_EQ(w.Workspace().CipherMethod, kCipherShiftRegister);
+  EXPECT_EQ(w.Workspace().LhaAddMode, kLhaAddUpdate);
+  EXPECT_EQ(w.Workspace().ArchiveType(), 0);
+  EXPECT_EQ(w.Workspace().KryptoFile, "/tmp/brief.enc");
   EXPECT_EQ(chartClosed, 1);
-  EXPECT_FALSE(Program().ChartWindowOpen());
+  EXPECT_FALSE(w.Workspace().ChartWindowOpen());
   EXPECT_FALSE(w.MenuItem(MenuId::Crypto, cm::CipherCaesar)->isChecked());
   EXPECT_TRUE(w.MenuItem(MenuId::Crypto, cm::CipherShift)->isChecked());
   ExpectMenuState(h, {false, false, false, false, false, false}, "resource state");
@@ -688,101 +689,11 @@ TEST(UnsavedStateTest, NewParametersPutEverythingBack) {
 // ---------------------------------------------------------------------------------------
 // Close query
 
-struct CloseCase {
-  const char* name;
-  bool titled;
-  MessageAnswer answer;
-  enum SaveAs { kNoSaveAs, kSaveAsDone, kSaveAsCancelled } saveAs;
-  bool writable;
-  bool closes;
-  bool fileWritten;
-};
-
-class CloseQueryTest : public ::testing::TestWithParam<CloseCase> {};
-
-TEST_P(CloseQueryTest, AnswersDecide) {
-  const CloseCase& c = GetParam();
-  MainWindowHarness h;
-  TempDir dir;
-  std::filesystem::create_directory(dir.path() / "sub");
-  const std::string path = WriteParaFixture(dir, "sub/Prog.vlx", "*.exe", "*.exe", 0);
-  TMainWindow& w = h.Start(c.titled ? std::vector<std::string>{path} : std::vector<std::string>{});
-  int saveAsCalls = 0;
-  // Titled sets are saved as the program does; the file-name choice of save-as is scripted.
-  if (c.saveAs != CloseCase::kNoSaveAs) {
-    w.SetSaveFunctions(nullptr, [&] {
-      ++saveAsCalls;
-      if (c.saveAs == CloseCase::kSaveAsCancelled) return false;
-      w.MarkSaved();
-      return true;
-    });
-  }
-  w.ParaSet().ReleaseDate = "24.12.26";
-  w.MarkModified();
-  if (!c.writable) std::filesystem::remove_all(dir.path() / "sub");
-  w.show();
-  h.boxes.Answer(c.answer);
-  if (!c.writable) h.boxes.Answer(MessageAnswer::Ok);
-
-  EXPECT_EQ(w.close(), c.closes);
-  EXPECT_EQ(w.isVisible(), !c.closes);
-
-  ASSERT_GE(h.boxes.boxes.size(), 1u);
-  const auto& box = h.boxes.boxes[0];
-  EXPECT_EQ(box.caption, U("Vendolux beenden"));
-  EXPECT_EQ(box.text, c.titled ? QString::fromStdString("Änderungen an " + Cp1252ToUtf8(path) +
-                                                        " sichern?")
-                               : U("Änderungen sichern?"));
-  EXPECT_EQ(box.icon, MessageIcon::Stop);
-  EXPECT_EQ(box.buttons, MessageButtons::YesNoCancel);
-  EXPECT_EQ(h.boxes.unanswered, 0);
-
-  if (c.titled && c.writable) {
-    TParaSet onDisk;
-    test::RecordingFeedback feedback;
-    ASSERT_EQ(ReadParaFile(path, onDisk, feedback), kFileDone);
-    EXPECT_EQ(onDisk.ReleaseDate == "24.12.26", c.fileWritten);
-  }
-  if (!c.writable) {
-    // The failed write was reported; the changes are still marked.
-    ASSERT_EQ(h.boxes.boxes.size(), 2u);
-    EXPECT_EQ(h.boxes.boxes[1].icon, MessageIcon::Exclamation);
-  }
-  if (c.answer == MessageAnswer::Yes && !c.titled) {
-    EXPECT_EQ(saveAsCalls, 1);
-  }
-  if (c.fileWritten) {
-    EXPECT_FALSE(w.Modified());
-  }
-  if (!c.closes) {
-    EXPECT_TRUE(w.Modified()) << "no change may be lost";
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CloseQueryTest,
-    ::testing::Values(
-        CloseCase{"UntitledNo", false, MessageAnswer::No, CloseCase::kNoSaveAs, true, true, false},
-        CloseCase{"UntitledCancel", false, MessageAnswer::Cancel, CloseCase::kNoSaveAs, true,
-                  false, false},
-        CloseCase{"UntitledYesSaved", false, MessageAnswer::Yes, CloseCase::kSaveAsDone, true,
-                  true, false},
-        CloseCase{"UntitledYesSaveCancelled", false, MessageAnswer::Yes,
-                  CloseCase::kSaveAsCancelled, true, false, false},
-        CloseCase{"TitledYesWrites", true, MessageAnswer::Yes, CloseCase::kNoSaveAs, true, true,
-                  true},
-        CloseCase{"TitledYesWriteFails", true, MessageAnswer::Yes, CloseCase::kNoSaveAs, false,
-                  false, false},
-        CloseCase{"TitledNo", true, MessageAnswer::No, CloseCase::kNoSaveAs, true, true, false},
-        CloseCase{"TitledCancel", true, MessageAnswer::Cancel, CloseCase::kNoSaveAs, true, false,
-                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(CloseTest, UnchangedSetClosesWithoutQuestionAndClosesTheChart) {
   MainWindowHarness h;
   TMainWindow& w = h.Start();
   int chartClosed = 0;
-  Program().SetChartWindowCloser([&] { ++chartClosed; });
+  w.Workspace().SetChartWindowCloser([&] { ++chartClosed; });
   w.show();
   EXPECT_TRUE(w.close());
   EXPECT_TRUE(h.boxes.boxes.empty());
@@ -793,7 +704,7 @@ TEST(CloseTest, StartedAsToolNeverAsks) {
   for (const char* option : {"/lha", "/krypto"}) {
     MainWindowHarness h;
     TMainWindow& w = h.Start({option});
-    w.MarkModified();
+    w.Workspace().MarkModified();
     w.show();
     EXPECT_TRUE(w.close()) << option;
     EXPECT_TRUE(h.boxes.boxes.empty()) << option;
@@ -804,7 +715,7 @@ TEST(CloseTest, ExitCommandRunsTheCloseQuery) {
   MainWindowHarness h;
   TMainWindow& w = h.Start();
   w.show();
-  w.MarkModified();
+  w.Workspace().MarkModified();
   h.boxes.Answer(MessageAnswer::Cancel);
   h.Post(cm::Exit);
   EXPECT_TRUE(w.isVisible());

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "platform/command_ids.h"
 #include "params/para_file.h"
 #include "platform/clock.h"
 #include "support/recording_feedback.h"
@@ -54,7 +54,7 @@ TEST_F(OverviewTest, NewSetShowsUnnamedTodayAndTheDefaultKeys) {
                                         " Kopie Kunde Name", "+7   -3   +12", "A5   3   6"}));
   ASSERT_EQ(h_.help.requests.size(), 1u);
   EXPECT_EQ(h_.help.requests[0].context, 1005);
-  EXPECT_FALSE(h_.window->Modified());
+  EXPECT_FALSE(h_.workspace.Modified());
 }
 
 TEST_F(OverviewTest, LoadedSetShowsItsValuesAndANegativeStartAsFourHexDigits) {
@@ -76,15 +76,15 @@ TEST_F(OverviewTest, LoadedSetShowsItsValuesAndANegativeStartAsFourHexDigits) {
   const std::string path = dir_.File("Produkt.vlx");
   test::RecordingFeedback quiet;
   ASSERT_EQ(WriteParaFile(path, set, quiet), kFileDone);
-  h_.window->SetFileName(path);
-  ASSERT_EQ(ReadParaFile(path, h_.window->ParaSet(), quiet), kFileDone);
-  h_.window->ApplyLoadedParaSet();
+  h_.workspace.SetFileName(path);
+  ASSERT_EQ(ReadParaFile(path, h_.workspace.ParaSet(), quiet), kFileDone);
+  h_.workspace.ApplyLoadedParaSet(quiet);
 
   EXPECT_EQ(RunOverview(), (QStringList{QString::fromStdString(path), "01.04.95", "/produkte/Tool.exe", "2",
                                         "/mnt/Diskette/", " Firma", "+0   -16   +16", "FFFE   0   7"}));
 
   // No activity at all: an empty line keeps the lines in step with their labels.
-  h_.window->ParaSet().InsertFirm = 0;
+  h_.workspace.ParaSet().InsertFirm = 0;
   const QStringList lines = RunOverview();
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[5], "");

@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/program_state.h"
+#include "platform/command_ids.h"
 #include "diskwriter/ui/selection_dialogs.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
@@ -92,15 +91,15 @@ class ParaFileUiTest : public ::testing::Test {
     std::string saveField;
     bool operator==(const Snapshot&) const = default;
   };
-  Snapshot Now() { return {W().ParaSet(), W().FileName(), W().Untitled(), W().Modified(), h_.Caption(), h_.SaveField()}; }
+  Snapshot Now() { return {W().Workspace().ParaSet(), W().Workspace().FileName(), W().Workspace().Untitled(), W().Workspace().Modified(), h_.Caption(), h_.SaveField()}; }
   bool SaveEnabled() { return W().MenuItem(MenuId::Main, cm::ParaSave)->isEnabled(); }
   // A titled set with an unsaved change.
   void LoadedAndChanged(const std::string& path) {
     Choose(path);
     h_.Post(cm::ParaOpen);
-    ASSERT_EQ(W().FileName(), path);
-    W().ParaSet().TargetDir = "/ziel/";
-    W().MarkModified();
+    ASSERT_EQ(W().Workspace().FileName(), path);
+    W().Workspace().ParaSet().TargetDir = "/ziel/";
+    W().Workspace().MarkModified();
     h_.boxes.boxes.clear();
     opened_.clear();
   }
@@ -114,8 +113,8 @@ class ParaFileUiTest : public ::testing::Test {
 
 TEST_F(ParaFileUiTest, NewSetIsSavedUnderANameAndThenByItsName) {
   EXPECT_FALSE(SaveEnabled());
-  W().ParaSet().TargetDir = "/ziel/";
-  W().MarkModified();
+  W().Workspace().ParaSet().TargetDir = "/ziel/";
+  W().Workspace().MarkModified();
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
   EXPECT_FALSE(SaveEnabled());  // still untitled
 
@@ -127,15 +126,15 @@ TEST_F(ParaFileUiTest, NewSetIsSavedUnderANameAndThenByItsName) {
   EXPECT_EQ(opened_[0].caption, "Parameterdatei speichern");
   EXPECT_EQ(opened_[0].help, 1004);
   EXPECT_EQ(opened_[0].nameEdit, "*.vlx");
-  EXPECT_EQ(W().FileName(), path);
+  EXPECT_EQ(W().Workspace().FileName(), path);
   EXPECT_EQ(h_.Caption(), U("Vendolux: " + path));
   EXPECT_EQ(h_.SaveField(), "");
   EXPECT_FALSE(SaveEnabled());
-  EXPECT_EQ(ReadBack(path), W().ParaSet());
+  EXPECT_EQ(ReadBack(path), W().Workspace().ParaSet());
   EXPECT_EQ(h_.MessageField(), " bereit");
 
-  W().ParaSet().TargetDir = "/anders/";
-  W().MarkModified();
+  W().Workspace().ParaSet().TargetDir = "/anders/";
+  W().Workspace().MarkModified();
   EXPECT_TRUE(SaveEnabled());
   h_.Post(cm::ParaSave);
   EXPECT_EQ(opened_.size(), 1u) << "a titled set is saved without asking";
@@ -158,13 +157,14 @@ TEST_F(ParaFileUiTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything) {
   EXPECT_EQ(box.text, U(Ansi("Die letzten Änderungen an ") + first + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?")));
   EXPECT_EQ(box.icon, MessageIcon::Stop);
   EXPECT_EQ(box.buttons, MessageButtons::YesNo);
+  EXPECT_EQ(box.defaultAnswer, MessageAnswer::No);
   EXPECT_EQ(box.owner, &W());
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(Now(), before);
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
 
   bool chartClosed = false;
-  Program().SetChartWindowCloser([&] { chartClosed = true; });
+  W().Workspace().SetChartWindowCloser([&] { chartClosed = true; });
   h_.boxes.Answer(MessageAnswer::Yes);
   Choose(second);
   h_.Post(cm::ParaOpen);
@@ -172,10 +172,10 @@ TEST_F(ParaFileUiTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything) {
   EXPECT_EQ(opened_[0].caption, QString::fromUtf8("Parameterdatei öffnen"));
   EXPECT_EQ(opened_[0].help, 1002);
   EXPECT_TRUE(chartClosed);
-  EXPECT_EQ(W().FileName(), second);
-  EXPECT_EQ(W().ParaSet(), ReadBack(second));
+  EXPECT_EQ(W().Workspace().FileName(), second);
+  EXPECT_EQ(W().Workspace().ParaSet(), ReadBack(second));
   EXPECT_EQ(h_.Caption(), U("Vendolux: " + second));
-  EXPECT_FALSE(W().Modified());
+  EXPECT_FALSE(W().Workspace().Modified());
   EXPECT_EQ(h_.SaveField(), "");
 }
 
@@ -200,17 +200,17 @@ TEST_F(ParaFileUiTest, OpenFailuresShowTheMessageAndLeaveTheOldSet) {
 }
 
 TEST_F(ParaFileUiTest, FailedSaveAsStaysTitledAndALaterSaveWritesThere) {
-  W().ParaSet().TargetDir = "/ziel/";
-  W().MarkModified();
+  W().Workspace().ParaSet().TargetDir = "/ziel/";
+  W().Workspace().MarkModified();
   const std::string target = dir_.File("neu/Kunde.vlx");  // its directory does not exist yet
   Choose(target);
   h_.Post(cm::ParaSaveAs);
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].caption, "Parameterdatei speichern");
   EXPECT_EQ(h_.boxes.boxes[0].icon, MessageIcon::Exclamation);
-  EXPECT_EQ(W().FileName(), target);
-  EXPECT_FALSE(W().Untitled());
-  EXPECT_TRUE(W().Modified());
+  EXPECT_EQ(W().Workspace().FileName(), target);
+  EXPECT_FALSE(W().Workspace().Untitled());
+  EXPECT_TRUE(W().Workspace().Modified());
   EXPECT_EQ(h_.Caption(), U("Vendolux: " + target));
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
   EXPECT_TRUE(SaveEnabled());
@@ -218,8 +218,8 @@ TEST_F(ParaFileUiTest, FailedSaveAsStaysTitledAndALaterSaveWritesThere) {
   fs::create_directory(dir_.path() / "neu");
   h_.Post(cm::ParaSave);
   EXPECT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(ReadBack(target), W().ParaSet());
-  EXPECT_FALSE(W().Modified());
+  EXPECT_EQ(ReadBack(target), W().Workspace().ParaSet());
+  EXPECT_FALSE(W().Workspace().Modified());
   EXPECT_FALSE(SaveEnabled());
 }
 
@@ -228,7 +228,7 @@ TEST_F(ParaFileUiTest, CancelledSelectionChangesNothing) {
   LoadedAndChanged(first);
   const Snapshot before = Now();
   bool chartClosed = false;
-  Program().SetChartWindowCloser([&] { chartClosed = true; });
+  W().Workspace().SetChartWindowCloser([&] { chartClosed = true; });
   for (int command : {cm::ParaSaveAs, cm::ParaOpen}) {
     if (command == cm::ParaOpen) h_.boxes.Answer(MessageAnswer::Yes);
     Abbruch();
@@ -258,30 +258,30 @@ TEST_F(ParaFileUiTest, NewAsksOnlyWithUnsavedChanges) {
   h_.Post(cm::ParaNew);
   EXPECT_EQ(h_.boxes.boxes.size(), 2u);
   EXPECT_EQ(h_.Caption(), "Vendolux: (unbenannt)");
-  EXPECT_TRUE(W().Untitled());
-  EXPECT_FALSE(W().Modified());
-  EXPECT_EQ(W().ParaSet().SourceFile, "*.exe");
+  EXPECT_TRUE(W().Workspace().Untitled());
+  EXPECT_FALSE(W().Workspace().Modified());
+  EXPECT_EQ(W().Workspace().ParaSet().SourceFile, "*.exe");
 
-  W().MarkModified();  // new and changed: the question names no file
+  W().Workspace().MarkModified();  // new and changed: the question names no file
   h_.boxes.Answer(MessageAnswer::Yes);
   h_.Post(cm::ParaNew);
   ASSERT_EQ(h_.boxes.boxes.size(), 3u);
   EXPECT_EQ(h_.boxes.boxes[2].text,
             QString::fromUtf8("Die letzten Änderungen sind nicht gesichert!\nTrotzdem fortfahren?"));
-  EXPECT_FALSE(W().Modified());
+  EXPECT_FALSE(W().Workspace().Modified());
 
   h_.Post(cm::ParaNew);  // nothing unsaved: no question
   EXPECT_EQ(h_.boxes.boxes.size(), 3u);
 }
 
 TEST_F(ParaFileUiTest, CloseQueryYesOnAnUntitledSetSavesUnderAChosenName) {
-  W().MarkModified();
+  W().Workspace().MarkModified();
   h_.boxes.Answer(MessageAnswer::Yes);
   Choose(dir_.File("beim Beenden.vlx"));
   EXPECT_TRUE(W().CanClose());
   EXPECT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_TRUE(fs::exists(dir_.path() / "beim Beenden.vlx"));
-  EXPECT_FALSE(W().Modified());
+  EXPECT_FALSE(W().Workspace().Modified());
 }
 
 }  // namespace

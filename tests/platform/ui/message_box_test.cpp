@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "platform/cp1252.h"
 #include "support/ui/qt_print.h"
@@ -65,17 +68,21 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     const char* click;
     MessageAnswer answer;
     QStringList labels;
+    std::optional<MessageAnswer> defaultAnswer;
+    const char* defaultLabel;  // the button Return presses
   };
   const Case cases[] = {
-      {MessageButtons::YesNoCancel, "&Nein", MessageAnswer::No, {"&Ja", "&Nein", "Abbruch"}},
-      {MessageButtons::YesNo, "&Ja", MessageAnswer::Yes, {"&Ja", "&Nein"}},
-      {MessageButtons::OkCancel, "Abbruch", MessageAnswer::Cancel, {"OK", "Abbruch"}},
-      {MessageButtons::Ok, "OK", MessageAnswer::Ok, {"OK"}},
+      {MessageButtons::YesNoCancel, "&Nein", MessageAnswer::No, {"&Ja", "&Nein", "&Abbruch"}, {}, "&Ja"},
+      {MessageButtons::YesNo, "&Ja", MessageAnswer::Yes, {"&Ja", "&Nein"}, {}, "&Ja"},
+      {MessageButtons::YesNo, "&Nein", MessageAnswer::No, {"&Ja", "&Nein"}, MessageAnswer::No, "&Nein"},
+      {MessageButtons::OkCancel, "Abbruch", MessageAnswer::Cancel, {"OK", "Abbruch"}, {}, "OK"},
+      {MessageButtons::Ok, "OK", MessageAnswer::Ok, {"OK"}, {}, "OK"},
   };
   for (const Case& c : cases) {
     QStringList labels;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultLabel;
     bool clicked = false;
     QTimer poll;
     int ticks = 0;
@@ -90,6 +97,7 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
       caption = box->windowTitle();
       icon = box->icon();
       for (QAbstractButton* button : box->buttons()) labels << button->text();
+      if (box->defaultButton()) defaultLabel = box->defaultButton()->text();
       for (QAbstractButton* button : box->buttons())
         if (button->text() == QString::fromUtf8(c.click)) button->click();
       if (!box->isHidden()) box->reject();  // never hang
@@ -97,7 +105,7 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     poll.start(10);
     QtMessageBoxService service;
     const MessageAnswer answer = service.Show(nullptr, QString::fromUtf8("Vendolux beenden"),
-                                              "t", MessageIcon::Stop, c.buttons);
+                                              "t", MessageIcon::Stop, c.buttons, c.defaultAnswer);
     poll.stop();
     EXPECT_EQ(answer, c.answer) << c.click;
     EXPECT_EQ(caption, QString::fromUtf8("Vendolux beenden"));
@@ -106,6 +114,7 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     QStringList expected = c.labels;
     expected.sort();
     EXPECT_EQ(labels, expected);
+    EXPECT_EQ(defaultLabel, QString::fromUtf8(c.defaultLabel)) << c.click;
   }
 }
 

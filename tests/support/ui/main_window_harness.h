@@ -1,7 +1,7 @@
 #pragma once
 // A real main window for GUI tests, with every platform service replaced by a recording
 // double: message boxes answer from a script, help requests and program starts are
-// recorded. The program-wide state starts fresh for each harness.
+// recorded. Each harness has a workspace of its own.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "app/start_up.h"
 #include "app/ui/command_registry.h"
 #include "app/ui/main_window.h"
@@ -23,19 +22,13 @@ namespace vlx::test {
 
 class MainWindowHarness {
  public:
-  MainWindowHarness() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    Program() = ProgramState();
-  }
-  ~MainWindowHarness() {
-    window.reset();
-    Program() = ProgramState();
-  }
+  MainWindowHarness() { QApplication::setQuitOnLastWindowClosed(false); }
+  ~MainWindowHarness() { window.reset(); }
 
   // Creates the window with the handlers of every subsystem and runs its start-up with
   // these command-line words (CP1252).
   TMainWindow& Start(const std::vector<std::string>& arguments = {}) {
-    window = std::make_unique<TMainWindow>();
+    window = std::make_unique<TMainWindow>(workspace);
     RegisterCommandHandlers(*window);
     window->SetUp(ParseCommandLine(arguments));
     return *window;
@@ -52,6 +45,7 @@ class MainWindowHarness {
   std::string SaveField() const;
   QString Caption() const { return window->windowTitle(); }
 
+  TWorkspace workspace;
   ScriptedMessageBoxService boxes;
   RecordingHelpOpener help;
   RecordingProgramLauncher launcher;

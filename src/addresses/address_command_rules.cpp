@@ -1,0 +1,7 @@
+#include "addresses/address_command_rules.h"
+
+namespace vlx {
+
+bool CustomerCommandsEnabled(int customerCount) { return customerCount > 0; }
+
+}  // namespace vlx

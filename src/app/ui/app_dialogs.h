@@ -1,0 +1,30 @@
+#pragma once
+// The program's dialogs for every command: message boxes owned by the main window,
+// the selection dialogs, the busy window, status field 1 and the wait cursor.
+#include "platform/user_dialogs.h"
+
+namespace vlx {
+
+class TMainWindow;
+
+class TAppDialogs final : public UserDialogs {
+ public:
+  explicit TAppDialogs(TMainWindow& window) : window_(window) {}
+
+  void ShowStatus(const std::string& text) override;
+  void ShowError(const std::string& caption, const std::string& text) override;
+  void SetBusy(bool busy) override;
+
+  bool AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon, bool noIsDefault) override;
+  Answer AskYesNoCancel(const std::string& caption, const std::string& text, QuestionIcon icon) override;
+  bool ChooseFile(const std::string& caption, int helpContext, std::string& buffer) override;
+  bool ChooseFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names) override;
+  bool ChooseDirectory(const std::string& caption, int helpContext, std::string& buffer) override;
+  std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
+  void RepaintNow() override;
+
+ private:
+  TMainWindow& window_;
+};
+
+}  // namespace vlx

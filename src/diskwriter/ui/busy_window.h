@@ -1,0 +1,28 @@
+#pragma once
+// The small waiting window of long work on the user-interface thread: a title bar and
+// one line of text, centred on the screen. The work does not return to the event loop,
+// so the text is drawn at once whenever ShowText is called.
+#include <QString>
+#include <QWidget>
+
+namespace vlx {
+
+class TBusyWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Caption and text are CP1252; the text is cut to 99 characters.
+  TBusyWindow(QWidget* owner, const std::string& caption, const std::string& text);
+
+  const QString& Text() const { return text_; }
+  // Paints the text at once.
+  void ShowText();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+};
+
+}  // namespace vlx

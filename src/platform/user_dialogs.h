@@ -1,0 +1,51 @@
+#pragma once
+// Everything a command asks or tells the user, in one interface: the feedback of long
+// work, questions, the file and directory selection dialogs, the busy window and the
+// repaint after a dialog. The GUI implements it once with real dialogs; the CLI and the
+// tests with given answers and a record of what was shown. Texts are CP1252.
+#include <memory>
+#include <string>
+
+#include "platform/string_array.h"
+#include "platform/user_feedback.h"
+
+namespace vlx {
+
+enum class QuestionIcon { Question, Exclamation, Stop };
+enum class Answer { Yes, No, Cancel };
+
+// A small window that names the long work going on; it closes when destroyed.
+class BusyWindow {
+ public:
+  virtual ~BusyWindow() = default;
+  // Draws the text again at once (after a message box may have covered the window).
+  virtual void ShowText() = 0;
+};
+
+class UserDialogs : public UserFeedback {
+ public:
+  // A Yes/No question. With `noIsDefault` Return answers No: for questions whose Yes
+  // throws work away. True for Yes.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon,
+                        bool noIsDefault) = 0;
+  // A Yes/No/Cancel question; closing it without a choice answers Cancel.
+  virtual Answer AskYesNoCancel(const std::string& caption, const std::string& text, QuestionIcon icon) = 0;
+
+  // The single-file selection dialog starting from `buffer` (a pattern, or a path with
+  // one); true on OK, and `buffer` then holds the chosen full path.
+  virtual bool ChooseFile(const std::string& caption, int helpContext, std::string& buffer) = 0;
+  // The multi-file dialog listing the directory of `buffer` with `names` preselected;
+  // true on OK, and then `buffer` holds the directory and `names` the chosen names.
+  virtual bool ChooseFiles(const std::string& caption, int helpContext, std::string& buffer,
+                           TStringArray& names) = 0;
+  // The directory dialog; true on OK, and `buffer` then holds the directory with one
+  // trailing "/".
+  virtual bool ChooseDirectory(const std::string& caption, int helpContext, std::string& buffer) = 0;
+
+  // Shows `text` in a busy window with `caption` until the returned object is destroyed.
+  virtual std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) = 0;
+  // The main window and the tool bar paint themselves at once.
+  virtual void RepaintNow() = 0;
+};
+
+}  // namespace vlx

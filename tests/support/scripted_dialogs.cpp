@@ -1,0 +1,103 @@
+#include "support/scripted_dialogs.h"
+
+namespace vlx::test {
+namespace {
+
+class ScriptedBusyWindow final : public BusyWindow {
+ public:
+  explicit ScriptedBusyWindow(ScriptedDialogs& dialogs) : dialogs_(dialogs) {
+    ++dialogs_.busyWindowsOpen;
+    ShowText();
+  }
+  ~ScriptedBusyWindow() override {
+    --dialogs_.busyWindowsOpen;
+    dialogs_.log.push_back("busy closed");
+  }
+  void ShowText() override { ++dialogs_.busyTextShown; }
+
+ private:
+  ScriptedDialogs& dialogs_;
+};
+
+}  // namespace
+
+void ScriptedDialogs::ShowStatus(const std::string& text) { feedback.ShowStatus(text); }
+
+void ScriptedDialogs::ShowError(const std::string& caption, const std::string& text) {
+  feedback.ShowError(caption, text);
+  log.push_back("error");
+}
+
+bool ScriptedDialogs::AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon,
+                               bool noIsDefault) {
+  questions.push_back({caption, text, icon, noIsDefault, false});
+  log.push_back("question");
+  Answer answer = Answer::No;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  return answer == Answer::Yes;
+}
+
+Answer ScriptedDialogs::AskYesNoCancel(const std::string& caption, const std::string& text, QuestionIcon icon) {
+  questions.push_back({caption, text, icon, false, true});
+  log.push_back("question");
+  Answer answer = Answer::Cancel;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  return answer;
+}
+
+bool ScriptedDialogs::ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext,
+                                 std::string& buffer) {
+  choices.push_back({kind, caption, helpContext, buffer, {}});
+  log.push_back("choice");
+  std::optional<std::string> chosen;
+  if (!paths.empty()) {
+    chosen = paths.front();
+    paths.pop_front();
+  }
+  if (!chosen) return false;
+  buffer = *chosen;
+  return true;
+}
+
+bool ScriptedDialogs::ChooseFile(const std::string& caption, int helpContext, std::string& buffer) {
+  return ChoosePath(ChoiceKind::File, caption, helpContext, buffer);
+}
+
+bool ScriptedDialogs::ChooseDirectory(const std::string& caption, int helpContext, std::string& buffer) {
+  return ChoosePath(ChoiceKind::Directory, caption, helpContext, buffer);
+}
+
+bool ScriptedDialogs::ChooseFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                  TStringArray& names) {
+  choices.push_back({ChoiceKind::Files, caption, helpContext, buffer, {names.begin(), names.end()}});
+  log.push_back("choice");
+  std::optional<FileList> chosen;
+  if (!fileLists.empty()) {
+    chosen = fileLists.front();
+    fileLists.pop_front();
+  }
+  if (!chosen) return false;
+  buffer = chosen->directory;
+  names.Clear();
+  for (const std::string& name : chosen->names) names.Add(name);
+  return true;
+}
+
+std::unique_ptr<BusyWindow> ScriptedDialogs::OpenBusyWindow(const std::string& caption, const std::string& text) {
+  busyWindows.push_back(caption + ": " + text);
+  log.push_back("busy");
+  return std::make_unique<ScriptedBusyWindow>(*this);
+}
+
+void ScriptedDialogs::RepaintNow() {
+  ++repaints;
+  log.push_back("repaint");
+}
+
+}  // namespace vlx::test

@@ -1,0 +1,69 @@
+#pragma once
+// The dialogs of a command for tests: questions and selections are answered from
+// queues, and everything shown is recorded; `log` keeps the order of what happened.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/user_dialogs.h"
+#include "support/recording_feedback.h"
+
+namespace vlx::test {
+
+class ScriptedDialogs final : public UserDialogs {
+ public:
+  struct Question {
+    std::string caption;  // CP1252
+    std::string text;     // CP1252
+    QuestionIcon icon;
+    bool noIsDefault;  // Yes/No questions
+    bool withCancel;   // a Yes/No/Cancel question
+  };
+  enum class ChoiceKind { File, Files, Directory };
+  struct Choice {
+    ChoiceKind kind;
+    std::string caption;
+    int helpContext;
+    std::string start;                     // the buffer the dialog started from
+    std::vector<std::string> preselected;  // names given to the multi-file dialog
+  };
+  struct FileList {
+    std::string directory;
+    std::vector<std::string> names;
+  };
+
+  // --- Answers, taken in order ---
+  // Questions: an empty queue answers as closing the box does (No, or Cancel).
+  std::deque<Answer> answers;
+  // ChooseFile and ChooseDirectory: nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<std::string>> paths;
+  // ChooseFiles: nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<FileList>> fileLists;
+
+  // --- What was shown ---
+  RecordingFeedback feedback;  // status texts, errors, wait cursor
+  std::vector<Question> questions;
+  std::vector<Choice> choices;
+  std::vector<std::string> busyWindows;  // "caption: text" of every busy window opened
+  int busyWindowsOpen = 0;
+  int busyTextShown = 0;  // ShowText calls, the opening one included
+  int repaints = 0;
+  std::vector<std::string> log;  // "error", "question", "choice", "busy", "repaint", ...; no status texts
+
+  void ShowStatus(const std::string& text) override;
+  void ShowError(const std::string& caption, const std::string& text) override;
+  void SetBusy(bool busy) override { feedback.SetBusy(busy); }
+  bool AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon, bool noIsDefault) override;
+  Answer AskYesNoCancel(const std::string& caption, const std::string& text, QuestionIcon icon) override;
+  bool ChooseFile(const std::string& caption, int helpContext, std::string& buffer) override;
+  bool ChooseFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names) override;
+  bool ChooseDirectory(const std::string& caption, int helpContext, std::string& buffer) override;
+  std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
+  void RepaintNow() override;
+
+ private:
+  bool ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext, std::string& buffer);
+};
+
+}  // namespace vlx::test
