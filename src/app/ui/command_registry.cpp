@@ -3,7 +3,7 @@
 #include "platform/command_ids.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/main_window.h"
-#include "params/ui/para_file_ui.h"
+#include "params/ui/params_commands.h"
 #include "platform/ui/help_opener.h"
 
 namespace vlx {
@@ -25,7 +25,7 @@ void RegisterShellCommands(TMainWindow& window) {
 
 void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
-  RegisterParaFileCommands(window, window.Workspace());
+  RegisterParamsCommands(window, window.Workspace());
 }
 
 }  // namespace vlx

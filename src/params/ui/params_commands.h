@@ -9,6 +9,6 @@ namespace vlx {
 // Runs the overview dialog on the current set, then repaints.
 void ShowParaOverview(CommandHost& host, const TWorkspace& workspace);
 
-void RegisterParaFileCommands(CommandHost& host, TWorkspace& workspace);
+void RegisterParamsCommands(CommandHost& host, TWorkspace& workspace);
 
 }  // namespace vlx

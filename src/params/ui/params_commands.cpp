@@ -1,4 +1,4 @@
-#include "params/ui/para_file_ui.h"
+#include "params/ui/params_commands.h"
 
 #include "params/para_file_commands.h"
 #include "params/ui/overview_dialog.h"
@@ -14,7 +14,7 @@ void ShowParaOverview(CommandHost& host, const TWorkspace& workspace) {
   host.Dialogs().RepaintNow();
 }
 
-void RegisterParaFileCommands(CommandHost& host, TWorkspace& workspace) {
+void RegisterParamsCommands(CommandHost& host, TWorkspace& workspace) {
   UserDialogs& dialogs = host.Dialogs();
   host.SetCommandHandler(cm::ParaNew, [&] { NewParaFile(workspace, dialogs); });
   host.SetCommandHandler(cm::ParaOpen, [&] { OpenParaFile(workspace, dialogs); });

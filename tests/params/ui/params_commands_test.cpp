@@ -1,4 +1,4 @@
-#include "params/ui/para_file_ui.h"
+#include "params/ui/params_commands.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ struct Opened {
 };
 
 // The commands in a real main window; file selection dialogs and message boxes scripted.
-class ParaFileUiTest : public ::testing::Test {
+class ParamsCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = fs::current_path();
@@ -111,7 +111,7 @@ class ParaFileUiTest : public ::testing::Test {
   std::vector<Opened> opened_;
 };
 
-TEST_F(ParaFileUiTest, NewSetIsSavedUnderANameAndThenByItsName) {
+TEST_F(ParamsCommandsTest, NewSetIsSavedUnderANameAndThenByItsName) {
   EXPECT_FALSE(SaveEnabled());
   W().Workspace().ParaSet().TargetDir = "/ziel/";
   W().Workspace().MarkModified();
@@ -143,7 +143,7 @@ TEST_F(ParaFileUiTest, NewSetIsSavedUnderANameAndThenByItsName) {
   EXPECT_TRUE(h_.boxes.boxes.empty());
 }
 
-TEST_F(ParaFileUiTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything) {
+TEST_F(ParamsCommandsTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything) {
   const std::string first = WriteFile("Erste.VLX", "/p/erste.exe");
   const std::string second = WriteFile("zweite.vlx", "/p/zweite.exe");
   LoadedAndChanged(first);
@@ -179,7 +179,7 @@ TEST_F(ParaFileUiTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything) {
   EXPECT_EQ(h_.SaveField(), "");
 }
 
-TEST_F(ParaFileUiTest, OpenFailuresShowTheMessageAndLeaveTheOldSet) {
+TEST_F(ParamsCommandsTest, OpenFailuresShowTheMessageAndLeaveTheOldSet) {
   const std::string first = WriteFile("erste.vlx", "/p/erste.exe");
   test::WriteFileBytes(dir_.path() / "kaputt.vlx", "1\r\n1\r\n1\r\n0\r\n/p/x.exe\r\n/z/\r\nviele\r\n");
   const std::string cases[] = {dir_.File("fehlt.vlx"), dir_.File("kaputt.vlx")};
@@ -199,7 +199,7 @@ TEST_F(ParaFileUiTest, OpenFailuresShowTheMessageAndLeaveTheOldSet) {
   }
 }
 
-TEST_F(ParaFileUiTest, FailedSaveAsStaysTitledAndALaterSaveWritesThere) {
+TEST_F(ParamsCommandsTest, FailedSaveAsStaysTitledAndALaterSaveWritesThere) {
   W().Workspace().ParaSet().TargetDir = "/ziel/";
   W().Workspace().MarkModified();
   const std::string target = dir_.File("neu/Kunde.vlx");  // its directory does not exist yet
@@ -223,7 +223,7 @@ TEST_F(ParaFileUiTest, FailedSaveAsStaysTitledAndALaterSaveWritesThere) {
   EXPECT_FALSE(SaveEnabled());
 }
 
-TEST_F(ParaFileUiTest, CancelledSelectionChangesNothing) {
+TEST_F(ParamsCommandsTest, CancelledSelectionChangesNothing) {
   const std::string first = WriteFile("erste.vlx", "/p/erste.exe");
   LoadedAndChanged(first);
   const Snapshot before = Now();
@@ -240,7 +240,7 @@ TEST_F(ParaFileUiTest, CancelledSelectionChangesNothing) {
   EXPECT_EQ(ReadBack(first).TargetDir, "*.exe");
 }
 
-TEST_F(ParaFileUiTest, NewAsksOnlyWithUnsavedChanges) {
+TEST_F(ParamsCommandsTest, NewAsksOnlyWithUnsavedChanges) {
   const std::string first = WriteFile("erste.vlx", "/p/erste.exe");
   LoadedAndChanged(first);
   const Snapshot before = Now();
@@ -274,7 +274,7 @@ TEST_F(ParaFileUiTest, NewAsksOnlyWithUnsavedChanges) {
   EXPECT_EQ(h_.boxes.boxes.size(), 3u);
 }
 
-TEST_F(ParaFileUiTest, CloseQueryYesOnAnUntitledSetSavesUnderAChosenName) {
+TEST_F(ParamsCommandsTest, CloseQueryYesOnAnUntitledSetSavesUnderAChosenName) {
   W().Workspace().MarkModified();
   h_.boxes.Answer(MessageAnswer::Yes);
   Choose(dir_.File("beim Beenden.vlx"));
