@@ -3,6 +3,7 @@
 #include "params/para_file.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
+#include "platform/path.h"
 
 namespace vlx {
 
@@ -34,7 +35,8 @@ void OpenParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
   dialogs.RepaintNow();
   workspace.CloseChartWindow();
   const std::string previous = workspace.FileName();
-  workspace.SetFileName(buffer);
+  // Absolute, so a later change of the current directory cannot redirect a save.
+  workspace.SetFileName(AbsolutePath(buffer));
   if (ReadParaFile(workspace.FileName(), workspace.ParaSet(), dialogs) == kFileDone)
     workspace.ApplyLoadedParaSet(dialogs);
   else
@@ -48,11 +50,17 @@ bool SaveParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
   return true;
 }
 
+std::string ParaFileNameToSave(const std::string& chosen) {
+  const PathParts parts = SplitPath(chosen);
+  const std::string name = parts.extension.empty() ? chosen + ".vlx" : chosen;
+  return AbsolutePath(name);
+}
+
 bool SaveParaFileAs(TWorkspace& workspace, UserDialogs& dialogs) {
   std::string buffer = kParaFilePattern;
   if (!dialogs.ChooseFile(SaveParaFileCaption(), kHelpContextSave, buffer)) return false;
   dialogs.RepaintNow();
-  workspace.SetFileName(buffer);
+  workspace.SetFileName(ParaFileNameToSave(buffer));
   const bool saved = WriteParaFile(workspace.FileName(), workspace.ParaSet(), dialogs) == kFileDone;
   if (saved) workspace.MarkSaved();
   // Titled also after a failed write: a later save goes to the new name.

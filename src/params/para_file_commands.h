@@ -20,6 +20,10 @@ std::string UnsavedChangesText(const std::string& fileName);
 // Asks the question when there are unsaved changes; true when the command may go on.
 bool ConfirmDiscardChanges(TWorkspace& workspace, UserDialogs& dialogs, const std::string& caption);
 
+// The file "Speichern unter" writes: the chosen name made absolute, with ".vlx" added
+// when it has no extension.
+std::string ParaFileNameToSave(const std::string& chosen);
+
 void NewParaFile(TWorkspace& workspace, UserDialogs& dialogs);
 void OpenParaFile(TWorkspace& workspace, UserDialogs& dialogs);
 // True when the set is in its file afterwards.

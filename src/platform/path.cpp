@@ -62,4 +62,14 @@ std::string CurrentDirectory() {
   return text ? WithTrailingSlash(*text) : std::string();
 }
 
+std::string AbsolutePath(std::string_view path, std::string_view base) {
+  if (path.empty()) return std::string(path);
+  std::string joined = path.front() == '/' ? std::string(path) : WithTrailingSlash(base.empty() ? "/" : base) + std::string(path);
+  // The bytes pass through unchanged: a POSIX path is a byte string.
+  std::string normal = std::filesystem::path(joined).lexically_normal().string();
+  return normal.empty() ? "/" : normal;
+}
+
+std::string AbsolutePath(std::string_view path) { return AbsolutePath(path, CurrentDirectory()); }
+
 }  // namespace vlx

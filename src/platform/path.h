@@ -32,4 +32,10 @@ std::optional<std::string> FromNativePath(const std::filesystem::path& path);
 // or CP1252 cannot hold it.
 std::string CurrentDirectory();
 
+// `path` unchanged when it is absolute, else joined to `base` (a directory); "." and ".."
+// steps and doubled "/" are resolved by their text. An empty base stands for "/".
+std::string AbsolutePath(std::string_view path, std::string_view base);
+// The same against the current directory.
+std::string AbsolutePath(std::string_view path);
+
 }  // namespace vlx

@@ -9,6 +9,7 @@
 
 #include "params/para_file.h"
 #include "platform/cp1252.h"
+#include "platform/path.h"
 #include "support/recording_feedback.h"
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
@@ -219,6 +220,39 @@ TEST_F(ParaFileCommandsTest, SaveAsStaysTitledAfterAFailedWriteAndChangesNothing
   EXPECT_EQ(user_.choices.size(), 2u);
   EXPECT_FALSE(workspace_.Modified());
   EXPECT_EQ(ReadBack(unwritable), workspace_.ParaSet());
+}
+
+TEST(ParaFileNameToSaveTest, AddsTheExtensionOnlyWhenTheNameHasNone) {
+  const std::string cwd = CurrentDirectory();
+  const struct {
+    std::string chosen;
+    std::string written;
+  } cases[] = {
+      {"/p/Kunde", "/p/Kunde.vlx"},
+      {"/p/Kunde.VLX", "/p/Kunde.VLX"},
+      {"/p/Kunde.txt", "/p/Kunde.txt"},
+      {"/p.d/Kunde", "/p.d/Kunde.vlx"},
+      {"/p/.kunde", "/p/.kunde.vlx"},  // a leading dot is no extension
+      {"rel/Kunde", cwd + "rel/Kunde.vlx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParaFileNameToSave(c.chosen), c.written) << c.chosen;
+}
+
+TEST_F(ParaFileCommandsTest, NamesAreAbsoluteSoAChangedCurrentDirectoryCannotRedirectASave) {
+  const std::string path = WriteSample("Kunde.vlx");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  user_.paths.push_back("Kunde.vlx");  // as typed, relative to the directory listed
+  OpenParaFile(workspace_, user_);
+  user_.paths.push_back("Neu");
+  SaveParaFileAs(workspace_, user_);
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(workspace_.FileName(), dir_.File("Neu.vlx"));
+
+  workspace_.MarkModified();
+  EXPECT_TRUE(SaveParaFile(workspace_, user_));
+  EXPECT_EQ(ReadBack(dir_.File("Neu.vlx")), workspace_.ParaSet());
+  EXPECT_FALSE(std::filesystem::exists(saved / "Neu.vlx"));
 }
 
 }  // namespace

@@ -58,3 +58,28 @@ TEST(Path, NativeNamesAreUtf8) {
 
 }  // namespace
 }  // namespace vlx
+
+namespace vlx {
+namespace {
+
+TEST(Path, AbsolutePathJoinsRelativeNamesToTheBase) {
+  const struct {
+    const char* path;
+    const char* base;
+    const char* absolute;
+  } cases[] = {
+      {"demo/demo.vlx", "/home/anna/", "/home/anna/demo/demo.vlx"},
+      {"demo.vlx", "/home/anna", "/home/anna/demo.vlx"},
+      {"/etc/x.vlx", "/home/anna/", "/etc/x.vlx"},
+      {"../b/./c.exe", "/p/a/", "/p/b/c.exe"},
+      {"./Prog.EXE", "/p//a/", "/p/a/Prog.EXE"},
+      {"x.vlx", "", "/x.vlx"},
+      {"ziel/", "/p/", "/p/ziel/"},
+      {"*.exe", "/p/", "/p/*.exe"},
+      {"\xC4rger.vlx", "/p/", "/p/\xC4rger.vlx"},  // CP1252 bytes pass unchanged
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.path, c.base), c.absolute) << c.path << " in " << c.base;
+}
+
+}  // namespace
+}  // namespace vlx

@@ -109,7 +109,8 @@ void TMainWindow::SetUp(const StartOptions& options) {
   workspace_.StartDirectory = MakeStartDirectory(CurrentDirectory());
   workspace_.StartMode = options.startMode;
   if (options.paraFile) {
-    workspace_.SetFileName(*options.paraFile);
+    // Absolute, so a later change of the current directory cannot redirect a save.
+    workspace_.SetFileName(AbsolutePath(*options.paraFile));
     if (ReadParaFile(workspace_.FileName(), workspace_.ParaSet(), dialogs_) == kFileDone) {
       workspace_.ApplyLoadedParaSet(dialogs_);
     } else {

@@ -141,6 +141,28 @@ TEST_F(StartUpTest, LoadsTheParameterFileNamedOnTheCommandLine) {
   EXPECT_TRUE(h.boxes.boxes.empty());
 }
 
+TEST_F(StartUpTest, ARelativeNameIsSavedWhereItWasLoadedFrom) {
+  std::filesystem::create_directory(dir.path() / "demo");
+  const std::string path = WriteParaFixture(dir, "demo/demo.vlx", "*.exe", "*.exe", 1);
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  TMainWindow& w = h.Start({"demo/demo.vlx"});
+  // The selection dialogs change the current directory.
+  std::filesystem::current_path(dir.path() / "demo");
+  w.Workspace().ParaSet().ReleaseDate = "24.12.26";
+  w.Workspace().MarkModified();
+  h.Post(cm::ParaSave);
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(w.Workspace().FileName(), path);
+  EXPECT_EQ(h.Caption(), QString::fromStdString("Vendolux: " + Cp1252ToUtf8(path)));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "demo" / "demo"));
+  TParaSet onDisk;
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(ReadParaFile(path, onDisk, quiet), kFileDone);
+  EXPECT_EQ(onDisk.ReleaseDate, "24.12.26");
+  EXPECT_FALSE(w.Workspace().Modified());
+}
+
 TEST_F(StartUpTest, MissingFileIsReportedAndStartUpGoesOnUntitled) {
   const std::string path = dir.File("fehlt.vlx");
   TMainWindow& w = h.Start({"/lha", path});
