@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 
 #include "platform/command_ids.h"
@@ -86,6 +87,13 @@ TMainWindow::TMainWindow(TWorkspace& workspace, QWidget* parent) : QMainWindow(p
   connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
     if (action) ShowHelpText(action->data().toInt(), true);
     menuHelpOn_ = true;
+  });
+
+  // F10 opens the first menu, as elsewhere on the desktop.
+  auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(openMenu, &QShortcut::activated, this, [this] {
+    const QList<QAction*> entries = menuBar()->actions();
+    if (!entries.isEmpty()) menuBar()->setActiveAction(entries.front());
   });
 
   move(50, 50);

@@ -486,6 +486,18 @@ TEST_F(MenuHelpTest, PopupShowsItsHelpAndItemsTheirs) {
   EXPECT_EQ(h.MessageField(), " bereit");
 }
 
+TEST_F(MenuHelpTest, F10OpensTheFirstMenu) {
+  TMainWindow& w = *h.window;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.activateWindow();
+  QTest::keyClick(&w, Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_EQ(w.menuBar()->activeAction(), BarEntry(w, U("Parameter&datei")));
+  EXPECT_EQ(Simple(), "Bearbeiten von Parameterdateien");
+  CloseMenus();
+}
+
 TEST_F(MenuHelpTest, EveryPopupOfEveryModeShowsItsHelp) {
   struct Case {
     int modeCommand;
