@@ -1,0 +1,41 @@
+#include "diskwriter/ui/busy_window.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/cp1252.h"
+
+namespace vlx {
+namespace {
+
+// Pixels clearly darker than the window's background: drawn text.
+int DarkPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++dark;
+  return dark;
+}
+
+TEST(BusyWindowTest, ShowsItsTextAtOnceSizedToIt) {
+  QWidget owner;
+  TBusyWindow window(&owner, "Los!", Ansi("Arbeite..."));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), "Los!");
+  EXPECT_EQ(window.Text(), "Arbeite...");
+  EXPECT_EQ(window.width(), QFontMetrics(window.font()).horizontalAdvance("Arbeite...") + 20);
+  window.ShowText();
+  const QImage image = window.grab().toImage();
+  EXPECT_GT(DarkPixels(image), 20) << "the text is drawn";
+}
+
+TEST(BusyWindowTest, LongTextIsCutTo99Characters) {
+  TBusyWindow window(nullptr, "Drucken", std::string(150, 'x'));
+  EXPECT_EQ(window.Text().size(), 99);
+}
+
+}  // namespace
+}  // namespace vlx
