@@ -4,8 +4,10 @@
 // windows; one listener (the main window) is told what changed and keeps caption,
 // menus, tool bar and status bar in step. Texts are CP1252.
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "addresses/address_input.h"
 #include "lha/archive_command_rules.h"
 #include "params/para_set.h"
 #include "platform/user_feedback.h"
@@ -97,6 +99,12 @@ class TWorkspace {
   bool ChartWindowOpen() const { return static_cast<bool>(chartCloser_); }
   // Closes the chart window if one is open; it is no longer registered afterwards.
   void CloseChartWindow();
+
+  // --- Customer-disk run ---
+  // The address input of a run that stopped after its dialog was confirmed: the next
+  // run's dialog opens with it, so nothing typed is lost. A completed run and a new
+  // parameter set clear it.
+  std::optional<AddressInput> KeptAddressInput;
 
  private:
   void Notify(WorkspaceChange change);

@@ -11,6 +11,8 @@
 
 namespace vlx {
 
+struct AddressInput;
+
 enum class QuestionIcon { Question, Exclamation, Stop };
 enum class Answer { Yes, No, Cancel };
 
@@ -20,6 +22,8 @@ class BusyWindow {
   virtual ~BusyWindow() = default;
   // Draws the text again at once (after a message box may have covered the window).
   virtual void ShowText() = 0;
+  // Gives it the keyboard focus (after a dialog closed over it).
+  virtual void TakeFocus() {}
 };
 
 class UserDialogs : public UserFeedback {
@@ -46,6 +50,13 @@ class UserDialogs : public UserFeedback {
   virtual std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) = 0;
   // The main window and the tool bar paint themselves at once.
   virtual void RepaintNow() = 0;
+
+  // --- Customer-disk run, address card ---
+  // The address input dialog with `caption` on the eight values; true on OK, and only
+  // then are the values changed.
+  virtual bool AskAddress(const std::string& caption, AddressInput& values) = 0;
+  // Status field 1 shows the idle text again.
+  virtual void ShowIdleText() { ShowStatus(" bereit"); }
 };
 
 }  // namespace vlx

@@ -1,5 +1,6 @@
 #include "app/ui/app_dialogs.h"
 
+#include "addresses/ui/address_input_dialog.h"
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
@@ -23,6 +24,7 @@ class AppBusyWindow final : public BusyWindow {
   AppBusyWindow(QWidget* owner, const std::string& caption, const std::string& text)
       : window_(owner, caption, text) {}
   void ShowText() override { window_.ShowText(); }
+  void TakeFocus() override { window_.TakeFocus(); }
 
  private:
   TBusyWindow window_;
@@ -75,5 +77,12 @@ std::unique_ptr<BusyWindow> TAppDialogs::OpenBusyWindow(const std::string& capti
 }
 
 void TAppDialogs::RepaintNow() { window_.RepaintAtOnce(); }
+
+bool TAppDialogs::AskAddress(const std::string& caption, AddressInput& values) {
+  TAddressInputDialog dialog(&window_, caption, values);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TAppDialogs::ShowIdleText() { window_.ShowStatus(window_.IdleText()); }
 
 }  // namespace vlx

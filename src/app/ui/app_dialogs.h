@@ -23,6 +23,10 @@ class TAppDialogs final : public UserDialogs {
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
 
+  // --- Customer-disk run, address card ---
+  bool AskAddress(const std::string& caption, AddressInput& values) override;
+  void ShowIdleText() override;
+
  private:
   TMainWindow& window_;
 };
