@@ -39,6 +39,9 @@ TEST(AddressRecord, LineBreaksInTextsBecomeBlanks) {
   } cases[] = {
       {"erste Zeile\r\nzweite\ndritte\rvierte", "erste Zeile zweite dritte vierte"},
       {"1234567890\n", "1234567890 "},  // a break among the last bytes
+      // a lone CR inside the bytes searched eight at a time
+      {"1234567\r9", "1234567 9"},
+      {"Zeile eins\rZeile zwei", "Zeile eins Zeile zwei"},
       {"\n", " "},
       {"a\r\n\r\nb", "a  b"},
       // CR LF counts as one break, so the text after it moves up before the cut
