@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "support/german_locale.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +69,9 @@ int CountLines(const std::string& bytes) {
   return count;
 }
 
+std::vector<std::string> ValidLines();
+std::string Join(const std::vector<std::string>& lines);
+
 TEST(ParaFileWrite, NewSetGivesExactlyTwentyLines) {
   TempDir dir;
   RecordingFeedback feedback;
@@ -117,6 +121,19 @@ TEST(ParaFileRoundTrip, ReadingTheSameFileTwiceDoublesNothing) {
   ASSERT_EQ(ReadParaFile(path, set, feedback), 1);
   EXPECT_EQ(set.Addresses.Count(), 3);
   EXPECT_EQ(set.MoreFiles.Count(), 2);
+}
+
+TEST(ParaFileRoundTrip, PaymentsKeepTheirPointInAGermanLocale) {
+  const test::GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << german.why();
+  const std::string text = ParaFileText(FullSet());
+  EXPECT_NE(text.find("\r\n1234.5\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n12345.669922\r\n"), std::string::npos);
+  TParaSet loaded;
+  ASSERT_FALSE(ParseParaText(text, loaded));
+  EXPECT_EQ(loaded, FullSet());
+  ASSERT_FALSE(ParseParaText(Join(ValidLines()), loaded));
+  EXPECT_EQ(loaded.Addresses.At(0).Payment, 9.5f);
 }
 
 struct PaymentCase {
