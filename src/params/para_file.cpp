@@ -668,7 +668,8 @@ char* PutPayment(char* out, float payment) {
   }
   const double value = static_cast<double>(payment);
   const double magnitude = std::fabs(value);
-  if (magnitude < 0.0001 || magnitude >= 10000000.0)
+  // Not a number or infinite: never written, as UnwritableValue refuses it.
+  if (!std::isfinite(value) || magnitude < 0.0001 || magnitude >= 10000000.0)
     return std::to_chars(out, out + kMaxPaymentText, payment, std::chars_format::scientific).ptr;
 
   // Six decimals, rounded half to even like printf. The product is exact: a float has
@@ -805,7 +806,66 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// What is wrong with a path or file name that is written alone on its line and read
+// back as that line with blanks at its ends trimmed (CP1252); nullopt when nothing is.
+std::optional<std::string> NameLineProblem(std::string_view name) {
+  if (name.find_first_of("\r\n") != std::string_view::npos) return Ansi("enthält einen Zeilenumbruch");
+  if (name.empty()) return Ansi("ist leer");
+  if (IsSpace(name.front()) || IsSpace(name.back()))
+    return Ansi("beginnt oder endet mit einem Leerzeichen oder Tabulator");
+  if (name.size() > kMaxPathLength) return Format(Ansi("länger als %zu Zeichen").c_str(), kMaxPathLength);
+  return std::nullopt;
+}
+
+// The release date is read as a token: not empty, no blank.
+std::optional<std::string> ReleaseDateProblem(std::string_view date) {
+  if (date.find_first_of("\r\n") != std::string_view::npos) return Ansi("enthält einen Zeilenumbruch");
+  if (date.empty()) return Ansi("ist leer");
+  if (std::any_of(date.begin(), date.end(), IsSpace)) return Ansi("enthält ein Leerzeichen oder einen Tabulator");
+  if (date.size() > TParaSet::kReleaseDateLength)
+    return Format(Ansi("länger als %zu Zeichen").c_str(), TParaSet::kReleaseDateLength);
+  return std::nullopt;
+}
+
+// `what` with the value it names.
+ParaValueProblem Problem(const std::string& what, std::string_view value, std::string reason) {
+  return {what + " \"" + Excerpt(value) + "\"", std::move(reason)};
+}
+
+std::string UnwritableText(const std::string& path, const ParaValueProblem& problem) {
+  return Ansi("Die Parameterdatei ") + path + Ansi(" wurde nicht gespeichert.\n") + problem.what + ": " +
+         problem.reason + Ansi(".\nEs wurde nichts geschrieben.");
+}
+
 }  // namespace
+
+std::optional<ParaValueProblem> UnwritableValue(const TParaSet& set) {
+  if (auto problem = NameLineProblem(set.SourceFile)) return Problem(Ansi("Quelldatei"), set.SourceFile, *problem);
+  if (auto problem = NameLineProblem(set.TargetDir)) return Problem(Ansi("Zielverzeichnis"), set.TargetDir, *problem);
+  const int files = set.MoreFiles.Count();
+  if (files > std::numeric_limits<std::int16_t>::max())
+    return ParaValueProblem{Ansi("Anzahl der weiteren Dateien"),
+                            Format("%d, %s %d", files, Ansi("höchstens möglich sind").c_str(),
+                                   static_cast<int>(std::numeric_limits<std::int16_t>::max()))};
+  for (int i = 0; i < files; ++i) {
+    const TString& name = set.MoreFiles.TextAt(i);
+    if (auto problem = NameLineProblem(name))
+      return Problem(Format("weitere Datei %d von %d", i + 1, files), name, *problem);
+  }
+  if (auto problem = ReleaseDateProblem(set.ReleaseDate))
+    return Problem(Ansi("Freigabedatum"), set.ReleaseDate, *problem);
+  // Record texts hold no line break (RecordText turns them into blanks) and are never
+  // longer than the reader takes; numbers are written as the reader reads them, except
+  // a payment that is no finite number.
+  const int customers = set.Addresses.Count();
+  for (int i = 0; i < customers; ++i) {
+    const TAddressRecord& record = set.Addresses.At(i);
+    if (!std::isfinite(record.Payment))
+      return ParaValueProblem{Format("Kunde %d von %d (Nummer %d), Betrag", i + 1, customers, record.Number),
+                              Ansi("keine endliche Zahl")};
+  }
+  return std::nullopt;
+}
 
 std::string PaymentFileText(float payment) {
   char buffer[kMaxPaymentText];
@@ -820,6 +880,10 @@ std::string ParaFileText(const TParaSet& set) {
 
 int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback) {
   feedback.ShowStatus(Ansi(" speichere Parameterdatei..."));
+  if (const auto problem = UnwritableValue(set)) {
+    feedback.ShowError(SaveParaFileCaption(), UnwritableText(path, *problem));
+    return kFileCannotWrite;
+  }
   const auto fail = [&] {
     ShowFileError(feedback, SaveParaFileCaption(), path, kFileCannotWrite);
     return kFileCannotWrite;

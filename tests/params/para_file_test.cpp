@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -567,6 +569,99 @@ TEST(ParaFileWrite, FailedWriteLeavesThePreviousFileIntact) {
   EXPECT_EQ(feedback.errors.size(), 1u);
   EXPECT_EQ(ReadFileBytes(path), previous);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+struct UnwritableCase {
+  const char* name;
+  std::function<void(TParaSet&)> change;
+  std::string what;  // UTF-8
+  const char* reason;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnwritableValueTest : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableValueTest, IsRefusedAndNothingIsWritten) {
+  const UnwritableCase& c = GetParam();
+  TParaSet set = FullSet();
+  c.change(set);
+  TempDir dir;
+  const std::string path = dir.File("p.vlx");
+  WriteFileBytes(path, "bisher");
+  RecordingFeedback feedback;
+  EXPECT_EQ(WriteParaFile(path, set, feedback), -2);
+  EXPECT_EQ(ReadFileBytes(path), "bisher");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  ASSERT_EQ(feedback.errors.size(), 1u);
+  EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei speichern"));
+  EXPECT_EQ(Cp1252ToUtf8(feedback.errors[0].text), "Die Parameterdatei " + path + " wurde nicht gespeichert.\n" + c.what +
+                                                       ": " + c.reason + ".\nEs wurde nichts geschrieben.");
+  // Nor is a new file created.
+  EXPECT_EQ(WriteParaFile(dir.File("neu.vlx"), set, feedback), -2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("neu.vlx")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParaFile, UnwritableValueTest,
+    testing::Values(
+        UnwritableCase{"LineFeedInTheSourcePath", [](TParaSet& s) { s.SourceFile = "/home/a\nb/prog.exe"; },
+                       "Quelldatei \"/home/a?b/prog.exe\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"CrInTheTargetDirectory", [](TParaSet& s) { s.TargetDir = "/media/disk\r/"; },
+                       "Zielverzeichnis \"/media/disk?/\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"EmptySourcePath", [](TParaSet& s) { s.SourceFile = ""; }, "Quelldatei \"\"", "ist leer"},
+        UnwritableCase{"TargetDirectoryEndingInABlank", [](TParaSet& s) { s.TargetDir = "/media/disk 2/ "; },
+                       "Zielverzeichnis \"/media/disk 2/ \"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+        UnwritableCase{"SourcePathTooLong", [](TParaSet& s) { s.SourceFile = "/" + std::string(4095, 'p'); },
+                       "Quelldatei \"/ppppppppppppppppppppppppppppp...\"", "länger als 4095 Zeichen"},
+        UnwritableCase{"EmptyFurtherFileName", [](TParaSet& s) { s.MoreFiles.Add(""); },
+                       "weitere Datei 3 von 3 \"\"", "ist leer"},
+        UnwritableCase{"FurtherFileNameWithALineFeed", [](TParaSet& s) { s.MoreFiles.Add("zwei\nZeilen.txt"); },
+                       "weitere Datei 3 von 3 \"zwei?Zeilen.txt\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"FurtherFileNameWithALeadingBlank", [](TParaSet& s) { s.MoreFiles.Add(" vorn.txt"); },
+                       "weitere Datei 3 von 3 \" vorn.txt\"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+        UnwritableCase{"FurtherFileNameEndingInATab", [](TParaSet& s) { s.MoreFiles.Add("hinten.txt\t"); },
+                       "weitere Datei 3 von 3 \"hinten.txt?\"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+        UnwritableCase{"TooManyFurtherFiles",
+                       [](TParaSet& s) {
+                         for (int i = 0; i < 32766; ++i) s.MoreFiles.Add("f");
+                       },
+                       "Anzahl der weiteren Dateien", "32768, höchstens möglich sind 32767"},
+        UnwritableCase{"EmptyReleaseDate", [](TParaSet& s) { s.ReleaseDate = ""; }, "Freigabedatum \"\"", "ist leer"},
+        UnwritableCase{"ReleaseDateWithABlank", [](TParaSet& s) { s.ReleaseDate = "17.12 26"; },
+                       "Freigabedatum \"17.12 26\"", "enthält ein Leerzeichen oder einen Tabulator"},
+        UnwritableCase{"ReleaseDateWithALineFeed", [](TParaSet& s) { s.ReleaseDate = "17.12.2\n"; },
+                       "Freigabedatum \"17.12.2?\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"ReleaseDateTooLong", [](TParaSet& s) { s.ReleaseDate = "17.12.2026"; },
+                       "Freigabedatum \"17.12.2026\"", "länger als 8 Zeichen"},
+        UnwritableCase{"PaymentNotANumber",
+                       [](TParaSet& s) {
+                         TAddressRecord r = s.Addresses.GetRecord(1);
+                         r.Payment = std::numeric_limits<float>::quiet_NaN();
+                         s.Addresses.SetRecord(1, r);
+                       },
+                       "Kunde 2 von 3 (Nummer 2), Betrag", "keine endliche Zahl"},
+        UnwritableCase{"PaymentInfinite",
+                       [](TParaSet& s) {
+                         TAddressRecord r = s.Addresses.GetRecord(2);
+                         r.Payment = -std::numeric_limits<float>::infinity();
+                         s.Addresses.SetRecord(2, r);
+                       },
+                       "Kunde 3 von 3 (Nummer -3), Betrag", "keine endliche Zahl"}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+TEST(ParaFileWrite, ValuesAtTheirLimitsReadBack) {
+  TParaSet set = FullSet();
+  set.SourceFile = "/" + std::string(4094, 'p');
+  set.TargetDir = "/mit\tTab und  Blanks/";
+  set.MoreFiles.Clear();
+  for (int i = 0; i < 32767; ++i) set.MoreFiles.Add("datei " + std::to_string(i));
+  set.ReleaseDate = "31.12.93";
+  EXPECT_FALSE(UnwritableValue(set));
+  TParaSet loaded;
+  const auto damage = ParseParaText(ParaFileText(set), loaded);
+  ASSERT_FALSE(damage) << damage->line << " " << damage->reason;
+  EXPECT_EQ(loaded, set);
 }
 
 TEST(FileError, TextsAndOtherCodes) {
