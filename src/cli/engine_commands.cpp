@@ -96,9 +96,9 @@ int RunMembers(const std::vector<std::string>& args, std::ostream& out, std::ost
   const auto path = PathArgument(args[0], err);
   if (!path) return kExitFileError;
   auto writer = std::make_unique<NameWriter>(out);
-  const bool opened = ScanArchiveFile(*path, [&writer](const ArchiveHeader& header) {
+  const bool opened = ScanArchiveFile(*path, [&writer, &out](const ArchiveHeader& header) {
     writer->Add(header.name);
-    return true;
+    return out.good();  // no use scanning on when the output is lost
   });
   if (!opened) return FileError(err, *path, -1);
   writer->Flush();

@@ -83,6 +83,23 @@ TEST_F(EngineCli, DetectAndMembers) {
   }
 }
 
+TEST_F(EngineCli, MembersWithLostOutputIsAFileError) {
+  const struct {
+    vlx::test::BrokenOutput output;
+    const char* reason;
+  } outputs[] = {
+      {vlx::test::BrokenOutput::kDiskFull, "der Datenträger ist voll"},
+      {vlx::test::BrokenOutput::kClosedPipe, "das empfangende Programm hat die Ausgabe geschlossen"},
+      {vlx::test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
+  };
+  for (const auto& o : outputs) {
+    const Outcome outcome =
+        vlx::test::RunCliWithBrokenOutput({"members", kLzh + "lh2_222_l1_l0_mixed_eas.lzh"}, o.output);
+    EXPECT_EQ(outcome.exitCode, 1) << o.reason;
+    EXPECT_EQ(outcome.err, std::string("Die Ausgabe konnte nicht vollständig geschrieben werden: ") + o.reason + ".\n");
+  }
+}
+
 TEST_F(EngineCli, Copy) {
   const std::string source = dir.File("Master Programm.exe");
   const std::string bytes = "MZ\0\x01 binary\xff" + std::string(70000, 'q');

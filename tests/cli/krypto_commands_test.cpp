@@ -131,7 +131,8 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
            " ist die Eingabedatei selbst und wird nicht überschrieben.\n"},
       // a name that code page 1252 cannot hold
       {"encrypt", {plain, dir.File("\xce\xa9.enc")},
-       "Der Dateiname " + dir.File("\xce\xa9.enc") + " kann nicht verwendet werden.\n"},
+       "Der Dateiname " + dir.File("\xce\xa9.enc") +
+           " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{c.command, "--cipher", "shift", "--mode", "continuous", "--key", "7,1,2"};

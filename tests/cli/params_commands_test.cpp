@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "params/para_file.h"
+#include "params/para_set.h"
 #include "support/cli_runner.h"
+#include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 
 namespace vlx {
@@ -129,6 +132,50 @@ TEST(CliParamsCommands, FileErrors) {
   EXPECT_EQ(run.err, "Die Parameterdatei " + damaged +
                          " ist beschädigt und wurde nicht geladen.\n"
                          "Zeile 11, Cäsar-Schlüssel 1: keine ganze Zahl: \"minus\".\nEs wurde nichts geändert.\n");
+}
+
+TEST(CliParamsCommands, LostOutputIsAFileError) {
+  TempDir dir;
+  // Output far larger than what is buffered fails while it is written, not only at its end.
+  const std::string big = dir.File("gross.vlx");
+  TParaSet set;
+  for (int i = 0; i < 3000; ++i)
+    set.Addresses.Add(TAddressRecord(static_cast<std::int16_t>(i), "Name", "Firma", "Weg 1", "12345", "Stadt", "0221",
+                                     "15.03.26", "10:05", "SN", i, 49.5f, "Bemerkung"));
+  test::RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(big, set, feedback), 1);
+
+  const struct {
+    test::BrokenOutput output;
+    const char* reason;
+  } outputs[] = {
+      {test::BrokenOutput::kDiskFull, "der Datenträger ist voll"},
+      {test::BrokenOutput::kClosedPipe, "das empfangende Programm hat die Ausgabe geschlossen"},
+      {test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"show", kFixture}, {"customers", kFixture}, {"customers", "--full", big}, {"export", kFixture, "3"}, {"export", big},
+  };
+  for (const auto& o : outputs) {
+    for (const auto& args : commands) {
+      SCOPED_TRACE(o.reason + (" " + args[0] + " " + args.back()));
+      const CliResult run = test::RunCliWithBrokenOutput(args, o.output);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, std::string("Die Ausgabe konnte nicht vollständig geschrieben werden: ") + o.reason + ".\n");
+    }
+  }
+}
+
+TEST(CliParamsCommands, NameThatIsNoTextIsShownReadably) {
+  TempDir dir;
+  const CliResult invalid = Cli({"show", dir.File("a\xff\x1b[2Jb.vlx")});
+  EXPECT_EQ(invalid.exitCode, 1);
+  EXPECT_EQ(invalid.err, "Der Dateiname " + dir.File("a\\xff\\x1b[2Jb.vlx") +
+                             " kann nicht verwendet werden: er ist kein gültiger UTF-8-Text.\n");
+  const CliResult foreign = Cli({"export", dir.File("日本.vlx")});
+  EXPECT_EQ(foreign.exitCode, 1);
+  EXPECT_EQ(foreign.err, "Der Dateiname " + dir.File("日本.vlx") +
+                             " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n");
 }
 
 TEST(CliParamsCommands, WrongUsage) {
