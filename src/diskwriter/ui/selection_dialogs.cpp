@@ -8,13 +8,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/help_opener.h"
+#include "platform/ui/path_label.h"
 #include "platform/ui/message_box.h"
 
 namespace vlx {
@@ -107,9 +108,8 @@ TFileSelectionDialog::TFileSelectionDialog(QWidget* owner, int templateId, const
     fields->addLayout(row);
     connect(nameEdit_, &QLineEdit::textChanged, this, &TFileSelectionDialog::UpdateOkButton);
   }
-  pathText_ = new QLabel;
+  pathText_ = new TPathLabel;
   pathText_->setObjectName(QStringLiteral("pathText"));
-  pathText_->setTextFormat(Qt::PlainText);
   pathText_->setMinimumWidth(100);
   pathText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   {
@@ -137,17 +137,11 @@ TFileSelectionDialog::TFileSelectionDialog(QWidget* owner, int templateId, const
   fields->addLayout(extraControls_);
 
   auto* buttons = new QVBoxLayout;
-  auto makeButton = [&](const QString& text, QStyle::StandardPixmap icon, const char* name) {
-    auto* button = new QPushButton(style()->standardIcon(icon), text);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    buttons->addWidget(button);
-    return button;
-  };
-  okButton_ = makeButton(QStringLiteral("OK"), QStyle::SP_DialogOkButton, "okButton");
+  okButton_ = MakeDialogButton(DialogButton::Ok);
   okButton_->setDefault(true);
-  QPushButton* cancel = makeButton(QStringLiteral("Abbruch"), QStyle::SP_DialogCancelButton, "cancelButton");
-  QPushButton* help = makeButton(QStringLiteral("Hilfe"), QStyle::SP_DialogHelpButton, "helpButton");
+  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
+  QPushButton* help = MakeDialogButton(DialogButton::Help);
+  for (QPushButton* button : {okButton_, cancel, help}) buttons->addWidget(button);
   buttons->addStretch(1);
   connect(okButton_, &QPushButton::clicked, this, [this] { Ok(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -210,8 +204,7 @@ bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::
 }
 
 void TFileSelectionDialog::SetPathText(const std::string& text) {
-  pathText_->setText(FromAnsi(text));
-  pathText_->setToolTip(pathText_->text());
+  pathText_->SetPath(FromAnsi(text));
 }
 
 void TFileSelectionDialog::ClearFileList() {

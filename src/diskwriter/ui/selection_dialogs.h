@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace vlx {
 
+class TPathLabel;
+
 // Dialog templates and the controls each has.
 enum SelectionTemplate : int {
   kSingleFileTemplate = 32507,  // name edit, path, files (single selection), directories
@@ -72,7 +74,7 @@ class TFileSelectionDialog : public QDialog {
   const StartPoint& Start() const { return start_; }
 
   QLineEdit* NameEdit() const { return nameEdit_; }        // 4095, or null
-  QLabel* PathText() const { return pathText_; }           // 4094
+  TPathLabel* PathText() const { return pathText_; }       // 4094
   QListWidget* FileList() const { return fileList_; }      // 4093, or null
   QListWidget* DirectoryList() const { return dirList_; }  // 4092, or null
   QPushButton* OkButton() const { return okButton_; }
@@ -97,7 +99,7 @@ class TFileSelectionDialog : public QDialog {
   bool setUp_ = false;
 
   QLineEdit* nameEdit_ = nullptr;
-  QLabel* pathText_ = nullptr;
+  TPathLabel* pathText_ = nullptr;
   QListWidget* fileList_ = nullptr;
   QListWidget* dirList_ = nullptr;
   QPushButton* okButton_ = nullptr;
