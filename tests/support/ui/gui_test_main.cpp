@@ -13,7 +13,9 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("This plugin does not support propagateSizeHints()")))
+  // The offscreen platform has no window manager to hand these to.
+  if (message.contains(QLatin1String("This plugin does not support propagateSizeHints()")) ||
+      message.contains(QLatin1String("This plugin does not support raise()")))
     return;
   if (previousHandler) previousHandler(type, context, message);
 }
