@@ -596,6 +596,13 @@ std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& ou
   return ParaParser(reader).Parse(out);
 }
 
+void ResolveAgainstFile(TParaSet& set, const std::string& paraFile) {
+  const std::string base = DirectoryOf(AbsolutePath(paraFile));
+  // A "*" marks a path not chosen yet: it stays as it is.
+  for (std::string* value : {&set.SourceFile, &set.TargetDir})
+    if (!value->empty() && !ContainsWildcard(*value)) *value = AbsolutePath(*value, base);
+}
+
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback) {
   feedback.ShowStatus(Ansi(" öffne Parameterdatei..."));
   const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -627,6 +634,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   }
 
   set = std::move(loaded);
+  ResolveAgainstFile(set, path);
   const std::string directory = DirectoryOf(set.SourceFile);
   for (const TString& name : set.MoreFiles) {
     const std::string further = directory + name;

@@ -23,10 +23,15 @@ std::string SaveParaFileCaption();  // "Parameterdatei speichern"
 // into a separate set first: when it cannot be opened (-1, file-error message) or is
 // damaged (-1, one message naming the file and the line), `set` is left untouched.
 // A further file that does not exist gives one file-error message each; reading goes on.
+// Relative paths in the file are taken relative to the file's directory.
 // Only blank lines (and a DOS end-of-file mark) may follow the last customer the file
 // states. A date with a three-digit year, as the old program wrote after 1999
 // ("17.12.126"), is read in its two-digit form ("17.12.26").
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback);
+
+// Makes a relative master file or target directory of `set` absolute against the
+// directory of the parameter file it was read from; the reader does this after a read.
+void ResolveAgainstFile(TParaSet& set, const std::string& paraFile);
 
 // Writes `set` to `path` through a temporary file beside it that is then renamed over
 // `path`, so a failed save leaves the previous file intact. 1, or -2 after its message.

@@ -1,6 +1,8 @@
 // Runs the built vendolux-cli on parameter files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +32,16 @@ TEST(CliShow, PrintsTheEightOverviewLines) {
                          "\n15.03.26\n/home/vertrieb/Mein Programm/prog.exe\n0\n/media/diskette/\n Kopie Name Firma\n"
                          "-16   +5   +16\nFF   0   7\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(CliShow, TheDemoProductOpensFromAnotherDirectory) {
+  // The tests run in the build tree; the demo names its files relative to itself.
+  const std::string demo = std::filesystem::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo/demo.vlx").string();
+  const CliResult run = Cli({"show", demo});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "every file of the demo is found";
+  const std::string master = std::filesystem::path(demo).parent_path().string() + "/vendoplan.exe";
+  EXPECT_NE(run.out.find("\n" + master + "\n"), std::string::npos) << run.out;
 }
 
 TEST(CliShow, MissingFurtherFileIsReportedButTheFileIsShown) {

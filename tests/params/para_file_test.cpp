@@ -266,6 +266,43 @@ TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
   EXPECT_FALSE(feedback.busyDuringError);
 }
 
+TEST(ParaFileRead, RelativePathsAreTakenFromTheFilesDirectory) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "produkt" / "ziel");
+  WriteFileBytes(dir.File("produkt/liesmich.txt"), "x");
+  const struct {
+    const char* source;
+    const char* target;
+    std::string sourceRead;
+    std::string targetRead;
+  } cases[] = {
+      {"prog.exe", "ziel/", dir.File("produkt/prog.exe"), dir.File("produkt/ziel/")},
+      {"./bin/../prog.exe", "../produkt/ziel/", dir.File("produkt/prog.exe"), dir.File("produkt/ziel/")},
+      {"/opt/prog.exe", "/mnt/disk/", "/opt/prog.exe", "/mnt/disk/"},
+      {"*.exe", "*.exe", "*.exe", "*.exe"},  // not chosen yet: kept as it is
+  };
+  const std::filesystem::path saved = std::filesystem::current_path();
+  for (const auto& c : cases) {
+    TParaSet written = FullSet();
+    written.SourceFile = c.source;
+    written.TargetDir = c.target;
+    written.MoreFiles.Clear();
+    written.MoreFiles.Add("liesmich.txt");
+    RecordingFeedback feedback;
+    ASSERT_EQ(WriteParaFile(dir.File("produkt/p.vlx"), written, feedback), 1);
+    // Read through a relative name from another directory.
+    std::filesystem::current_path(dir.path());
+    TParaSet set = NewSet();
+    EXPECT_EQ(ReadParaFile("produkt/p.vlx", set, feedback), 1) << c.source;
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(set.SourceFile, c.sourceRead);
+    EXPECT_EQ(set.TargetDir, c.targetRead);
+    // The further file lies beside a relative master: found there, no message.
+    const bool beside = c.sourceRead == dir.File("produkt/prog.exe");
+    EXPECT_EQ(feedback.errors.size(), beside ? 0u : 1u) << c.source;
+  }
+}
+
 // A valid file (20 header lines, one further file, one customer) that the damage cases
 // change. Lines: 1-4 flags, 5 source, 6 target, 7 N=1, 8 name, 9 NamePos, 10 FirmPos,
 // 11 NextNumber, 12-17 keys, 18 date format, 19 release date, 20 M, 21 marker, 22-34 block.
