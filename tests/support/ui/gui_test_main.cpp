@@ -1,5 +1,5 @@
 // Entry point of every GUI test: offscreen platform by default, a private runtime
-// directory, and one QApplication for all tests of the executable.
+// directory, and one application object (the program's own) for all tests of the executable.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "app/ui/application.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
   previousHandler = qInstallMessageHandler(FilterMessages);
 
-  QApplication app(argc, argv);
+  vlx::TApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
