@@ -1,5 +1,8 @@
 #include "app/ui/app_dialogs.h"
 
+#include <QApplication>
+
+#include "analysis/ui/line_input_dialog.h"
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
@@ -75,5 +78,27 @@ std::unique_ptr<BusyWindow> TAppDialogs::OpenBusyWindow(const std::string& capti
 }
 
 void TAppDialogs::RepaintNow() { window_.RepaintAtOnce(); }
+
+namespace {
+
+// The active window, or the main window when none of ours is active.
+QWidget* ActiveOwner(QWidget* mainWindow) {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : mainWindow;
+}
+
+}  // namespace
+
+bool TAppDialogs::AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+                          std::size_t maxLength) {
+  TLineInputDialog dialog(ActiveOwner(&window_), caption, prompt, buffer, maxLength);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  buffer = dialog.Text();
+  return true;
+}
+
+void TAppDialogs::ShowInformation(const std::string& caption, const std::string& text) {
+  ShowMessage(ActiveOwner(&window_), caption, text, MessageIcon::Information, MessageButtons::Ok);
+}
 
 }  // namespace vlx

@@ -23,6 +23,11 @@ class TAppDialogs final : public UserDialogs {
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
 
+  // Owned by the window the user works in (the chart window for its commands).
+  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+               std::size_t maxLength) override;
+  void ShowInformation(const std::string& caption, const std::string& text) override;
+
  private:
   TMainWindow& window_;
 };
