@@ -15,6 +15,7 @@
 #include "analysis/day_number.h"
 #include "platform/command_ids.h"
 #include "platform/path.h"
+#include "platform/ui/dialog_owner.h"
 #include "platform/ui/help_opener.h"
 #include "platform/ui/qt_text.h"
 
@@ -169,10 +170,12 @@ QImage TAnalysisWindow::ChartImage() const {
 }
 
 void TAnalysisWindow::ChangeReleaseDate() {
+  const ScopedDialogOwner owner(this);
   if (vlx::ChangeReleaseDate(workspace_, dialogs_)) view_->update();
 }
 
 void TAnalysisWindow::SaveImage() {
+  const ScopedDialogOwner owner(this);
   SaveChartImage(dialogs_, [this](const std::string& path) {
     const QImage image = ChartImage();
     QSaveFile file(QString::fromStdString(ToNativePath(path).string()));
