@@ -84,8 +84,8 @@ int MonthLabelStep(double pixelsPerDay, const LabelMetrics& metrics) {
       previous = offset;
     }
     const int toYear = std::min(first, 365 - previous);
-    if (closest * pixelsPerDay >= metrics.monthWidth + kLabelGap &&
-        toYear * pixelsPerDay >= (metrics.yearWidth + metrics.monthWidth) / 2.0 + kLabelGap)
+    if (closest * pixelsPerDay >= metrics.MonthWidth() + kLabelGap &&
+        toYear * pixelsPerDay >= (metrics.YearWidth() + metrics.MonthWidth()) / 2.0 + kLabelGap)
       return step;
   }
   return 0;
@@ -139,7 +139,7 @@ bool RangesEmpty(const ChartRanges& ranges) {
   return ranges.xMax - ranges.xMin <= 0 || ranges.yMax - ranges.yMin <= 0;
 }
 
-ChartFrame FrameOf(int width, int height) { return {width, height, 40, width - 21, 20, height - 31}; }
+ChartFrame FrameOf(int width, int height, int left) { return {width, height, left, width - 21, 20, height - 31}; }
 
 ChartMapping::ChartMapping(const ChartFrame& frame, const ChartRanges& ranges)
     : frame_(frame),
@@ -182,6 +182,9 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
     return drawing;
   }
   const ChartRanges& r = drawing.ranges;
+  // Room for the widest value label, 8 pixels left of the axis, and 2 more to the window's edge.
+  const int valueLabelWidth = static_cast<int>(Format("%lld", static_cast<long long>(r.yMax)).size()) * metrics.digitWidth;
+  drawing.frame = FrameOf(width, height, std::max(kPlotLeft, valueLabelWidth + 8 + 2));
   const ChartMapping map(f, r);
 
   // The line, from the first point on or after the release day.
@@ -199,7 +202,7 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
   // x axis: a mark for every year and month in the range; labels as far as they fit.
   const double pixelsPerDay = static_cast<double>(f.right - f.left) / (r.xMax - r.xMin);
   const int yearStep = LabelStep(std::array{1, 2, 5, 10, 20, 50, 100}, 365 * pixelsPerDay,
-                                 metrics.yearWidth + kLabelGap);
+                                 metrics.YearWidth() + kLabelGap);
   const int monthStep = MonthLabelStep(pixelsPerDay, metrics);
   for (int year = kFirstWindowYear; year <= kLastWindowYear; ++year) {
     const int start = MonthMarkDay(1, year);

@@ -52,7 +52,9 @@ struct ChartFrame {
   int width = 0, height = 0;
   int left = 0, right = 0, top = 0, bottom = 0;
 };
-ChartFrame FrameOf(int width, int height);
+inline constexpr int kPlotLeft = 40;
+// The plot rectangle: `left`, width - 21, 20, height - 31.
+ChartFrame FrameOf(int width, int height, int left = kPlotLeft);
 
 // Days and DM to pixels; the ranges must not be empty.
 class ChartMapping {
@@ -85,12 +87,14 @@ struct ChartText {
   TextAnchor anchor = TextAnchor::TopCentre;
   friend bool operator==(const ChartText&, const ChartText&) = default;
 };
-// Sizes of the label font in pixels: the widest year ("0000") and month ("00") label and
-// the line height. Labels that would overlap are left out; their marks stay.
+// Sizes of the label font in pixels: the widest digit and the line height. Labels that
+// would overlap are left out; their marks stay. The plot moves right as far as the
+// widest value label needs (it is 40 pixels from the left while they fit).
 struct LabelMetrics {
-  int yearWidth = 0;
-  int monthWidth = 0;
+  int digitWidth = 0;
   int height = 0;
+  int YearWidth() const { return 4 * digitWidth; }
+  int MonthWidth() const { return 2 * digitWidth; }
 };
 // Free room between two labels side by side.
 inline constexpr int kLabelGap = 4;

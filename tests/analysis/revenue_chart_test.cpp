@@ -29,9 +29,9 @@ TAddressArray Records(const std::vector<std::pair<std::string, float>>& entries)
 int Day(const char* date) { return *RecordDayNumber(date); }
 
 // Labels never overlap in these tests.
-constexpr LabelMetrics kRoomy{0, 0, 0};
+constexpr LabelMetrics kRoomy{0, 0};
 // About the label font's sizes on a 96 dpi screen.
-constexpr LabelMetrics kArial10{30, 15, 15};
+constexpr LabelMetrics kArial10{8, 15};
 
 // The marks drawn below the x axis (length 12: years, 4: months) and left of the y axis.
 struct Marks {
@@ -300,7 +300,7 @@ TEST(DrawRevenueChartTest, LabelsThatWouldOverlapAreLeftOut) {
       if (t.anchor != TextAnchor::TopCentre) continue;
       const bool year = t.y == d.frame.bottom + 12;
       years += year;
-      placed.push_back({t.x, (year ? kArial10.yearWidth : kArial10.monthWidth) / 2});
+      placed.push_back({t.x, (year ? kArial10.YearWidth() : kArial10.MonthWidth()) / 2});
     }
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
     for (std::size_t i = 1; i < placed.size(); ++i)
@@ -316,6 +316,21 @@ TEST(DrawRevenueChartTest, AllLabelsWhereThereIsRoom) {
   EXPECT_EQ(Labels(d, TextAnchor::TopCentre, d.frame.bottom + 12), (std::vector<std::string>{"1996", "1997", "1998"}));
   EXPECT_EQ(Labels(d, TextAnchor::TopCentre, d.frame.bottom + 4).size(), 33u);
   EXPECT_EQ(ValueLabels(d).size(), 11u);
+}
+
+// The plot starts 40 pixels from the left while the value labels fit into that room.
+TEST(DrawRevenueChartTest, PlotMovesRightForWideValueLabels) {
+  const struct {
+    std::int32_t total;
+    int left;
+  } cases[] = {{500, 40}, {5000, 40}, {9999, 45}, {41114, 45}, {std::numeric_limits<std::int32_t>::max(), 80}};
+  for (const auto& c : cases) {
+    const ChartDrawing d = DrawRevenueChart({{20, c.total}}, 10, 400, 300, {7, 15});
+    EXPECT_EQ(d.frame.left, c.left) << c.total;
+    EXPECT_EQ(d.axes[0], (ChartLine{c.left, 20, c.left, 269})) << c.total;
+    for (const ChartText& t : d.texts)
+      if (t.anchor == TextAnchor::BaselineRight) EXPECT_GE(t.x - static_cast<int>(t.text.size()) * 7, 2) << t.text;
+  }
 }
 
 TEST(DrawRevenueChartTest, ValueLabelsThinnedOnALowPlot) {

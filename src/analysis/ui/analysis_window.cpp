@@ -79,7 +79,7 @@ void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<T
   const QFontMetrics labels(labelFont, painter.device());
   int digit = 0;
   for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, labels.horizontalAdvance(QLatin1Char(c)));
-  const LabelMetrics metrics{4 * digit, 2 * digit, labels.height()};
+  const LabelMetrics metrics{digit, labels.height()};
 
   const ChartDrawing drawing = DrawRevenueChart(points, ReleaseDayNumber(set.ReleaseDate, set.DateFormat),
                                                 size.width(), size.height(), metrics);
@@ -99,7 +99,9 @@ void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<T
 }
 
 TAnalysisWindow::TAnalysisWindow(QWidget* owner, TWorkspace& workspace, UserDialogs& dialogs)
-    : QMainWindow(owner, Qt::Window),
+    // A window the desktop keeps above its owner, with the frame of an ordinary window.
+    : QMainWindow(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       workspace_(workspace),
       dialogs_(dialogs),
       points_(ChartPoints(workspace.ParaSet().Addresses)) {
