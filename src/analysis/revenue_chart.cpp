@@ -183,7 +183,8 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
   }
   const ChartRanges& r = drawing.ranges;
   // Room for the widest value label, 8 pixels left of the axis, and 2 more to the window's edge.
-  const int valueLabelWidth = static_cast<int>(Format("%lld", static_cast<long long>(r.yMax)).size()) * metrics.digitWidth;
+  const std::string widest = Format("%lld", static_cast<long long>(r.yMax));
+  const int valueLabelWidth = static_cast<int>(widest.size()) * metrics.digitWidth;
   drawing.frame = FrameOf(width, height, std::max(kPlotLeft, valueLabelWidth + 8 + 2));
   const ChartMapping map(f, r);
 
@@ -213,14 +214,10 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
       if (yearStep > 0 && year % yearStep == 0)
         drawing.texts.push_back({x, f.bottom + 12, Format("%d", year), TextAnchor::TopCentre});
     }
-    bool past = false;
-    for (int month = 2; month <= 12 && !past; ++month) {
+    for (int month = 2; month <= 12; ++month) {
       const int day = MonthMarkDay(month, year);
+      if (day > r.xMax) break;
       if (day < r.xMin) continue;
-      if (day > r.xMax) {
-        past = true;
-        continue;
-      }
       const int x = map.X(day);
       drawing.axes.push_back({x, f.bottom + 1, x, f.bottom + 4});
       if (MonthLabelled(month, monthStep))
@@ -239,7 +236,8 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
     const int y = map.Y(v);
     drawing.axes.push_back({f.left - 6, y, f.left - 1, y});
     if (index % labelEvery == 0)
-      drawing.texts.push_back({f.left - 8, y + 4, Format("%lld", static_cast<long long>(v)), TextAnchor::BaselineRight});
+      drawing.texts.push_back(
+          {f.left - 8, y + 4, Format("%lld", static_cast<long long>(v)), TextAnchor::BaselineRight});
   }
   return drawing;
 }

@@ -27,10 +27,11 @@ TEST(DayNumberTest, SameAsTheTablesFor1994To1999) {
   const int monthStart[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   for (int year = 94; year <= 99; ++year) {
     for (int month = 1; month <= 12; ++month) {
-      EXPECT_EQ(MonthMarkDay(month, 1900 + year), yearStart[year - 94] + monthStart[month - 1] + (year == 96 && month > 2))
+      const int leapDay = year == 96 && month > 2 ? 1 : 0;
+      EXPECT_EQ(MonthMarkDay(month, 1900 + year), yearStart[year - 94] + monthStart[month - 1] + leapDay)
           << month << '/' << year;
       for (int day = 1; day <= DaysInMonth(month, 1900 + year); ++day) {
-        const int table = yearStart[year - 94] + monthStart[month - 1] + day + (year == 96 && month > 2 ? 1 : 0);
+        const int table = yearStart[year - 94] + monthStart[month - 1] + day + leapDay;
         ASSERT_EQ(DayNumber({day, month, 1900 + year}), table) << day << '.' << month << '.' << year;
       }
     }
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"NoLeapDay1995", "29.02.95", 0, std::nullopt},
         DateCase{"NoLeapDay2093", "29.02.93", 0, std::nullopt},
         DateCase{"FourDigitYear", "01.01.1995", 0, std::nullopt}, DateCase{"FirstDay", "01.01.94", 0, 1},
-        DateCase{"LastDayOfTheWindow", "31.12.93", 0, 36525}, DateCase{"ThirtyFirstOfApril", "31.04.97", 0, std::nullopt},
+        DateCase{"LastDayOfTheWindow", "31.12.93", 0, 36525},
+        DateCase{"ThirtyFirstOfApril", "31.04.97", 0, std::nullopt},
         DateCase{"WithoutLeadingZeros", "1.3.95", 0, 425}, DateCase{"NewYear2000", "01.01.00", 0, 2192},
         DateCase{"TwoParts", "01.95", 0, std::nullopt}, DateCase{"Empty", "", 0, std::nullopt},
         DateCase{"OnlySeparators", "...", 0, std::nullopt},

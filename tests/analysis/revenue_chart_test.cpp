@@ -124,8 +124,11 @@ TEST(DrawRevenueChartTest, PaymentsOf100And250And100) {
   EXPECT_EQ(marks.valueY.front(), d.frame.bottom);
   EXPECT_EQ(marks.valueY.back(), d.frame.top);
   // The values' labels end 8 pixels left of the axis with their baseline 4 below the mark.
-  for (const ChartText& t : d.texts)
-    if (t.anchor == TextAnchor::BaselineRight) EXPECT_EQ(t.x, d.frame.left - 8);
+  for (const ChartText& t : d.texts) {
+    if (t.anchor == TextAnchor::BaselineRight) {
+      EXPECT_EQ(t.x, d.frame.left - 8);
+    }
+  }
   EXPECT_EQ(d.texts.back().y, d.frame.top + 4);
 }
 
@@ -209,7 +212,9 @@ TEST(DrawRevenueChartTest, StepOfOneWhereATenthIsBelowOne) {
   const struct {
     std::int32_t total;
     std::vector<std::string> labels;
-  } cases[] = {{1, {"0", "1"}}, {3, {"0", "1", "2", "3", "4", "5"}}, {9, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}};
+  } cases[] = {{1, {"0", "1"}},
+               {3, {"0", "1", "2", "3", "4", "5"}},
+               {9, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}};
   for (const auto& c : cases) {
     const ChartDrawing d = DrawRevenueChart({{20, c.total}}, 10, 400, 300, kRoomy);
     EXPECT_EQ(ValueLabels(d), c.labels) << c.total;
@@ -307,7 +312,9 @@ TEST(DrawRevenueChartTest, LabelsThatWouldOverlapAreLeftOut) {
       EXPECT_GE(placed[i].x - placed[i - 1].x, placed[i].halfWidth + placed[i - 1].halfWidth + kLabelGap - 1)
           << "at x " << placed[i].x;
     // Some years are named whenever the range holds several year marks.
-    if (yearX.size() >= 3) EXPECT_GE(years, 1);
+    if (yearX.size() >= 3) {
+      EXPECT_GE(years, 1);
+    }
   }
 }
 
@@ -328,8 +335,11 @@ TEST(DrawRevenueChartTest, PlotMovesRightForWideValueLabels) {
     const ChartDrawing d = DrawRevenueChart({{20, c.total}}, 10, 400, 300, {7, 15});
     EXPECT_EQ(d.frame.left, c.left) << c.total;
     EXPECT_EQ(d.axes[0], (ChartLine{c.left, 20, c.left, 269})) << c.total;
-    for (const ChartText& t : d.texts)
-      if (t.anchor == TextAnchor::BaselineRight) EXPECT_GE(t.x - static_cast<int>(t.text.size()) * 7, 2) << t.text;
+    for (const ChartText& t : d.texts) {
+      if (t.anchor == TextAnchor::BaselineRight) {
+        EXPECT_GE(t.x - static_cast<int>(t.text.size()) * 7, 2) << t.text;
+      }
+    }
   }
 }
 

@@ -136,7 +136,9 @@ class AnalysisWindowTest : public ::testing::Test {
   TAnalysisWindow* OpenChart() {
     h_.Post(cm::Analysis);
     TAnalysisWindow* chart = Chart();
-    if (chart) EXPECT_TRUE(QTest::qWaitForWindowExposed(chart));
+    if (chart) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(chart));
+    }
     return chart;
   }
   bool Enabled(MenuId menu) { return W().MenuItem(menu, cm::Analysis)->isEnabled(); }
@@ -271,8 +273,8 @@ TEST_F(AnalysisWindowTest, ReleaseDateThroughTheDialog) {
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   const auto& box = h_.boxes.boxes[0];
   EXPECT_EQ(box.caption, QStringLiteral("Freigabedatum"));
-  EXPECT_EQ(box.text, QStringLiteral(
-                          "Das eingegebene Datum ist ungültig.\nDie Jahresangabe muß im Bereich 1994 bis 2093 liegen."));
+  EXPECT_EQ(box.text, QStringLiteral("Das eingegebene Datum ist ungültig.\n"
+                                     "Die Jahresangabe muß im Bereich 1994 bis 2093 liegen."));
   EXPECT_EQ(box.icon, MessageIcon::Information);
   EXPECT_EQ(box.buttons, MessageButtons::Ok);
   EXPECT_EQ(box.owner, chart);
