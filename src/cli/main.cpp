@@ -14,6 +14,7 @@
 #include "cli/params_commands.h"
 #include "cli/engine_commands.h"
 #include "cli/krypto_commands.h"
+#include "cli/analysis_commands.h"
 
 namespace vlx::cli {
 
@@ -30,6 +31,8 @@ const std::array kCommands = std::to_array<Command>({
     {"stamp", "name|firm ZIELDATEI OFFSET TEXT", RunStamp},
     {"encrypt", kKryptoUsage, RunEncrypt},
     {"decrypt", kKryptoUsage, RunDecrypt},
+    {"revenue", "DATEI.vlx", RunRevenue},
+    {"release-date", "DATEI.vlx DATUM", RunReleaseDate},
 });
 
 void PrintUsage(std::ostream& err) {

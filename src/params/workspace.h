@@ -26,6 +26,7 @@ enum class WorkspaceChange {
   DiskSettings,     // master file or target directory changed: 122 and 125
   ArchiveCommands,  // the states of 322 to 326 changed
   Customers,        // customer records were added or removed: 220 and 230
+  ChartWindow,      // the chart window opened or closed: 230
 };
 
 class WorkspaceListener {
@@ -97,6 +98,8 @@ class TWorkspace {
   bool ChartWindowOpen() const { return static_cast<bool>(chartCloser_); }
   // Closes the chart window if one is open; it is no longer registered afterwards.
   void CloseChartWindow();
+  // The chart window tells this when it has opened or closed.
+  void ChartWindowChanged() { Notify(WorkspaceChange::ChartWindow); }
 
  private:
   void Notify(WorkspaceChange change);

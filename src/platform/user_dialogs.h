@@ -3,6 +3,7 @@
 // work, questions, the file and directory selection dialogs, the busy window and the
 // repaint after a dialog. The GUI implements it once with real dialogs; the CLI and the
 // tests with given answers and a record of what was shown. Texts are CP1252.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,14 @@ class UserDialogs : public UserFeedback {
   virtual std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) = 0;
   // The main window and the tool bar paint themselves at once.
   virtual void RepaintNow() = 0;
+
+  // --- One line of input, information ---
+  // The one-line input dialog: `prompt` before an edit line that starts with `buffer` and
+  // takes at most `maxLength` characters; true on OK, and `buffer` then holds the text.
+  virtual bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+                       std::size_t maxLength) = 0;
+  // A message box with the information icon and OK.
+  virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
 };
 
 }  // namespace vlx

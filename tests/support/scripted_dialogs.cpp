@@ -100,4 +100,23 @@ void ScriptedDialogs::RepaintNow() {
   log.push_back("repaint");
 }
 
+bool ScriptedDialogs::AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+                              std::size_t maxLength) {
+  lineInputs.push_back({caption, prompt, buffer, maxLength});
+  log.push_back("line");
+  std::optional<std::string> typed;
+  if (!lines.empty()) {
+    typed = lines.front();
+    lines.pop_front();
+  }
+  if (!typed) return false;
+  buffer = *typed;
+  return true;
+}
+
+void ScriptedDialogs::ShowInformation(const std::string& caption, const std::string& text) {
+  informations.push_back({caption, text});
+  log.push_back("information");
+}
+
 }  // namespace vlx::test

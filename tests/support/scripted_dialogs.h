@@ -62,6 +62,26 @@ class ScriptedDialogs final : public UserDialogs {
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
 
+  // --- One line of input, information ---
+  struct LineInput {
+    std::string caption;
+    std::string prompt;
+    std::string start;  // the text the edit line started with
+    std::size_t maxLength;
+  };
+  struct Message {
+    std::string caption;
+    std::string text;
+  };
+  // AskLine: the text typed before OK; nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<std::string>> lines;
+  std::vector<LineInput> lineInputs;
+  std::vector<Message> informations;  // log: "line", "information"
+
+  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+               std::size_t maxLength) override;
+  void ShowInformation(const std::string& caption, const std::string& text) override;
+
  private:
   bool ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext, std::string& buffer);
 };
