@@ -4,6 +4,7 @@ vendolux_packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libxkbcommon-dev
   fonts-liberation fonts-liberation2 poppler-utils
+  liblhasa-dev lhasa
 )
 
 ensure_packages() {
