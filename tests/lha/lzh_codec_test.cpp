@@ -242,7 +242,7 @@ TEST(Level2Header, IsReadByLhasaWithDirectoryModeAndHeaderCrc) {
   const ReadBack back = ThroughLhasa(BuildLevel2Header(header), "Hallo");
   EXPECT_EQ(back.path, header.path);
   EXPECT_EQ(back.method, "-lh0-");
-  EXPECT_EQ(back.mode, 0640u);
+  EXPECT_EQ(back.mode & 07777, 0640u);
   EXPECT_EQ(back.data, "Hallo");
 }
 

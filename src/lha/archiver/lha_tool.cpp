@@ -37,7 +37,42 @@ constexpr std::size_t kCopyBlock = 1 << 16;
 
 std::string Reason(int error) { return ErrorText(error); }
 
-std::string Shown(const std::string& stored) { return StoredNameToNative(stored); }
+// A stored name for messages: control characters (which could steer a terminal) as "?".
+std::string Shown(const std::string& stored) {
+  std::string shown = StoredNameToNative(stored);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shown;
+}
+
+// The CRC of a member's whole decoded stream. liblhasa's reader strips the MacBinary
+// header of MacLHA members, while their CRC covers it; this decodes the raw data again.
+bool InnerCrcMatches(int fd, const ArchiveMember& member) {
+  struct Source {
+    int fd;
+    std::uint64_t at, end;
+  } source{fd, member.offset + member.headerSize, member.offset + member.headerSize + member.dataSize};
+  char method[6];
+  std::memcpy(method, member.method.c_str(), 6);
+  LHADecoderType* type = lha_decoder_for_name(method);
+  if (!type) return false;
+  auto feed = [](void* buf, std::size_t len, void* data) -> std::size_t {
+    auto* s = static_cast<Source*>(data);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(len, s->end - s->at));
+    const ssize_t got = ::pread(s->fd, buf, want, static_cast<off_t>(s->at));
+    if (got <= 0) return 0;
+    s->at += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+  };
+  LHADecoder* decoder = lha_decoder_new(type, feed, &source, member.originalSize);
+  if (!decoder) return false;
+  std::vector<std::uint8_t> buffer(kCopyBlock);
+  while (lha_decoder_read(decoder, buffer.data(), buffer.size()) > 0) {
+  }
+  const bool ok = lha_decoder_get_length(decoder) == member.originalSize && lha_decoder_get_crc(decoder) == member.crc;
+  lha_decoder_free(decoder);
+  return ok;
+}
 
 // A new file written under a temporary name beside its target and renamed over it only
 // when complete; dropped otherwise.
@@ -247,12 +282,17 @@ class Archiver {
     return kToolUsage;
   }
   int Fail(const std::string& message, int status = kToolFailed) {
-    err_ << "vendolux-lha: " << message << "\n";
+    err_ << "vendolux-lha: " << Clean(message) << "\n";
     return status;
   }
   void Problem(const std::string& message) {
-    err_ << "vendolux-lha: " << message << "\n";
+    err_ << "vendolux-lha: " << Clean(message) << "\n";
     failed_ = true;
+  }
+  static std::string Clean(std::string text) {
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
   }
   int Status() const { return failed_ ? kToolFailed : kToolOk; }
 
@@ -293,7 +333,7 @@ class Archiver {
       }
       if (seen[*stored]) return;
       seen[*stored] = true;
-      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 07777u});
+      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu});
     };
     for (const std::string& name : names) {
       struct stat info {};
@@ -576,6 +616,13 @@ class Archiver {
     ExtractDirectory target;
     std::string error;
     if (!target.Open(directory, error)) return Fail(error);
+    const int archiveFd = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct Close {
+      int fd;
+      ~Close() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closeArchive{archiveFd};
     std::vector<bool> used(names.size(), false);
     ArchiveIndex index;
     std::vector<unsigned char> buffer(kCopyBlock);
@@ -593,12 +640,12 @@ class Archiver {
       }
       std::string problem;
       if (member.symlink) {
-        if (target.MakeSymlink(*path, member.symlinkTarget, problem)) out_ << "Extrahiert:   " << *path << " -> " << member.symlinkTarget << "\n";
+        if (target.MakeSymlink(*path, member.symlinkTarget, problem)) out_ << "Extrahiert:   " << Shown(*path) << " -> " << Shown(member.symlinkTarget) << "\n";
         else Problem(problem);
         return true;
       }
       if (member.directory) {
-        if (target.MakeDirectory(*path, problem)) out_ << "Extrahiert:   " << *path << "/\n";
+        if (target.MakeDirectory(*path, problem)) out_ << "Extrahiert:   " << Shown(*path) << "/\n";
         else Problem(problem);
         return true;
       }
@@ -623,7 +670,9 @@ class Archiver {
           return true;
         }
       }
-      if (total != member.originalSize || crc != member.crc) {
+      const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
+      const bool intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
+      if (!intact) {
         Problem(shown + ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert");
         return true;
       }
@@ -631,7 +680,7 @@ class Archiver {
         Problem(problem);
         return true;
       }
-      out_ << "Extrahiert:   " << *path << "\n";
+      out_ << "Extrahiert:   " << Shown(*path) << "\n";
       return true;
     };
     if (!WalkArchive(archive_, index, error, visit)) return Fail(error);

@@ -63,7 +63,7 @@ std::string BuildLevel2Header(const MemberHeader& header) {
   }
   if (header.hasMode) {
     std::string mode;
-    Put16(mode, header.mode & 07777);
+    Put16(mode, header.mode & 0xFFFF);
     AddExtension(out, sizeField, 0x50, mode);
   }
   if ((out.size() & 0xFF) == 0) out += '\0';

@@ -18,7 +18,7 @@ struct MemberHeader {
   std::uint16_t crc = 0;
   std::string path;       // "dir/sub/name" (CP1252)
   bool hasMode = false;
-  unsigned mode = 0;      // Unix permission bits
+  unsigned mode = 0;      // Unix mode: file type and permission bits
 };
 
 // A level-2 header: file name, directory, Unix permissions and a CRC of the header itself.
