@@ -46,6 +46,17 @@ class UserDialogs : public UserFeedback {
   virtual std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) = 0;
   // The main window and the tool bar paint themselves at once.
   virtual void RepaintNow() = 0;
+
+  // --- Archive manager ---
+  // The add dialog: the files of the directory of `buffer` and the add mode, starting at
+  // `addMode`. True on OK; then `buffer` holds the directory, `names` the selected files
+  // and `addMode` the mode whose name the mode box holds exactly (unchanged otherwise).
+  virtual bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                  TStringArray& names, int& addMode) = 0;
+  // The member dialog listing `names` (the members of `archivePath`), nothing selected.
+  // True on OK; then `names` holds the selected ones in list order.
+  virtual bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                    TStringArray& names) = 0;
 };
 
 }  // namespace vlx

@@ -3,6 +3,7 @@
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
+#include "lha/ui/archive_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -75,5 +76,17 @@ std::unique_ptr<BusyWindow> TAppDialogs::OpenBusyWindow(const std::string& capti
 }
 
 void TAppDialogs::RepaintNow() { window_.RepaintAtOnce(); }
+
+bool TAppDialogs::ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                     TStringArray& names, int& addMode) {
+  TLhaAddDialog dialog(&window_, caption, buffer, helpContext, names, addMode);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TAppDialogs::ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                       TStringArray& names) {
+  TArchiveMemberDialog dialog(&window_, caption, archivePath, helpContext, names);
+  return dialog.exec() == QDialog::Accepted;
+}
 
 }  // namespace vlx

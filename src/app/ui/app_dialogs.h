@@ -23,6 +23,11 @@ class TAppDialogs final : public UserDialogs {
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
 
+  bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names,
+                          int& addMode) override;
+  bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                            TStringArray& names) override;
+
  private:
   TMainWindow& window_;
 };

@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "params/ui/params_commands.h"
 #include "platform/ui/help_opener.h"
+#include "lha/ui/lha_commands.h"
 
 namespace vlx {
 
@@ -26,6 +27,7 @@ void RegisterShellCommands(TMainWindow& window) {
 void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
   RegisterParamsCommands(window, window.Workspace());
+  RegisterLhaCommands(window, window.Workspace());
 }
 
 }  // namespace vlx
