@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_lib.sh"
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-3}
 lha=$build/src/vendolux-lha
 [ -x "$lha" ] || { echo "vendolux-lha not found in $build (build the target vendolux-lha first)" >&2; exit 2; }
