@@ -56,10 +56,10 @@ time_runs() {  # label, then the command; prints the median seconds
 ours_add=$(time_runs "$lha" a "$work/ours.lzh" "${files[@]}")
 "$lha" a "$work/ours.lzh" "${files[@]}" >/dev/null
 ours_size=$(stat -c %s "$work/ours.lzh")
+cp "$work/ours.lzh" "$work/keep.lzh.bak"
 gzip_time=$(time_runs sh -c 'for f in "$@"; do gzip -6 -c "$f" > "'"$work"'/$f.gz"; done' sh "${files[@]}")
 gzip_size=0
 for f in "${files[@]}"; do gzip_size=$((gzip_size + $(gzip -6 -c "$f" | wc -c))); done
-cp "$work/ours.lzh" "$work/keep.lzh.bak"
 ours_x=$(time_runs sh -c 'cp "$0/keep.lzh.bak" "$0/t.lzh" && cd "$0/x" && "$1" e "$0/t.lzh"' "$work" "$lha")
 lhasa_x=$(time_runs sh -c 'cp "$0/keep.lzh.bak" "$0/t.lzh" && cd "$0/x" && lhasa xqf "$0/t.lzh"' "$work")
 
