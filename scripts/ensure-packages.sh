@@ -5,6 +5,7 @@ vendolux_packages=(
   qt6-base-dev libxkbcommon-dev
   fonts-liberation fonts-liberation2 poppler-utils
   locales
+  liblhasa-dev lhasa
 )
 
 ensure_packages() {

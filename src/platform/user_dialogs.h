@@ -55,6 +55,16 @@ class UserDialogs : public UserFeedback {
                        std::size_t maxLength) = 0;
   // A message box with the information icon and OK.
   virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
+  // --- Archive manager ---
+  // The add dialog: the files of the directory of `buffer` and the add mode, starting at
+  // `addMode`. True on OK; then `buffer` holds the directory, `names` the selected files
+  // and `addMode` the mode whose name the mode box holds exactly (unchanged otherwise).
+  virtual bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                  TStringArray& names, int& addMode) = 0;
+  // The member dialog listing `names` (the members of `archivePath`), nothing selected.
+  // True on OK; then `names` holds the selected ones in list order.
+  virtual bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                    TStringArray& names) = 0;
 };
 
 }  // namespace vlx

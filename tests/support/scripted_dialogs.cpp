@@ -119,4 +119,36 @@ void ScriptedDialogs::ShowInformation(const std::string& caption, const std::str
   log.push_back("information");
 }
 
+bool ScriptedDialogs::ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                         TStringArray& names, int& addMode) {
+  archiveDialogs.push_back({caption, helpContext, buffer, addMode, {names.begin(), names.end()}});
+  log.push_back("choice");
+  std::optional<ArchiveFiles> chosen;
+  if (!archiveFiles.empty()) {
+    chosen = archiveFiles.front();
+    archiveFiles.pop_front();
+  }
+  if (!chosen) return false;
+  buffer = chosen->directory;
+  names.Clear();
+  for (const std::string& name : chosen->names) names.Add(name);
+  if (chosen->addMode) addMode = *chosen->addMode;
+  return true;
+}
+
+bool ScriptedDialogs::ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                           TStringArray& names) {
+  archiveDialogs.push_back({caption, helpContext, archivePath, -1, {names.begin(), names.end()}});
+  log.push_back("choice");
+  std::optional<std::vector<std::string>> chosen;
+  if (!memberSelections.empty()) {
+    chosen = memberSelections.front();
+    memberSelections.pop_front();
+  }
+  if (!chosen) return false;
+  names.Clear();
+  for (const std::string& name : *chosen) names.Add(name);
+  return true;
+}
+
 }  // namespace vlx::test

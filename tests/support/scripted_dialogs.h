@@ -81,6 +81,27 @@ class ScriptedDialogs final : public UserDialogs {
   bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
                std::size_t maxLength) override;
   void ShowInformation(const std::string& caption, const std::string& text) override;
+  // --- Archive manager ---
+  struct ArchiveFiles {
+    std::string directory;
+    std::vector<std::string> names;
+    std::optional<int> addMode;  // the mode box's choice; nullopt keeps the mode
+  };
+  struct ArchiveDialog {
+    std::string caption;
+    int helpContext;
+    std::string start;                // the buffer, or the archive shown
+    int addMode = -1;                 // the mode the add dialog opened with
+    std::vector<std::string> listed;  // the members offered
+  };
+  // ChooseArchiveFiles and ChooseArchiveMembers: nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<ArchiveFiles>> archiveFiles;
+  std::deque<std::optional<std::vector<std::string>>> memberSelections;
+  std::vector<ArchiveDialog> archiveDialogs;
+  bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names,
+                          int& addMode) override;
+  bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                            TStringArray& names) override;
 
  private:
   bool ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext, std::string& buffer);

@@ -5,6 +5,7 @@
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
 #include "platform/ui/dialog_owner.h"
+#include "lha/ui/archive_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -88,6 +89,18 @@ bool TAppDialogs::AskLine(const std::string& caption, const std::string& prompt,
 
 void TAppDialogs::ShowInformation(const std::string& caption, const std::string& text) {
   ShowMessage(DialogOwner(&window_), caption, text, MessageIcon::Information, MessageButtons::Ok);
+}
+
+bool TAppDialogs::ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                     TStringArray& names, int& addMode) {
+  TLhaAddDialog dialog(DialogOwner(&window_), caption, buffer, helpContext, names, addMode);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TAppDialogs::ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                       TStringArray& names) {
+  TArchiveMemberDialog dialog(DialogOwner(&window_), caption, archivePath, helpContext, names);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace vlx

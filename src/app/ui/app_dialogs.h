@@ -27,6 +27,10 @@ class TAppDialogs final : public UserDialogs {
   bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
                std::size_t maxLength) override;
   void ShowInformation(const std::string& caption, const std::string& text) override;
+  bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names,
+                          int& addMode) override;
+  bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                            TStringArray& names) override;
 
  private:
   TMainWindow& window_;

@@ -6,6 +6,7 @@
 #include "params/ui/params_commands.h"
 #include "analysis/ui/analysis_commands.h"
 #include "platform/ui/help_opener.h"
+#include "lha/ui/lha_commands.h"
 
 namespace vlx {
 
@@ -28,6 +29,7 @@ void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
   RegisterParamsCommands(window, window.Workspace());
   RegisterAnalysisCommands(window, window.Workspace());
+  RegisterLhaCommands(window, window.Workspace());
 }
 
 }  // namespace vlx

@@ -379,7 +379,7 @@ TEST(CommandFrameTest, HelpTextWhileRunningThenIdleText) {
 TEST(CommandFrameTest, CommandsOfLaterWorkRunTheFrameOnly) {
   MainWindowHarness h;
   TMainWindow& w = h.Start();
-  for (int command : {cm::SourceFile, cm::Run, cm::ArchiveList, cm::Editor, cm::AddressList}) {
+  for (int command : {cm::SourceFile, cm::Run, cm::Editor, cm::AddressList}) {
     h.Post(command);
     EXPECT_EQ(h.MessageField(), " bereit") << command;
   }
