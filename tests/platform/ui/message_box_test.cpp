@@ -2,9 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include "platform/cp1252.h"
 #include "support/ui/qt_print.h"
@@ -67,7 +72,7 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     QStringList labels;
   };
   const Case cases[] = {
-      {MessageButtons::YesNoCancel, "&Nein", MessageAnswer::No, {"&Ja", "&Nein", "Abbruch"}},
+      {MessageButtons::YesNoCancel, "&Nein", MessageAnswer::No, {"&Ja", "&Nein", "&Abbruch"}},
       {MessageButtons::YesNo, "&Ja", MessageAnswer::Yes, {"&Ja", "&Nein"}},
       {MessageButtons::OkCancel, "Abbruch", MessageAnswer::Cancel, {"OK", "Abbruch"}},
       {MessageButtons::Ok, "OK", MessageAnswer::Ok, {"OK"}},
@@ -107,6 +112,79 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     expected.sort();
     EXPECT_EQ(labels, expected);
   }
+}
+
+// Shows one real box, lets `look` see it while it is open, then closes it.
+void WhileShown(const QString& text, MessageButtons buttons, std::optional<MessageAnswer> defaultButton,
+                const std::function<void(QMessageBox&)>& look) {
+  bool seen = false;
+  QTimer poll;
+  int ticks = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (++ticks > 200) QApplication::exit(1);
+      return;
+    }
+    if (seen) return;
+    seen = true;
+    look(*box);
+    box->reject();
+  });
+  poll.start(10);
+  QtMessageBoxService service;
+  service.Show(nullptr, QStringLiteral("Vendolux"), text, MessageIcon::Question, buttons, defaultButton);
+  poll.stop();
+  EXPECT_TRUE(seen);
+}
+
+TEST(QtMessageBoxTest, DefaultButtonAsAskedOrAsBefore) {
+  struct Case {
+    MessageButtons buttons;
+    std::optional<MessageAnswer> asked;
+    const char* expected;
+  } cases[] = {
+      {MessageButtons::YesNo, std::nullopt, "&Ja"},
+      {MessageButtons::YesNo, MessageAnswer::No, "&Nein"},
+      {MessageButtons::YesNoCancel, std::nullopt, "&Ja"},
+      {MessageButtons::YesNoCancel, MessageAnswer::No, "&Nein"},
+      {MessageButtons::YesNoCancel, MessageAnswer::Cancel, "&Abbruch"},
+      {MessageButtons::OkCancel, std::nullopt, "OK"},
+      {MessageButtons::OkCancel, MessageAnswer::Cancel, "Abbruch"},
+      {MessageButtons::OkCancel, MessageAnswer::No, "OK"},  // not offered: as before
+      {MessageButtons::Ok, MessageAnswer::Yes, "OK"},
+  };
+  for (const Case& c : cases) {
+    QString shown;
+    WhileShown(QStringLiteral("Frage?"), c.buttons, c.asked,
+               [&](QMessageBox& box) { shown = box.defaultButton() ? box.defaultButton()->text() : QString(); });
+    EXPECT_EQ(shown, QString::fromUtf8(c.expected)) << static_cast<int>(c.buttons);
+  }
+}
+
+// A path is never broken at a hyphen (or anywhere): its line stays whole.
+TEST(QtMessageBoxTest, LinesWithPathsAreNotBroken) {
+  const QString path = QStringLiteral("/home/anna/Kunden-Projekte/Vertrieb-Sued/vendoplan-kunden-liste.vlx");
+  const QString text = QStringLiteral("Dateifehler!\nPrüfen Sie, ob die Datei ") + path + QStringLiteral(" existiert.");
+  int lines = 0;
+  WhileShown(text, MessageButtons::Ok, std::nullopt, [&](QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    lines = qRound(static_cast<double>(label->height()) / label->fontMetrics().lineSpacing());
+  });
+  EXPECT_EQ(lines, 2);
+}
+
+TEST(ScriptedMessageBoxTest, RecordsTheDefaultButton) {
+  ScriptedMessageBoxService script;
+  ScopedMessageBoxService use(script);
+  ShowMessage(nullptr, "Frage", "Verwerfen?", MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No);
+  ShowMessage(nullptr, "Frage", "Weiter?", MessageIcon::Question, MessageButtons::YesNo);
+  ShowErrorMessage(nullptr, "Fehler", "Dateifehler!");
+  ASSERT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(script.boxes[0].defaultButton, MessageAnswer::No);
+  EXPECT_EQ(script.boxes[1].defaultButton, MessageAnswer::Yes);
+  EXPECT_EQ(script.boxes[2].defaultButton, MessageAnswer::Ok);
 }
 
 }  // namespace
