@@ -242,7 +242,11 @@ void TFileSelectionDialog::showEvent(QShowEvent* event) {
 
 void TFileSelectionDialog::SetupWindow() {
   OpenAt(StartPointOf(buffer_));
-  if (nameEdit_) nameEdit_->setText(FromAnsi(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+  if (nameEdit_) {
+    nameEdit_->setText(FromAnsi(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+    // What the user types replaces the proposal rather than being added to it.
+    nameEdit_->selectAll();
+  }
   UpdateOkButton();
 }
 
@@ -399,7 +403,10 @@ void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
     RefuseUnreadable(target);
     return;
   }
-  if (nameEdit_) nameEdit_->setText(FromAnsi(listing_.pattern));
+  if (nameEdit_) {
+    nameEdit_->setText(FromAnsi(listing_.pattern));
+    nameEdit_->selectAll();
+  }
 }
 
 void TFileSelectionDialog::UpdateOkButton() {
@@ -439,6 +446,7 @@ void TSingleFileDialog::Ok() {
         return;
       }
       NameEdit()->setText(FromAnsi(Listing().pattern));
+      NameEdit()->selectAll();
       return;
     case NameInput::Choose:
       PathBuffer() = input.path;

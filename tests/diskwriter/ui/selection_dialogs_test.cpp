@@ -704,6 +704,19 @@ TEST_F(SelectionDialogTest, KeyboardInTheLists) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   auto* files = Child<QListWidget>(dialog, "fileList");
   auto* dirs = Child<QListWidget>(dialog, "directoryList");
+  auto* edit = Child<QLineEdit>(dialog, "nameEdit");
+  // Typing replaces the proposed pattern, also after OK has listed a directory.
+  ASSERT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "Sub");
+  EXPECT_EQ(edit->text(), "Sub");
+  edit->setText("../");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir());
+  QTest::keyClicks(edit, "one");
+  EXPECT_EQ(edit->text(), "one");
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir("one/"));
+
   const QColor highlight = files->palette().color(QPalette::Highlight);
   auto frame = [](QListWidget* list) { return QColor(list->grab().toImage().pixel(0, list->height() / 2)); };
   EXPECT_NE(frame(files), highlight);
