@@ -1,14 +1,12 @@
 #include "diskwriter/ui/selection_dialogs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,8 +16,8 @@
 #include "platform/cp1252.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/help_opener.h"
-#include "platform/ui/path_label.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/path_label.h"
 
 namespace vlx {
 namespace {
