@@ -572,14 +572,14 @@ TEST_F(SelectionDialogTest, ListedNamesWithPatternCharactersAreTakenAsNames) {
     QStringList files;   // then: the files it lists
   } cases[] = {
       {"double-click", [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "we?rd.vlx"); },
-       root_ + "we?rd.vlx"},
+       root_ + "we?rd.vlx", {}},
       {"selected, OK",
        [](QDialog& d) {
          auto* files = Child<QListWidget>(d, "fileList");
          files->setCurrentItem(files->findItems("st*r.vlx", Qt::MatchExactly).front());
          Click(d, "okButton");
        },
-       root_ + "st*r.vlx"},
+       root_ + "st*r.vlx", {}},
       {"directory selected, OK",
        [](QDialog& d) {
          auto* dirs = Child<QListWidget>(d, "directoryList");
