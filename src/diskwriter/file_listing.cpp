@@ -255,7 +255,8 @@ NameInput InterpretNameInput(std::string_view text, const DirectoryListing& curr
 
   if (const NameProblem problem = ProblemOfName(lastPart, false); problem != NameProblem::None)
     return NotKept(problem, false, typed);
-  if (lastPart.size() > kMaxNameLength) return Refused(NameInput::NameTooLong, std::string(lastPart));
+  for (const auto& component : ToNativePath(full))
+    if (component.native().size() > kMaxNameLength) return Refused(NameInput::NameTooLong, component.native());
   return Chosen(full);
 }
 

@@ -207,6 +207,7 @@ TEST_F(FileListingTest, NameEditInputIsPatternDirectoryFileOrRefused) {
       {"*/a.vlx", K::Refuse, "", "", "", R::PatternInDirectory, "*/"},
       {longName + ".vlx", K::Refuse, "", "", "", R::NameTooLong, longName + ".vlx"},
       {longUmlauts, K::Refuse, "", "", "", R::NameTooLong, longUmlauts},
+      {"nosuch/" + longName + "/a.vlx", K::Refuse, "", "", "", R::NameTooLong, longName},
       {longPath, K::Refuse, "", "", "", R::PathTooLong, longPath},
       {" neu.vlx", K::Refuse, "", "", "", R::NotKept, " neu.vlx"},
       {"neu.vlx\t", K::Refuse, "", "", "", R::NotKept, "neu.vlx\t"},
@@ -309,8 +310,12 @@ TEST_F(FileListingTest, ListedNamesWinOverPatternsAndUnkeptNamesAreRefused) {
   for (const auto& c : cases) {
     const NameInput input = InterpretNameInput(c.text, *current);
     EXPECT_EQ(input.kind, c.kind) << c.text;
-    if (c.kind == K::Choose) EXPECT_EQ(input.path, c.result) << c.text;
-    if (c.kind == K::ChangeListing) EXPECT_EQ(input.directory + " " + input.pattern, c.result) << c.text;
+    if (c.kind == K::Choose) {
+      EXPECT_EQ(input.path, c.result) << c.text;
+    }
+    if (c.kind == K::ChangeListing) {
+      EXPECT_EQ(input.directory + " " + input.pattern, c.result) << c.text;
+    }
     if (c.kind == K::Refuse) {
       EXPECT_EQ(input.reason, NameInput::NotKept) << c.text;
       EXPECT_EQ(input.subject, c.result) << c.text;

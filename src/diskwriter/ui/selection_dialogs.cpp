@@ -1,14 +1,12 @@
 #include "diskwriter/ui/selection_dialogs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,8 +16,8 @@
 #include "platform/cp1252.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/help_opener.h"
-#include "platform/ui/path_label.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/path_label.h"
 #include "platform/ui/qt_text.h"
 
 namespace vlx {
@@ -242,7 +240,11 @@ void TFileSelectionDialog::showEvent(QShowEvent* event) {
 
 void TFileSelectionDialog::SetupWindow() {
   OpenAt(StartPointOf(buffer_));
-  if (nameEdit_) nameEdit_->setText(ToQt(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+  if (nameEdit_) {
+    nameEdit_->setText(ToQt(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+    // What the user types replaces the proposal rather than being added to it.
+    nameEdit_->selectAll();
+  }
   UpdateOkButton();
 }
 
@@ -399,7 +401,10 @@ void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
     RefuseUnreadable(target);
     return;
   }
-  if (nameEdit_) nameEdit_->setText(ToQt(listing_.pattern));
+  if (nameEdit_) {
+    nameEdit_->setText(ToQt(listing_.pattern));
+    nameEdit_->selectAll();
+  }
 }
 
 void TFileSelectionDialog::UpdateOkButton() {
@@ -439,6 +444,7 @@ void TSingleFileDialog::Ok() {
         return;
       }
       NameEdit()->setText(ToQt(Listing().pattern));
+      NameEdit()->selectAll();
       return;
     case NameInput::Choose:
       PathBuffer() = input.path;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,9 @@ namespace vlx {
 THelpWindow::THelpWindow() : QWidget(nullptr, Qt::Window) {
   setObjectName(QStringLiteral("helpWindow"));
   setWindowTitle(QStringLiteral("Vendolux-Hilfe"));
+  QIcon icon;
+  for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/images/vendolux-%1.png").arg(size));
+  setWindowIcon(icon);
   setWindowModality(Qt::NonModal);
   // The main window's end ends the program, whether help is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -572,14 +572,14 @@ TEST_F(SelectionDialogTest, ListedNamesWithPatternCharactersAreTakenAsNames) {
     QStringList files;   // then: the files it lists
   } cases[] = {
       {"double-click", [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "we?rd.vlx"); },
-       root_ + "we?rd.vlx"},
+       root_ + "we?rd.vlx", {}},
       {"selected, OK",
        [](QDialog& d) {
          auto* files = Child<QListWidget>(d, "fileList");
          files->setCurrentItem(files->findItems("st*r.vlx", Qt::MatchExactly).front());
          Click(d, "okButton");
        },
-       root_ + "st*r.vlx"},
+       root_ + "st*r.vlx", {}},
       {"directory selected, OK",
        [](QDialog& d) {
          auto* dirs = Child<QListWidget>(d, "directoryList");
@@ -704,6 +704,19 @@ TEST_F(SelectionDialogTest, KeyboardInTheLists) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   auto* files = Child<QListWidget>(dialog, "fileList");
   auto* dirs = Child<QListWidget>(dialog, "directoryList");
+  auto* edit = Child<QLineEdit>(dialog, "nameEdit");
+  // Typing replaces the proposed pattern, also after OK has listed a directory.
+  ASSERT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "Sub");
+  EXPECT_EQ(edit->text(), "Sub");
+  edit->setText("../");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir());
+  QTest::keyClicks(edit, "one");
+  EXPECT_EQ(edit->text(), "one");
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir("one/"));
+
   const QColor highlight = files->palette().color(QPalette::Highlight);
   auto frame = [](QListWidget* list) { return QColor(list->grab().toImage().pixel(0, list->height() / 2)); };
   EXPECT_NE(frame(files), highlight);
