@@ -3,6 +3,9 @@
 // work, questions, the file and directory selection dialogs, the busy window and the
 // repaint after a dialog. The GUI implements it once with real dialogs; the CLI and the
 // tests with given answers and a record of what was shown. Texts are CP1252.
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +49,17 @@ class UserDialogs : public UserFeedback {
   virtual std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) = 0;
   // The main window and the tool bar paint themselves at once.
   virtual void RepaintNow() = 0;
+
+  // --- Krypto ---
+  // The key dialog of `cipher` (0 Caesar, 1 shift register) showing `keys`; true on OK,
+  // and `keys` then holds the three values chosen.
+  virtual bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) = 0;
+  // Long work that reports how far it got (0 to 100) through `showPercent`.
+  using ProgressJob = std::function<int(const std::function<void(int)>& showPercent)>;
+  // Runs `job` while a progress window with `caption` shows `text` and a bar of the
+  // percentages reported; the user can start nothing else meanwhile. The job may run on
+  // another thread and report from it. Returns the job's result.
+  virtual int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) = 0;
 };
 
 }  // namespace vlx

@@ -3,6 +3,8 @@
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
+#include "krypto/ui/key_dialogs.h"
+#include "krypto/ui/progress_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -75,5 +77,13 @@ std::unique_ptr<BusyWindow> TAppDialogs::OpenBusyWindow(const std::string& capti
 }
 
 void TAppDialogs::RepaintNow() { window_.RepaintAtOnce(); }
+
+bool TAppDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) {
+  return RunCipherKeyDialog(&window_, cipher, keys);
+}
+
+int TAppDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
+  return RunWithProgressWindow(&window_, caption, text, job);
+}
 
 }  // namespace vlx

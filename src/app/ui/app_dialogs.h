@@ -23,6 +23,10 @@ class TAppDialogs final : public UserDialogs {
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
 
+  // --- Krypto ---
+  bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) override;
+  int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) override;
+
  private:
   TMainWindow& window_;
 };

@@ -4,6 +4,7 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/main_window.h"
 #include "params/ui/params_commands.h"
+#include "krypto/ui/krypto_commands_ui.h"
 #include "platform/ui/help_opener.h"
 
 namespace vlx {
@@ -26,6 +27,7 @@ void RegisterShellCommands(TMainWindow& window) {
 void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
   RegisterParamsCommands(window, window.Workspace());
+  RegisterKryptoCommands(window, window.Workspace());
 }
 
 }  // namespace vlx
