@@ -41,6 +41,8 @@ struct FileCase {
   const char* extension;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class KryptoFileCommandTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(KryptoFileCommandTest, WritesBesideTheInputWithTheChosenCipherAndReportsProgress) {
@@ -168,6 +170,8 @@ struct SelfCase {
   enum { None, HardLink, SymbolicLink } link;  // the input is a link to the output
 };
 
+void PrintTo(const SelfCase& c, std::ostream* os) { *os << c.name; }
+
 class OutputIsInputTest : public ::testing::TestWithParam<SelfCase> {};
 
 TEST_P(OutputIsInputTest, IsRefusedAndTheInputStaysIntact) {
@@ -224,6 +228,8 @@ struct KeyCase {
   int cipher;
   std::array<std::int16_t, 3> shown;  // the defaults of a new set
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class EditCipherKeysTest : public ::testing::TestWithParam<KeyCase> {};
 

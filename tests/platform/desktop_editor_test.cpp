@@ -21,6 +21,8 @@ struct SplitCase {
   std::optional<Words> words;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitExecLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitExecLineTest, Words) { EXPECT_EQ(SplitExecLine(GetParam().exec), GetParam().words); }
@@ -42,6 +44,8 @@ struct ExpandCase {
   const char* file;
   Words words;
 };
+
+void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.name; }
 
 class ExpandDesktopCommandTest : public ::testing::TestWithParam<ExpandCase> {};
 

@@ -71,6 +71,8 @@ struct OpenCase {
   int help;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyDialogOpenTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(KeyDialogOpenTest, ShowsTheKeysInTheirFormats) {
@@ -132,6 +134,8 @@ struct ScrollCase {
   const char* text;  // after the click
   int value;
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyDialogScrollTest : public ::testing::TestWithParam<ScrollCase> {};
 
