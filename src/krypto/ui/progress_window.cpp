@@ -86,6 +86,13 @@ void TProgressWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
+void TProgressWindow::changeEvent(QEvent* event) {
+  // Minimised, it would leave the blocked owner without a sign of the work: it comes back.
+  if (event->type() == QEvent::WindowStateChange && isMinimized())
+    QMetaObject::invokeMethod(this, [this] { showNormal(); }, Qt::QueuedConnection);
+  QWidget::changeEvent(event);
+}
+
 int RunWithProgressWindow(QWidget* owner, const std::string& caption, const std::string& text,
                           const UserDialogs::ProgressJob& job) {
   WaitCursor hourglass;

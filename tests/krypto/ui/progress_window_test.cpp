@@ -71,6 +71,18 @@ TEST(ProgressWindowTest, LongTextKeepsItsEndsAndShowsWholeAsTip) {
   EXPECT_EQ(TProgressWindow(nullptr, "Krypto", std::string(1500, 'x'), 250, 17).Text().size(), 999);
 }
 
+TEST(ProgressWindowTest, NeitherClosesNorStaysMinimised) {
+  TProgressWindow window(nullptr, "Krypto", "x", 250, 17);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  window.setWindowState(Qt::WindowMinimized);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_TRUE(window.isVisible());
+}
+
 TEST(ProgressWindowTest, CentredOverTheClientAreaTruncatingTowardZero) {
   EXPECT_EQ(TProgressWindow::CentredOver(QRect(0, 0, 551, 351), QSize(272, 60)), QPoint(139, 145));
   EXPECT_EQ(TProgressWindow::CentredOver(QRect(-300, -100, 101, 51), QSize(272, 60)), QPoint(-385, -104));
