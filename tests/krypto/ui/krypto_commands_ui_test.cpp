@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,22 @@ TEST_F(KryptoCommandsUiTest, KeyDialogsChooseTheCipherAndItsCheckMark) {
   EXPECT_TRUE(Checked(cm::CipherShift)) << "after start-up";
   EXPECT_FALSE(Checked(cm::CipherCaesar));
   EXPECT_EQ(W().Workspace().CipherMethod, kCipherShiftRegister);
+
+  // Abbruch after moving a bar changes nothing.
+  const TParaSet fresh = W().Workspace().ParaSet();
+  modals_.Then([](QDialog& dialog) {
+    auto* keys = qobject_cast<TCaesarDialog*>(&dialog);
+    ASSERT_NE(keys, nullptr);
+    keys->Bar(0)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+  });
+  h_.Post(cm::CipherCaesar);
+  EXPECT_EQ(W().Workspace().ParaSet(), fresh);
+  EXPECT_EQ(W().Workspace().CipherMethod, kCipherShiftRegister);
+  EXPECT_TRUE(Checked(cm::CipherShift));
+  EXPECT_FALSE(Checked(cm::CipherCaesar));
+  EXPECT_FALSE(W().Workspace().Modified());
+  EXPECT_EQ(h_.SaveField(), "");
 
   // OK without moving a bar.
   KeyDialog<TCaesarDialog>("okButton");
