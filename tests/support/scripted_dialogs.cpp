@@ -151,4 +151,26 @@ bool ScriptedDialogs::ChooseArchiveMembers(const std::string& caption, int helpC
   return true;
 }
 
+bool ScriptedDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) {
+  keyDialogs.push_back({cipher, keys});
+  log.push_back("keys");
+  std::optional<std::array<std::int16_t, 3>> answer;
+  if (!keyAnswers.empty()) {
+    answer = keyAnswers.front();
+    keyAnswers.pop_front();
+  }
+  if (!answer) return false;
+  keys = *answer;
+  return true;
+}
+
+int ScriptedDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
+  progressRuns.push_back({caption, text, {}});
+  log.push_back("progress");
+  const std::size_t run = progressRuns.size() - 1;
+  const int result = job([this, run](int percent) { progressRuns[run].percents.push_back(percent); });
+  log.push_back("progress closed");
+  return result;
+}
+
 }  // namespace vlx::test

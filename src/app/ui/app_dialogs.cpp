@@ -6,6 +6,8 @@
 #include "diskwriter/ui/selection_dialogs.h"
 #include "platform/ui/dialog_owner.h"
 #include "lha/ui/archive_dialogs.h"
+#include "krypto/ui/key_dialogs.h"
+#include "krypto/ui/progress_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -101,6 +103,14 @@ bool TAppDialogs::ChooseArchiveMembers(const std::string& caption, int helpConte
                                        TStringArray& names) {
   TArchiveMemberDialog dialog(DialogOwner(&window_), caption, archivePath, helpContext, names);
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool TAppDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) {
+  return RunCipherKeyDialog(DialogOwner(&window_), cipher, keys);
+}
+
+int TAppDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
+  return RunWithProgressWindow(DialogOwner(&window_), caption, text, job);
 }
 
 }  // namespace vlx

@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "params/ui/params_commands.h"
 #include "analysis/ui/analysis_commands.h"
+#include "krypto/ui/krypto_commands_ui.h"
 #include "platform/ui/help_opener.h"
 #include "lha/ui/lha_commands.h"
 
@@ -30,6 +31,7 @@ void RegisterCommandHandlers(TMainWindow& window) {
   RegisterParamsCommands(window, window.Workspace());
   RegisterAnalysisCommands(window, window.Workspace());
   RegisterLhaCommands(window, window.Workspace());
+  RegisterKryptoCommands(window, window.Workspace());
 }
 
 }  // namespace vlx
