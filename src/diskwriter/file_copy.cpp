@@ -10,6 +10,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 namespace {
@@ -27,12 +28,6 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closes now; false when closing reports an error (a delayed write error).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
@@ -79,25 +74,27 @@ int CopyContents(int in, int out) {
 }  // namespace
 
 int FileCopy(const std::string& source, const std::string& target) {
-  Fd in(::open(ToNativePath(source).c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat sourceInfo;
-  if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
-    return kCannotRead;
+  struct stat sourceInfo {};
+  Fd in(OpenRegularFile(ToNativePath(source), &sourceInfo));
+  if (in.get() < 0) return kCannotRead;
 
-  // Opened without truncating first: the target may turn out to be the source itself.
-  Fd out(::open(ToNativePath(target).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  struct stat targetInfo;
-  if (out.get() < 0 || ::fstat(out.get(), &targetInfo) != 0) return kCannotWrite;
-  if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
-    return kCopyTargetIsSource;
-  // A new, empty file is not truncated: ext4 flushes a truncated file on close.
-  if (S_ISREG(targetInfo.st_mode) && targetInfo.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
-    return kCannotWrite;
+  // The target is replaced only by a complete copy; a target that is the source itself is
+  // found before anything is created.
+  ReplaceFile out;
+  const FileIdentity sourceFile{sourceInfo.st_dev, sourceInfo.st_ino};
+  switch (out.Open(ToNativePath(target), &sourceFile)) {
+    case ReplaceFile::Opened::kYes:
+      break;
+    case ReplaceFile::Opened::kExcluded:
+      return kCopyTargetIsSource;
+    case ReplaceFile::Opened::kFailed:
+      return kCannotWrite;
+  }
   ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const int result = CopyContents(in.get(), out.get());
-  if (!out.Close() && result == kDone) return kCannotWrite;
-  return result;
+  const int result = CopyContents(in.get(), out.fd());
+  if (result != kDone) return result;
+  return out.Commit() ? kDone : kCannotWrite;
 }
 
 std::string CopyTargetIsSourceMessage(const std::string& target) {

@@ -33,8 +33,9 @@ std::string SaveParaFileCaption();  // "Parameterdatei speichern"
 // A further file that does not exist gives one file-error message each; reading goes on.
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback);
 
-// Writes `set` to `path` through a temporary file beside it that is then renamed over
-// `path`, so a failed save leaves the previous file intact. 1, or -2 after its message.
+// Writes `set` to `path`, replacing the file only once it is written in full (see
+// ReplaceFile: a failed save leaves the previous file intact except where the file has to
+// be written in place). 1, or -2 after its message.
 int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback);
 
 // Where and why a parameter text could not be read.
