@@ -33,19 +33,8 @@ class Fd {
   int fd_;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t count) {
-  while (count > 0) {
-    const ssize_t done = ::write(fd, data, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    count -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
 // Copies through a buffer from the current offsets on.
-int CopyByReadWrite(int in, int out) {
+int CopyByReadWrite(int in, ReplaceFile& out) {
   constexpr std::size_t kBufferSize = 1 << 20;
   const auto buffer = std::make_unique<char[]>(kBufferSize);
   for (;;) {
@@ -53,15 +42,20 @@ int CopyByReadWrite(int in, int out) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return kCannotRead;
     if (got == 0) return kDone;
-    if (!WriteAll(out, buffer.get(), static_cast<std::size_t>(got))) return kCannotWrite;
+    if (!out.Write(buffer.get(), static_cast<std::size_t>(got))) return kCannotWrite;
   }
 }
 
-// Lets the kernel copy; falls back to read and write where it cannot.
-int CopyContents(int in, int out) {
+// Lets the kernel copy; falls back to read and write where it cannot. Copied in pieces,
+// so that the output's writeback starts while the copy goes on.
+int CopyContents(int in, ReplaceFile& out) {
+  constexpr std::size_t kPiece = 8 << 20;
   for (;;) {
-    const ssize_t done = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-    if (done > 0) continue;
+    const ssize_t done = ::copy_file_range(in, nullptr, out.fd(), nullptr, kPiece, 0);
+    if (done > 0) {
+      out.Wrote(static_cast<std::size_t>(done));
+      continue;
+    }
     // The end, as far as the kernel sees it; files that report no size (as in /proc)
     // are read to their real end.
     if (done == 0) return CopyByReadWrite(in, out);
@@ -92,7 +86,7 @@ int FileCopy(const std::string& source, const std::string& target) {
   }
   ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const int result = CopyContents(in.get(), out.fd());
+  const int result = CopyContents(in.get(), out);
   if (result != kDone) return result;
   return out.Commit() ? kDone : kCannotWrite;
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -244,17 +243,7 @@ int Finish(OpenFiles& files, ProgressReceiver& progress) {
   return kKryptoDone;
 }
 
-bool Write(OpenFiles& files, const unsigned char* data, std::size_t n) {
-  const int fd = files.out.fd();
-  while (n > 0) {
-    const ssize_t done = ::write(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
+bool Write(OpenFiles& files, const unsigned char* data, std::size_t n) { return files.out.Write(data, n); }
 
 // Writes the output on a thread of its own while the caller reads and transforms the
 // next chunks: the write into the page cache costs as much as all the rest together.

@@ -23,6 +23,8 @@ constexpr int kMaxLinks = 40;
 // that was killed before it finished; the next output for the same target removes it.
 constexpr std::string_view kTemporarySuffix = ".vlxneu";
 constexpr int kNameAttempts = 100;
+// The writeback of the output starts in pieces of this size while it is written.
+constexpr off_t kWritebackStep = 8 << 20;
 
 // The file at the end of the chain of symbolic links that starts at `path`: the path
 // itself when it is no link or does not exist.
@@ -205,6 +207,27 @@ bool ReplaceFile::LinkUnnamed() {
   return true;
 }
 
+bool ReplaceFile::Write(const void* data, std::size_t n) {
+  const char* bytes = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t done = ::write(fd_, bytes, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    n -= static_cast<std::size_t>(done);
+    Wrote(static_cast<std::size_t>(done));
+  }
+  return true;
+}
+
+void ReplaceFile::Wrote(std::size_t n) {
+  written_ += static_cast<off_t>(n);
+  if (mode_ == Mode::kAsItIs || written_ - writtenBack_ < kWritebackStep) return;
+  // Only started here, not waited for: the disk writes while the output is being made.
+  ::sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = written_;
+}
+
 bool ReplaceFile::Commit() {
   bool ok = fd_ >= 0;
   switch (mode_) {
@@ -249,6 +272,8 @@ void ReplaceFile::Discard() {
   dirFd_ = -1;
   name_.clear();
   targetExisted_ = false;
+  written_ = 0;
+  writtenBack_ = 0;
 }
 
 }  // namespace vlx

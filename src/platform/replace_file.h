@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +60,12 @@ class ReplaceFile {
   // Where the output is written; -1 when not open.
   int fd() const { return fd_; }
 
+  // Writes data[0..n) to the output; false on an error.
+  bool Write(const void* data, std::size_t n);
+  // Tells that `n` more bytes were written to fd() by other means. Every few MiB the
+  // writeback of what was written starts, so that Commit() has little left to sync.
+  void Wrote(std::size_t n);
+
   // Syncs the output and puts it in the target's place; closes it in any case. false when
   // that fails: the target is then left as it was, unless written in place.
   bool Commit();
@@ -80,6 +87,8 @@ class ReplaceFile {
   std::string name_;           // the target's name in it
   std::string temporaryName_;  // of a named temporary file, or of the link to an unnamed one
   bool targetExisted_ = false;
+  off_t written_ = 0;        // bytes written to the output
+  off_t writtenBack_ = 0;    // of these, whose writeback was started
 };
 
 }  // namespace vlx

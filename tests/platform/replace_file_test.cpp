@@ -38,19 +38,10 @@ constexpr const char* kTemporaryOfZiel = ".ziel.vlxneu";
 
 std::string KindName(Temporary kind) { return kind == Temporary::kNamed ? "Named" : "UnnamedWherePossible"; }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Writes `bytes` as the new contents of `target`: false when Open, a write or Commit fails.
 bool Replace(const fs::path& target, std::string_view bytes, Temporary kind = Temporary::kUnnamedWherePossible) {
   ReplaceFile out(kind);
-  return out.Open(target) == Opened::kYes && WriteAll(out.fd(), bytes) && out.Commit();
+  return out.Open(target) == Opened::kYes && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 struct stat StatOf(const fs::path& path) {
@@ -220,6 +211,22 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"GroupCannotBeKept", fs::perms(0777), test::kNobody, kRoot}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(ReplaceFile, PathsRelativeToTheCurrentDirectory) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "sub");
+  WriteFileBytes(dir.path() / "sub" / "echt", "alt");
+  fs::create_symlink("sub/echt", dir.path() / "link");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  const bool bare = Replace("neu", "eins");
+  const bool throughLink = Replace("link", "zwei");
+  fs::current_path(previous);
+  EXPECT_TRUE(bare);
+  EXPECT_TRUE(throughLink);
+  EXPECT_EQ(Snapshot(dir.path()), (std::map<std::string, std::string>{
+                                      {"neu", "eins"}, {"link", "-> sub/echt"}, {"sub", "(other)"}, {"sub/echt", "zwei"}}));
+}
+
 TEST(ReplaceFile, DeviceOrPipeIsWrittenAsItIs) {
   test::TempDir dir;
   const HangGuard guard(20);
@@ -230,7 +237,7 @@ TEST(ReplaceFile, DeviceOrPipeIsWrittenAsItIs) {
   // Opening fails at once while nobody reads; the reader may still be on its way.
   ReplaceFile out;
   while (out.Open(fifo) != Opened::kYes) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(WriteAll(out.fd(), "durch die Leitung"));
+  ASSERT_TRUE(out.Write("durch die Leitung", 17));
   EXPECT_TRUE(out.Commit());
   reader.join();
   EXPECT_EQ(received, "durch die Leitung");
@@ -327,7 +334,7 @@ TEST_P(Kinds, WithoutCommitNothingChanges) {
     {
       ReplaceFile out(GetParam());
       ASSERT_EQ(out.Open(dir.path() / name), Opened::kYes);
-      ASSERT_TRUE(WriteAll(out.fd(), "halb geschrieben"));
+      ASSERT_TRUE(out.Write("halb geschrieben", 16));
     }
     EXPECT_EQ(Snapshot(dir.path()), before) << name;
   }
