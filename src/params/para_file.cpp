@@ -19,6 +19,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 
@@ -882,44 +883,19 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
     return kFileCannotWrite;
   };
 
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = ToNativePath(path);
-  if (fs::is_symlink(target, error)) {
-    // Replace the file the link points to, not the link.
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    if (error) return fail();
-    target = resolved;
-  }
+  // Only a regular file is saved to, never a device or pipe of that name.
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (target.filename().empty() || (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)))
-    return fail();
-
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return fail();
-  mode_t mode = 0;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
+  if (::stat(ToNativePath(path).c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return fail();
+  ReplaceFile out;
+  if (out.Open(ToNativePath(path)) != ReplaceFile::Opened::kYes) return fail();
+  bool ok = true;
   {
     BusyScope busy(feedback);
     WriteParaText(set, [&](std::string_view piece) {
-      if (ok) ok = WriteAll(fd, piece);
+      if (ok) ok = WriteAll(out.fd(), piece);
     });
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return fail();
-  }
+  if (!ok || !out.Commit()) return fail();
   return kFileDone;
 }
 

@@ -1,6 +1,7 @@
 // vendolux-cli detect, members, copy, find-placeholder and stamp, run as a separate
 // process: output, exit codes and the German messages on stderr.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -114,6 +115,16 @@ TEST_F(EngineCli, Copy) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.err, Missing(dir.File("fehlt.exe")));
   EXPECT_FALSE(fs::exists(dir.File("z.exe")));
+
+  // Not regular files: a pipe would block, /dev/zero would never end.
+  const std::string fifo = dir.File("leitung");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+    const Outcome refused = Cli({"copy", special, dir.File("z.exe")});
+    EXPECT_EQ(refused.exitCode, 1) << special;
+    EXPECT_EQ(refused.err, Missing(special));
+    EXPECT_FALSE(fs::exists(dir.File("z.exe"))) << special;
+  }
 
   const Outcome full = Cli({"copy", source, "/dev/full"});
   EXPECT_EQ(full.exitCode, 1);
