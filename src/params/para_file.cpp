@@ -582,12 +582,11 @@ std::string DamageText(const std::string& path, const ParaFileDamage& damage) {
 
 // Whether a further file can be opened for reading (never blocks on a pipe).
 bool CanOpenForReading(const std::string& path) {
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info {};
-  const bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  const int fd = OpenRegularFile(ToNativePath(path), &info);
+  if (fd < 0) return false;
   ::close(fd);
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -606,10 +605,10 @@ void ResolveAgainstFile(TParaSet& set, const std::string& paraFile) {
 
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback) {
   feedback.ShowStatus(Ansi(" öffne Parameterdatei..."));
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device never ends or blocks: only regular files are read.
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    if (fd >= 0) ::close(fd);
+  const int fd = OpenRegularFile(ToNativePath(path), &info);
+  if (fd < 0) {
     ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead);
     return kFileCannotRead;
   }
@@ -619,7 +618,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   bool readError = false;
   {
     BusyScope busy(feedback);
-    const std::size_t size = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : kUnknownSize;
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
     TextReader reader(fd, size);
     damage = ParaParser(reader).Parse(loaded);
     readError = reader.readError();

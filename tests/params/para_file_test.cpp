@@ -521,23 +521,20 @@ TEST(ParaFileRead, PiecesOfAnySizeReadTheSame) {
   }
 }
 
-TEST(ParaFileRead, PipeWithAHugeCustomerCount) {
-  // A pipe does not tell its size, so the count cannot be checked against it up front;
-  // the reader must still not try to make room for two billion records.
+TEST(ParaFileRead, InputsThatAreNoRegularFilesCannotBeRead) {
+  // A pipe or a device never ends or blocks; it counts as a file that cannot be read.
   TempDir dir;
   const std::string fifo = dir.File("rohr.vlx");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> lines = ValidLines();
-  lines[19] = "2000000000";
-  std::thread writer([&] { WriteFileBytes(fifo, Join(lines)); });
-  RecordingFeedback feedback;
-  TParaSet set = FullSet();
-  EXPECT_EQ(ReadParaFile(fifo, set, feedback), -1);
-  writer.join();
-  EXPECT_EQ(set, FullSet());
-  ASSERT_EQ(feedback.errors.size(), 1u);
-  EXPECT_NE(feedback.errors[0].text.find("Zeile 35, Kunde 2 von 2000000000, Nummer"), std::string::npos)
-      << feedback.errors[0].text;
+  std::filesystem::create_directory(dir.File("ordner.vlx"));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.File("ordner.vlx")}) {
+    RecordingFeedback feedback;
+    TParaSet set = FullSet();
+    EXPECT_EQ(ReadParaFile(path, set, feedback), -1) << path;
+    EXPECT_EQ(set, FullSet()) << path;
+    ASSERT_EQ(feedback.errors.size(), 1u) << path;
+    EXPECT_EQ(feedback.errors[0].text, FileErrorText(path, -1)) << path;
+  }
 }
 
 TEST(ParaFileWrite, LineBreaksInTheRemarkBecomeBlanks) {
