@@ -91,9 +91,4 @@ int FileCopy(const std::string& source, const std::string& target) {
   return out.Commit() ? kDone : kCannotWrite;
 }
 
-std::string CopyTargetIsSourceMessage(const std::string& target) {
-  return Format(Ansi("Die Datei %s kann nicht auf sich selbst kopiert werden.").c_str(),
-                target.c_str());
-}
-
 }  // namespace vlx

@@ -16,7 +16,5 @@ constexpr int kCopyTargetIsSource = -3;  // the target is the source file itself
 // is not a regular file (a directory, pipe or device) counts as one that cannot be opened.
 int FileCopy(const std::string& source, const std::string& target);
 
-// The message for kCopyTargetIsSource (CP1252).
-std::string CopyTargetIsSourceMessage(const std::string& target);
 
 }  // namespace vlx

@@ -586,10 +586,4 @@ std::string KryptoOutputPath(std::string_view input, bool encrypt) {
   return parts.directory + parts.name + (encrypt ? ".enc" : ".dec");
 }
 
-std::string OutputIsInputMessage(std::string_view path) {
-  return Format(Ansi("Dateifehler!\nDie Ausgabedatei %s ist die Eingabedatei selbst und wird nicht "
-                     "überschrieben.").c_str(),
-                std::string(path).c_str());
-}
-
 }  // namespace vlx

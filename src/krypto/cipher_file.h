@@ -49,7 +49,5 @@ int ShiftDecryptLines(ProgressReceiver& progress, std::string_view input, std::s
 // ".enc" (encrypt) or ".dec" (decrypt).
 std::string KryptoOutputPath(std::string_view input, bool encrypt);
 
-// The message for kKryptoOutputIsInput (CP1252).
-std::string OutputIsInputMessage(std::string_view path);
 
 }  // namespace vlx

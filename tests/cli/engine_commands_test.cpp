@@ -137,7 +137,7 @@ TEST_F(EngineCli, Copy) {
   const std::string itself = dir.path().string() + "/./Master Programm.exe";
   const Outcome same = Cli({"copy", source, itself});
   EXPECT_EQ(same.exitCode, 1);
-  EXPECT_EQ(same.err, "Die Datei " + itself + " kann nicht auf sich selbst kopiert werden.\n");
+  EXPECT_EQ(same.err, "Dateifehler!\nDie Ausgabedatei " + itself + " ist die Eingabedatei selbst und wird nicht überschrieben.\n");
   EXPECT_EQ(ReadFileBytes(source), bytes);
 
   const Outcome usage = Cli({"copy", source});
