@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the parameter-file reader. It must never crash, and a file it
 // refuses must leave the current set exactly as it was. A file it accepts must read the
-// same in pieces and from memory, and must write back to a text that reads the same.
+// same in pieces and from memory, must pass the writer's check of its values, and must
+// write back to a text that reads the same.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -85,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!damage.has_value(), "file accepted but memory text refused");
   Check(fromMemory == current && inPieces == current, "file, memory and pieces read differently");
 
+  Check(!vlx::UnwritableValue(current).has_value(), "the writer refuses what was read");
   const std::string written = vlx::ParaFileText(current);
   vlx::TParaSet again;
   Check(!vlx::ParseParaText(written, again).has_value(), "written text does not read back");

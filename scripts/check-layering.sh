@@ -36,7 +36,11 @@ while IFS= read -r -d '' file; do
     fi
     if [[ $subsystem != app && $target == */ui/* ]]; then
       other=${target%%/*}
-      if [[ $other != "$subsystem" && $other != platform ]]; then
+      # The program's shared selection dialogs: the archive manager derives its add and
+      # member dialogs from them.
+      shared_selection=0
+      [[ $subsystem == lha && $target == diskwriter/ui/selection_dialogs.h ]] && shared_selection=1
+      if [[ $other != "$subsystem" && $other != platform ]] && ((shared_selection == 0)); then
         fail "$where (includes the ui/ of another subsystem)"
       fi
     fi

@@ -4,6 +4,8 @@ vendolux_packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libxkbcommon-dev
   fonts-liberation fonts-liberation2 poppler-utils
+  locales
+  liblhasa-dev lhasa
 )
 
 ensure_packages() {

@@ -54,7 +54,7 @@ CUSTOMERS = [
 def demo_vlx():
     lines = [
         "1", "1", "1", "1",
-        "examples/demo/vendoplan.exe",
+        "vendoplan.exe",
         "/tmp/vendolux-kundendiskette/",
         "1",
         "liesmich.txt",

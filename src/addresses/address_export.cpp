@@ -1,6 +1,5 @@
 #include "addresses/address_export.h"
 
-#include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 
 namespace vlx {
@@ -19,7 +18,7 @@ std::string ExportRow(const TAddressRecord& r) {
   row += ';';
   row += std::to_string(r.Id);
   row += ';';
-  row += Format("%.2f", static_cast<double>(r.Payment));
+  row += PaymentText(r.Payment);
   row += ';';
   row += r.Remark.view();
   row += "\r\n";

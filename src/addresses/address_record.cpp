@@ -1,5 +1,6 @@
 #include "addresses/address_record.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,14 @@ std::size_t StoreRecordText(std::string_view text, char* out, std::size_t maxLen
   return length;
 }
 
+std::string PaymentText(float payment) {
+  // Enough for the largest float with two decimals (39 digits), a sign and the point.
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(payment), std::chars_format::fixed, 2);
+  return std::string(buffer, result.ptr);
+}
+
 TAddressRecord::TAddressRecord(std::int16_t number, std::string_view name, std::string_view firm,
                                std::string_view street, std::string_view postalCode, std::string_view city,
                                std::string_view phone, std::string_view date, std::string_view time,
@@ -91,8 +100,6 @@ constexpr ColumnSpec kColumns[] = {
 
 // Last column shown by list view k; every view starts with column 0 and then k + 1.
 constexpr int kLastColumnOfView[] = {4, 5, 6, 9, 9, 12, 12, 12, 12, 12, 12, 12};
-
-std::string PaymentText(float payment) { return Format("%.2f", static_cast<double>(payment)); }
 
 std::string ColumnText(const TAddressRecord& r, int column) {
   switch (column) {

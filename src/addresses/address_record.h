@@ -76,7 +76,7 @@ struct TAddressRecord {
                  std::string_view date, std::string_view time, std::string_view serialNumber, std::int32_t id,
                  float payment, std::string_view remark);
 
-  // True when one of the field texts (Number "%d", the ten texts, Id "%ld", Payment "%.2f",
+  // True when one of the field texts (Number "%d", the ten texts, Id "%ld", PaymentText,
   // Remark, in this order) contains `searchText`. Without `caseSensitive` both sides are
   // ANSI lower-cased first. An empty search text matches every record.
   bool Matches(std::string_view searchText, bool caseSensitive) const;
@@ -131,6 +131,10 @@ class TAddressArray {
   void CheckIndex(int index, const char* operation) const;
   std::vector<TAddressRecord> records_;
 };
+
+// A payment with two decimals and a point ("1234.50"), whatever the process locale says:
+// the text of lists, exports, prints and the search.
+std::string PaymentText(float payment);
 
 // List views k = 0 to 11 of the address list, and the full line of all thirteen columns
 // used for printing. Every line begins with Number right-aligned in four characters.

@@ -60,6 +60,14 @@ class ConsoleDialogs final : public UserDialogs {
     return std::make_unique<NoBusyWindow>();
   }
   void RepaintNow() override {}
+  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t) override { return false; }
+  void ShowInformation(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
+  bool ChooseArchiveFiles(const std::string&, int, std::string&, TStringArray&, int&) override { return false; }
+  bool ChooseArchiveMembers(const std::string&, int, const std::string&, TStringArray&) override { return false; }
+  bool EditCipherKeys(int, std::array<std::int16_t, 3>&) override { return false; }
+  int RunWithProgress(const std::string&, const std::string&, const ProgressJob& job) override {
+    return job([](int) {});
+  }
   bool AskAddress(const std::string&, AddressInput& values) override {
     if (!answer_) return false;
     values = *answer_;

@@ -96,9 +96,9 @@ int RunMembers(const std::vector<std::string>& args, std::ostream& out, std::ost
   const auto path = PathArgument(args[0], err);
   if (!path) return kExitFileError;
   auto writer = std::make_unique<NameWriter>(out);
-  const bool opened = ScanArchiveFile(*path, [&writer](const ArchiveHeader& header) {
+  const bool opened = ScanArchiveFile(*path, [&writer, &out](const ArchiveHeader& header) {
     writer->Add(header.name);
-    return true;
+    return out.good();  // no use scanning on when the output is lost
   });
   if (!opened) return FileError(err, *path, -1);
   writer->Flush();
@@ -112,17 +112,7 @@ int RunCopy(const std::vector<std::string>& args, std::ostream&, std::ostream& e
   if (!source) return kExitFileError;
   const auto target = PathArgument(args[1], err);
   if (!target) return kExitFileError;
-  switch (FileCopy(*source, *target)) {
-    case 1:
-      return kExitOk;
-    case -1:
-      return FileError(err, *source, -1);
-    case kCopyTargetIsSource:
-      PrintMessage(err, CopyTargetIsSourceMessage(*target));
-      return kExitFileError;
-    default:
-      return FileError(err, *target, -2);
-  }
+  return ExitForFileResult(err, FileCopy(*source, *target), *source, *target);
 }
 
 int RunFindPlaceholder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

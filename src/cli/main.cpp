@@ -1,13 +1,20 @@
 // vendolux-cli: the core's file operations from the command line. Prints UTF-8.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/cli_support.h"
 #include "cli/params_commands.h"
 #include "cli/engine_commands.h"
 #include "cli/krypto_commands.h"
+#include "cli/analysis_commands.h"
 #include "cli/disk_commands.h"
 
 namespace vlx::cli {
@@ -25,6 +32,8 @@ const std::array kCommands = std::to_array<Command>({
     {"stamp", "name|firm ZIELDATEI OFFSET TEXT", RunStamp},
     {"encrypt", kKryptoUsage, RunEncrypt},
     {"decrypt", kKryptoUsage, RunDecrypt},
+    {"revenue", "DATEI.vlx", RunRevenue},
+    {"release-date", "DATEI.vlx DATUM", RunReleaseDate},
     {"disk", kDiskUsage, RunDisk},
 });
 
@@ -38,6 +47,21 @@ void PrintUsage(std::ostream& err) {
 
 int main(int argc, char** argv) {
   using namespace vlx::cli;
+  // A standard descriptor that is closed gets /dev/null for reading, so that no file the
+  // program opens takes its number and receives output or messages; writing to it fails.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int null = ::open("/dev/null", O_RDONLY);
+      if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+      }
+    }
+  }
+  // Writing into a closed pipe then fails with EPIPE and is reported, instead of ending
+  // the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+
   if (argc < 2) {
     PrintUsage(std::cerr);
     return kExitUsage;
@@ -45,7 +69,12 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
   for (const Command& command : kCommands) {
-    if (command.run && name == command.name) return command.run(args, std::cout, std::cerr);
+    if (command.run && name == command.name) {
+      OutputBuffer buffer(STDOUT_FILENO);
+      std::ostream out(&buffer);
+      const int code = command.run(args, out, std::cerr);
+      return FinishOutput(code, out, buffer, std::cerr);
+    }
   }
   PrintUsage(std::cerr);
   return kExitUsage;

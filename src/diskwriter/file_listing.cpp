@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Longest name of one path component the file systems here accept.
-constexpr std::size_t kMaxNameLength = 255;
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
 
 bool HasPatternCharacter(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
@@ -50,13 +51,49 @@ struct FoundName {
   std::string native;
   std::optional<std::string> name;
   std::string key;
+  NameProblem problem;
 };
 
-FoundName FoundNameOf(std::string native) {
-  FoundName found{std::move(native), std::nullopt, {}};
+FoundName FoundNameOf(std::string native, bool directory) {
+  FoundName found{std::move(native), std::nullopt, {}, NameProblem::None};
   found.name = Utf8ToCp1252(found.native);
   found.key = found.name ? *found.name : Ansi(found.native);
+  found.problem = ProblemOfName(found.native, directory);
   return found;
+}
+
+NameInput Refused(NameInput::Reason reason, std::string subject) {
+  NameInput input;
+  input.kind = NameInput::Refuse;
+  input.reason = reason;
+  input.subject = std::move(subject);
+  return input;
+}
+
+NameInput NotKept(NameProblem problem, bool directory, std::string subject) {
+  NameInput input = Refused(NameInput::NotKept, std::move(subject));
+  input.problem = problem;
+  input.aboutDirectory = directory;
+  return input;
+}
+
+NameInput Listed(std::string directory, std::string pattern) {
+  NameInput input;
+  input.kind = NameInput::ChangeListing;
+  input.directory = std::move(directory);
+  input.pattern = std::move(pattern);
+  return input;
+}
+
+// A file path to close with, unless the file system or the parameter file cannot take it.
+NameInput Chosen(std::string path) {
+  if (ToNativePath(path).native().size() > kMaxPathLength) return Refused(NameInput::PathTooLong, Cp1252ToUtf8(path));
+  const std::string directory = DirectoryOf(path);
+  if (HasLineBreak(directory)) return NotKept(NameProblem::LineBreak, true, ShownName(Cp1252ToUtf8(directory)));
+  NameInput input;
+  input.kind = NameInput::Choose;
+  input.path = std::move(path);
+  return input;
 }
 
 bool FoundOrderLess(const FoundName& a, const FoundName& b) {
@@ -66,10 +103,32 @@ bool FoundOrderLess(const FoundName& a, const FoundName& b) {
 
 }  // namespace
 
-std::string ShownText(const FileEntry& entry) { return entry.usable ? Cp1252ToUtf8(entry.name) : entry.nativeName; }
+NameProblem ProblemOfName(std::string_view nativeName, bool directory) {
+  if (!Utf8ToCp1252(nativeName)) return NameProblem::NotCp1252;
+  if (HasLineBreak(nativeName)) return NameProblem::LineBreak;
+  if (!directory && !nativeName.empty() && (IsBlank(nativeName.front()) || IsBlank(nativeName.back())))
+    return NameProblem::EdgeBlank;
+  return NameProblem::None;
+}
+
+std::string ShownName(std::string_view nativeName) {
+  std::string shown;
+  shown.reserve(nativeName.size());
+  for (char c : nativeName) {
+    if (c == '\n' || c == '\r')
+      shown += "\xe2\x86\xb5";  // U+21B5
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+std::string ShownText(const FileEntry& entry) {
+  return entry.usable() ? Cp1252ToUtf8(entry.name) : ShownName(entry.nativeName);
+}
 
 std::string ShownText(const DirEntry& entry) {
-  return entry.usable ? Cp1252ToUtf8(entry.label) : "[" + entry.nativeName + "]";
+  return entry.usable() ? Cp1252ToUtf8(entry.label) : "[" + ShownName(entry.nativeName) + "]";
 }
 
 bool ListOrderLess(const std::string& a, const std::string& b) {
@@ -97,9 +156,9 @@ std::optional<DirectoryListing> ListDirectory(std::string_view directory, std::s
     if (nativeName.empty() || nativeName.front() == '.') continue;
     std::error_code statError;
     if (it->is_directory(statError)) {
-      subdirectories.push_back(FoundNameOf(std::move(nativeName)));
+      subdirectories.push_back(FoundNameOf(std::move(nativeName), true));
     } else if (it->is_regular_file(statError)) {
-      FoundName found = FoundNameOf(std::move(nativeName));
+      FoundName found = FoundNameOf(std::move(nativeName), false);
       if (MatchesFilePattern(found.key, pattern)) files.push_back(std::move(found));
     }
   }
@@ -112,25 +171,25 @@ std::optional<DirectoryListing> ListDirectory(std::string_view directory, std::s
   std::sort(subdirectories.begin(), subdirectories.end(), FoundOrderLess);
 
   for (auto& found : files) {
-    if (found.name)
-      listing.files.push_back({std::move(*found.name), std::move(found.native), true});
+    if (found.problem == NameProblem::None)
+      listing.files.push_back({std::move(*found.name), std::move(found.native), NameProblem::None});
     else
-      listing.files.push_back({"", std::move(found.native), false});
+      listing.files.push_back({"", std::move(found.native), found.problem});
   }
 
   if (listing.directory != "/")
-    listing.directories.push_back(
-        {DirEntryKind::Parent, "[..]", "", AbsoluteDirectory("..", listing.directory), "", true});
+    listing.directories.push_back({DirEntryKind::Parent, "[..]", "", AbsoluteDirectory("..", listing.directory), ""});
   for (auto& found : subdirectories) {
-    if (found.name)
+    if (found.problem == NameProblem::None)
       listing.directories.push_back({DirEntryKind::Subdirectory, "[" + *found.name + "]", *found.name,
-                                     listing.directory + *found.name + "/", std::move(found.native), true});
+                                     listing.directory + *found.name + "/", std::move(found.native)});
     else
-      listing.directories.push_back({DirEntryKind::Subdirectory, "", "", "", std::move(found.native), false});
+      listing.directories.push_back(
+          {DirEntryKind::Subdirectory, "", "", "", std::move(found.native), found.problem});
   }
-  listing.directories.push_back({DirEntryKind::Root, "[-/-]", "", "/", "", true});
+  listing.directories.push_back({DirEntryKind::Root, "[-/-]", "", "/", ""});
   if (const std::string home = HomeDirectory(); !home.empty())
-    listing.directories.push_back({DirEntryKind::Home, "[-~-]", "", home, "", true});
+    listing.directories.push_back({DirEntryKind::Home, "[-~-]", "", home, ""});
   return listing;
 }
 
@@ -149,40 +208,65 @@ std::optional<DirectoryListing> OpeningListing(const StartPoint& start) {
 }
 
 NameInput InterpretNameInput(std::string_view text, const DirectoryListing& current) {
-  NameInput input;
-  if (text.empty()) return input;
+  if (text.empty()) return Refused(NameInput::Empty, "");
+  const std::string typed(text);
 
   const std::size_t slash = text.rfind('/');
   const std::string_view directoryPart = slash == std::string_view::npos ? "" : text.substr(0, slash + 1);
   const std::string_view lastPart = slash == std::string_view::npos ? text : text.substr(slash + 1);
 
-  if (HasPatternCharacter(text)) {
-    if (HasPatternCharacter(directoryPart) || lastPart.empty()) return input;
-    const std::string directory = AbsoluteDirectory(directoryPart, current.directory);
-    if (!IsDirectory(directory)) return input;
-    input.kind = NameInput::ChangeListing;
-    input.directory = directory;
-    input.pattern = std::string(lastPart);
-    return input;
+  // A listed file as the list shows it: that file, whatever its name holds.
+  if (directoryPart.empty()) {
+    for (const FileEntry& entry : current.files) {
+      if (ShownText(entry) != text) continue;
+      if (!entry.usable()) return NotKept(entry.problem, false, typed);
+      return Chosen(current.directory + entry.name);
+    }
+  }
+  // A listed subdirectory the program cannot keep, alone or in front of a pattern.
+  {
+    std::string_view first = directoryPart.empty() ? text : directoryPart.substr(0, directoryPart.size() - 1);
+    for (const DirEntry& entry : current.directories)
+      if (!entry.usable() && ShownName(entry.nativeName) == first) return NotKept(entry.problem, true, typed);
   }
 
-  const std::string full = text.front() == '/' ? std::string(text) : current.directory + std::string(text);
-  if (IsDirectory(full)) {
-    input.kind = NameInput::ChangeListing;
-    input.directory = AbsoluteDirectory(full, "/");
-    input.pattern = current.pattern;
-    return input;
+  const auto directoryAnsi = Utf8ToCp1252(directoryPart);
+  if (!directoryAnsi) return NotKept(NameProblem::NotCp1252, true, typed);
+  if (HasLineBreak(directoryPart)) return NotKept(NameProblem::LineBreak, true, typed);
+  const auto lastAnsi = Utf8ToCp1252(lastPart);
+  if (!lastAnsi) {
+    std::error_code error;
+    const bool directory = fs::is_directory(ToNativePath(current.directory) / fs::path(typed), error);
+    return NotKept(NameProblem::NotCp1252, directory, typed);
   }
-  if (lastPart.empty()) return input;  // "name/" that is no directory
 
-  const std::string normal = fs::path(full).lexically_normal().generic_string();
-  const fs::path normalPath(normal);
-  if (normalPath.filename().empty() || normalPath.filename() == "." || normalPath.filename() == "..") return input;
-  for (const auto& component : normalPath)
-    if (component.native().size() > kMaxNameLength) return input;
+  // The directory part is never a pattern: "*" and "?" there are parts of names. A
+  // directory to list must exist; a file to choose need not, nor need its directory.
+  const std::string directory = AbsoluteDirectory(*directoryAnsi, current.directory);
+  const bool directoryExists = directoryPart.empty() || IsDirectory(directory);
+  const NameInput noDirectory =
+      Refused(HasPatternCharacter(directoryPart) ? NameInput::PatternInDirectory : NameInput::NoSuchDirectory,
+              std::string(directoryPart));
+  if (lastAnsi->empty()) return directoryExists ? Listed(directory, current.pattern) : noDirectory;
+  const std::string full = directory + *lastAnsi;
+  if (directoryExists && IsDirectory(full)) return Listed(AbsoluteDirectory(full, "/"), current.pattern);
+  if (HasPatternCharacter(*lastAnsi)) return directoryExists ? Listed(directory, *lastAnsi) : noDirectory;
+  if (!directoryExists && HasPatternCharacter(directoryPart)) return noDirectory;
 
+  if (const NameProblem problem = ProblemOfName(lastPart, false); problem != NameProblem::None)
+    return NotKept(problem, false, typed);
+  for (const auto& component : ToNativePath(full))
+    if (component.native().size() > kMaxNameLength) return Refused(NameInput::NameTooLong, component.native());
+  return Chosen(full);
+}
+
+NameInput InterpretDirectoryChoice(const DirectoryListing& current, const DirEntry* selected) {
+  if (selected && !selected->usable()) return NotKept(selected->problem, true, ShownName(selected->nativeName));
+  if (HasLineBreak(current.directory))
+    return NotKept(NameProblem::LineBreak, true, ShownName(Cp1252ToUtf8(current.directory)));
+  NameInput input;
   input.kind = NameInput::Choose;
-  input.path = normal;
+  input.path = current.directory;
   return input;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 namespace {
@@ -50,13 +51,10 @@ std::string PlaceholderText(PlaceholderKind kind) {
 int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset,
                       std::int64_t maxOffset) {
   offset = -1;
-  const int fd = ::open(ToNativePath(master).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a pipe or a device never ends.
+  struct stat info {};
+  const int fd = OpenRegularFile(ToNativePath(master), &info);
   if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   const std::string needle = PlaceholderText(kind);

@@ -19,6 +19,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 
@@ -39,6 +40,11 @@ constexpr std::size_t kMaxMarkerLength = 255;
 constexpr std::size_t kUnknownSize = std::numeric_limits<std::size_t>::max();
 // A customer block has at least 13 line ends.
 constexpr std::size_t kMinBlockBytes = 13;
+// How much of the beginning of a damaged file is examined for its line ends and its
+// character set.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+// The end-of-file mark of DOS editors.
+constexpr char kDosEndOfFile = '\x1a';
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -55,8 +61,18 @@ class TextReader {
     begin_ = pos_ = end_ = buffer_.data();
   }
 
-  // At the end of the input: whether its last byte was a line end.
-  bool EndedWithLineEnd() const { return end_ > begin_ && end_[-1] == '\n'; }
+  // At the end of the input: the line after the last one present, where a value that
+  // is missing would have stood.
+  int MissingLine() const { return end_ > begin_ && end_[-1] != '\n' ? line_ + 1 : line_; }
+
+  // The first kHeadBytes of the input (fewer if it is shorter). Reads on as far as needed,
+  // so call it only when parsing has ended.
+  std::string_view Head() {
+    if (fd_ < 0) return memory_.substr(0, std::min(memory_.size(), kHeadBytes));
+    while (head_.size() < kHeadBytes && Fill()) {
+    }
+    return head_;
+  }
 
   bool readError() const { return readError_; }
   // Whether the last Token or Line was longer than the bytes it kept.
@@ -180,6 +196,8 @@ class TextReader {
       if (n <= 0) return false;
       begin_ = pos_ = buffer_.data();
       end_ = pos_ + n;
+      if (head_.size() < kHeadBytes)
+        head_.append(begin_, std::min(static_cast<std::size_t>(n), kHeadBytes - head_.size()));
       return true;
     }
   }
@@ -188,6 +206,7 @@ class TextReader {
   std::size_t memoryChunk_ = 0;
   int fd_ = -1;
   std::vector<char> buffer_;
+  std::string head_;  // the first kHeadBytes read from fd_
   const char* begin_ = nullptr;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
@@ -206,15 +225,93 @@ std::string Excerpt(std::string_view value) {
   return out;
 }
 
+// "17.12.126": a date as the old program wrote it after 1999, the year less 1900.
+bool HasThreeDigitYear(std::string_view date) {
+  const auto digits = [&](std::size_t at) {
+    return date[at] >= '0' && date[at] <= '9' && date[at + 1] >= '0' && date[at + 1] <= '9';
+  };
+  return date.size() == 9 && digits(0) && (date[2] == '.' || date[2] == '/') && digits(3) && date[5] == date[2] &&
+         date[6] == '1' && digits(7);
+}
+
+// The same date with the two year digits the program writes ("17.12.26").
+std::string WithTwoDigitYear(std::string_view date) {
+  return std::string(date.substr(0, 6)) + std::string(date.substr(7));
+}
+
+// What the bytes of a text tell about UTF-8.
+struct Utf8Look {
+  bool multiByte = false;  // holds a sequence of more than one byte
+  bool invalid = false;    // holds a byte above 0x7F outside such a sequence
+  std::size_t first = 0;   // offset of the first sequence of more than one byte
+  bool IsUtf8() const { return multiByte && !invalid; }
+};
+
+// A sequence cut off by the end of `text` (a value kept only up to its limit, the head
+// of a file) counts neither way.
+Utf8Look LookAtUtf8(std::string_view text) {
+  Utf8Look look;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      const std::size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      const bool cut = lead >= 0xC2 && lead <= 0xF4 && i + needed > text.size() &&
+                       std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1, text.end(),
+                                   [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+      if (!cut) look.invalid = true;
+      break;
+    }
+    if (!look.multiByte) look.first = i;
+    look.multiByte = true;
+    i += length;
+  }
+  return look;
+}
+
+int LineAt(std::string_view text, std::size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// A reason that lies in the whole file rather than in the value where reading stopped:
+// its character set or its line ends, seen from its first bytes and the value that
+// could not be read.
+std::optional<ParaFileDamage> FileWideDamage(std::string_view head, bool wholeFile, const ParaFileDamage& found,
+                                             std::string_view value) {
+  const std::string charset = Ansi("Zeichensatz");
+  const auto encodedIn = [](const char* encoding) {
+    return Ansi("die Datei ist in ") + encoding + Ansi(" gespeichert, erwartet wird Windows-1252 (ANSI)");
+  };
+  if (head.starts_with("\xEF\xBB\xBF")) return ParaFileDamage{1, charset, encodedIn("UTF-8")};
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return ParaFileDamage{1, charset, encodedIn("UTF-16")};
+
+  const std::size_t lineEnd = head.find_first_of("\r\n");
+  if (lineEnd != std::string_view::npos && head[lineEnd] == '\r' &&
+      (lineEnd + 1 < head.size() ? head[lineEnd + 1] != '\n' : wholeFile))
+    return ParaFileDamage{1, Ansi("Zeilenenden"), Ansi("die Zeilen enden nur mit CR, erwartet werden CR LF oder LF")};
+
+  const Utf8Look look = LookAtUtf8(head);
+  if (look.IsUtf8()) return ParaFileDamage{LineAt(head, look.first), charset, encodedIn("UTF-8")};
+  if (!look.multiByte && !look.invalid && LookAtUtf8(value).IsUtf8())
+    return ParaFileDamage{found.line, charset, encodedIn("UTF-8")};
+  return std::nullopt;
+}
+
 class ParaParser {
-  enum Kind { kPlain, kFurtherFile, kCustomer };
+  enum Kind { kPlain, kFurtherFile, kCustomer, kAfterCustomers };
 
  public:
   explicit ParaParser(TextReader& in) : in_(in) {}
 
   std::optional<ParaFileDamage> Parse(TParaSet& set) {
-    if (!ReadAll(set)) return damage_;
-    return std::nullopt;
+    if (ReadAll(set)) return std::nullopt;
+    const std::string_view head = in_.Head();
+    if (auto wide = FileWideDamage(head, head.size() < kHeadBytes, *damage_, damageValue_)) return wide;
+    return damage_;
   }
 
  private:
@@ -224,10 +321,18 @@ class ParaParser {
       what = Format("Kunde %lld von %lld, ", index_, total_) + Ansi(field_);
     else if (kind_ == kFurtherFile)
       what = Format("%s %lld von %lld", field_, index_, total_);
+    else if (kind_ == kAfterCustomers)
+      what = total_ ? Format("nach Kunde %lld von %lld", total_, total_) : Ansi("nach der Kennzeile");
     else
       what = Ansi(field_);
     damage_ = ParaFileDamage{line, what, reason};
     return false;
+  }
+
+  // A value longer than its member holds. Kept: it may show that the file is UTF-8.
+  bool FailTooLong(int line, std::size_t limit, std::string_view value) {
+    damageValue_ = value.substr(0, limit + 1);
+    return Fail(line, Format(Ansi("länger als %zu Zeichen").c_str(), limit));
   }
 
   // Names the value that is read next (UTF-8 literal); the message text is built only
@@ -237,11 +342,9 @@ class ParaParser {
     kind_ = kind;
   }
 
-  // End of input while the expected value was missing; reported at the last line of the file.
-  bool FailAtEnd() {
-    const int last = in_.line() > 1 && in_.EndedWithLineEnd() ? in_.line() - 1 : in_.line();
-    return Fail(last, Ansi("die Datei endet vorher"));
-  }
+  // End of input while the expected value was missing; reported at the line where it
+  // would have stood.
+  bool FailAtEnd() { return Fail(in_.MissingLine(), Ansi("die Datei endet vorher")); }
 
   bool NextToken(std::size_t limit) {
     if (!in_.SkipSpace()) return FailAtEnd();
@@ -311,8 +414,10 @@ class ParaParser {
     const int line = in_.line();
     in_.Line(member, kMaxPathLength);
     while (!in_.cut() && !member.empty() && IsSpace(member.back())) member.pop_back();
-    if (in_.cut() || member.size() > kMaxPathLength)
-      return Fail(line, Format(Ansi("länger als %zu Zeichen").c_str(), kMaxPathLength));
+    if (in_.cut() || member.size() > kMaxPathLength) return FailTooLong(line, kMaxPathLength, member);
+    // A line end of its own: the writer never writes one into a name.
+    if (member.find('\r') != std::string::npos)
+      return Fail(line, Ansi("ein CR (Wagenrücklauf) mitten in der Zeile"));
     return true;
   }
 
@@ -323,7 +428,23 @@ class ParaParser {
     const int line = in_.line();
     std::string_view text;
     if (!in_.LineView(text, scratch_, N)) return FailAtEnd();
-    if (text.size() > N) return Fail(line, Format(Ansi("länger als %zu Zeichen").c_str(), N));
+    if (text.size() > N) return FailTooLong(line, N, text);
+    member = text;
+    return true;
+  }
+
+  // The record's date; one with a three-digit year is read in its two-digit form.
+  bool ReadRecordDate(RecordText<TAddressRecord::kDateLength>& member) {
+    constexpr std::size_t kLength = TAddressRecord::kDateLength;
+    Expect("Datum", kCustomer);
+    const int line = in_.line();
+    std::string_view text;
+    if (!in_.LineView(text, scratch_, kLength + 1)) return FailAtEnd();
+    if (HasThreeDigitYear(text)) {
+      member = WithTwoDigitYear(text);
+      return true;
+    }
+    if (text.size() > kLength) return FailTooLong(line, kLength, text);
     member = text;
     return true;
   }
@@ -373,10 +494,13 @@ class ParaParser {
     if (!Read(set.DateFormat, "Datumsformat")) return false;
 
     Expect("Freigabedatum");
-    if (!NextToken(TParaSet::kReleaseDateLength)) return false;
-    if (token_.size() > TParaSet::kReleaseDateLength)
-      return Fail(tokenLine_, Format(Ansi("länger als %zu Zeichen").c_str(), TParaSet::kReleaseDateLength));
-    set.ReleaseDate = std::string(token_);
+    if (!NextToken(TParaSet::kReleaseDateLength + 1)) return false;
+    if (HasThreeDigitYear(token_))
+      set.ReleaseDate = WithTwoDigitYear(token_);
+    else if (token_.size() > TParaSet::kReleaseDateLength)
+      return FailTooLong(tokenLine_, TParaSet::kReleaseDateLength, token_);
+    else
+      set.ReleaseDate = std::string(token_);
 
     Expect("Anzahl der Kunden");
     long long count = 0;
@@ -409,13 +533,31 @@ class ParaParser {
       if (!ReadRecordLine(record.PostalCode, "PLZ")) return false;
       if (!ReadRecordLine(record.City, "Stadt")) return false;
       if (!ReadRecordLine(record.Phone, "Telefon")) return false;
-      if (!ReadRecordLine(record.Date, "Datum")) return false;
+      if (!ReadRecordDate(record.Date)) return false;
       if (!ReadRecordLine(record.Time, "Zeit")) return false;
       if (!ReadRecordLine(record.SerialNumber, "Seriennummer")) return false;
       if (!Read(record.Id, "ID", kCustomer)) return false;
       if (!ReadPayment(record.Payment)) return false;
       if (!ReadRecordLine(record.Remark, "Bemerkung")) return false;
       set.Addresses.Add(record);
+    }
+    return AtEndAfterCustomers(countLine, count);
+  }
+
+  // Blank lines may follow the last customer, and the end-of-file mark of a DOS editor;
+  // anything else would be lost at the next save.
+  bool AtEndAfterCustomers(int countLine, long long count) {
+    Expect("", kAfterCustomers);
+    total_ = count;
+    for (bool mark = false; in_.SkipSpace();) {
+      tokenLine_ = in_.line();
+      token_ = in_.TokenView(scratch_, 64);
+      if (!mark && token_.find_first_not_of(kDosEndOfFile) == std::string_view::npos && !in_.cut()) {
+        mark = true;
+        continue;
+      }
+      return Fail(tokenLine_, Format(Ansi("weiterer Text \"%s\", die Anzahl der Kunden in Zeile %d ist %lld").c_str(),
+                                     Excerpt(token_).c_str(), countLine, count));
     }
     return true;
   }
@@ -428,6 +570,7 @@ class ParaParser {
   long long total_ = 0;
   std::string_view token_;  // the last token read
   std::string scratch_;
+  std::string damageValue_;  // the value that was too long, if that was the damage
   int tokenLine_ = 0;
 };
 
@@ -439,12 +582,11 @@ std::string DamageText(const std::string& path, const ParaFileDamage& damage) {
 
 // Whether a further file can be opened for reading (never blocks on a pipe).
 bool CanOpenForReading(const std::string& path) {
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info {};
-  const bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  const int fd = OpenRegularFile(ToNativePath(path), &info);
+  if (fd < 0) return false;
   ::close(fd);
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -454,12 +596,19 @@ std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& ou
   return ParaParser(reader).Parse(out);
 }
 
+void ResolveAgainstFile(TParaSet& set, const std::string& paraFile) {
+  const std::string base = DirectoryOf(AbsolutePath(paraFile));
+  // A "*" marks a path not chosen yet: it stays as it is.
+  for (std::string* value : {&set.SourceFile, &set.TargetDir})
+    if (!value->empty() && !ContainsWildcard(*value)) *value = AbsolutePath(*value, base);
+}
+
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback) {
   feedback.ShowStatus(Ansi(" öffne Parameterdatei..."));
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device never ends or blocks: only regular files are read.
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    if (fd >= 0) ::close(fd);
+  const int fd = OpenRegularFile(ToNativePath(path), &info);
+  if (fd < 0) {
     ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead);
     return kFileCannotRead;
   }
@@ -469,7 +618,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   bool readError = false;
   {
     BusyScope busy(feedback);
-    const std::size_t size = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : kUnknownSize;
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
     TextReader reader(fd, size);
     damage = ParaParser(reader).Parse(loaded);
     readError = reader.readError();
@@ -485,6 +634,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   }
 
   set = std::move(loaded);
+  ResolveAgainstFile(set, path);
   const std::string directory = DirectoryOf(set.SourceFile);
   for (const TString& name : set.MoreFiles) {
     const std::string further = directory + name;
@@ -511,7 +661,8 @@ char* PutPayment(char* out, float payment) {
   }
   const double value = static_cast<double>(payment);
   const double magnitude = std::fabs(value);
-  if (magnitude < 0.0001 || magnitude >= 10000000.0)
+  // Not a number or infinite: never written, as UnwritableValue refuses it.
+  if (!std::isfinite(value) || magnitude < 0.0001 || magnitude >= 10000000.0)
     return std::to_chars(out, out + kMaxPaymentText, payment, std::chars_format::scientific).ptr;
 
   // Six decimals, rounded half to even like printf. The product is exact: a float has
@@ -648,7 +799,66 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// What is wrong with a path or file name that is written alone on its line and read
+// back as that line with blanks at its ends trimmed (CP1252); nullopt when nothing is.
+std::optional<std::string> NameLineProblem(std::string_view name) {
+  if (name.find_first_of("\r\n") != std::string_view::npos) return Ansi("enthält einen Zeilenumbruch");
+  if (name.empty()) return Ansi("ist leer");
+  if (IsSpace(name.front()) || IsSpace(name.back()))
+    return Ansi("beginnt oder endet mit einem Leerzeichen oder Tabulator");
+  if (name.size() > kMaxPathLength) return Format(Ansi("länger als %zu Zeichen").c_str(), kMaxPathLength);
+  return std::nullopt;
+}
+
+// The release date is read as a token: not empty, no blank.
+std::optional<std::string> ReleaseDateProblem(std::string_view date) {
+  if (date.find_first_of("\r\n") != std::string_view::npos) return Ansi("enthält einen Zeilenumbruch");
+  if (date.empty()) return Ansi("ist leer");
+  if (std::any_of(date.begin(), date.end(), IsSpace)) return Ansi("enthält ein Leerzeichen oder einen Tabulator");
+  if (date.size() > TParaSet::kReleaseDateLength)
+    return Format(Ansi("länger als %zu Zeichen").c_str(), TParaSet::kReleaseDateLength);
+  return std::nullopt;
+}
+
+// `what` with the value it names.
+ParaValueProblem Problem(const std::string& what, std::string_view value, std::string reason) {
+  return {what + " \"" + Excerpt(value) + "\"", std::move(reason)};
+}
+
+std::string UnwritableText(const std::string& path, const ParaValueProblem& problem) {
+  return Ansi("Die Parameterdatei ") + path + Ansi(" wurde nicht gespeichert.\n") + problem.what + ": " +
+         problem.reason + Ansi(".\nEs wurde nichts geschrieben.");
+}
+
 }  // namespace
+
+std::optional<ParaValueProblem> UnwritableValue(const TParaSet& set) {
+  if (auto problem = NameLineProblem(set.SourceFile)) return Problem(Ansi("Quelldatei"), set.SourceFile, *problem);
+  if (auto problem = NameLineProblem(set.TargetDir)) return Problem(Ansi("Zielverzeichnis"), set.TargetDir, *problem);
+  const int files = set.MoreFiles.Count();
+  if (files > std::numeric_limits<std::int16_t>::max())
+    return ParaValueProblem{Ansi("Anzahl der weiteren Dateien"),
+                            Format("%d, %s %d", files, Ansi("höchstens möglich sind").c_str(),
+                                   static_cast<int>(std::numeric_limits<std::int16_t>::max()))};
+  for (int i = 0; i < files; ++i) {
+    const TString& name = set.MoreFiles.TextAt(i);
+    if (auto problem = NameLineProblem(name))
+      return Problem(Format("weitere Datei %d von %d", i + 1, files), name, *problem);
+  }
+  if (auto problem = ReleaseDateProblem(set.ReleaseDate))
+    return Problem(Ansi("Freigabedatum"), set.ReleaseDate, *problem);
+  // Record texts hold no line break (RecordText turns them into blanks) and are never
+  // longer than the reader takes; numbers are written as the reader reads them, except
+  // a payment that is no finite number.
+  const int customers = set.Addresses.Count();
+  for (int i = 0; i < customers; ++i) {
+    const TAddressRecord& record = set.Addresses.At(i);
+    if (!std::isfinite(record.Payment))
+      return ParaValueProblem{Format("Kunde %d von %d (Nummer %d), Betrag", i + 1, customers, record.Number),
+                              Ansi("keine endliche Zahl")};
+  }
+  return std::nullopt;
+}
 
 std::string PaymentFileText(float payment) {
   char buffer[kMaxPaymentText];
@@ -663,49 +873,28 @@ std::string ParaFileText(const TParaSet& set) {
 
 int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback) {
   feedback.ShowStatus(Ansi(" speichere Parameterdatei..."));
+  if (const auto problem = UnwritableValue(set)) {
+    feedback.ShowError(SaveParaFileCaption(), UnwritableText(path, *problem));
+    return kFileCannotWrite;
+  }
   const auto fail = [&] {
     ShowFileError(feedback, SaveParaFileCaption(), path, kFileCannotWrite);
     return kFileCannotWrite;
   };
 
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = ToNativePath(path);
-  if (fs::is_symlink(target, error)) {
-    // Replace the file the link points to, not the link.
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    if (error) return fail();
-    target = resolved;
-  }
+  // Only a regular file is saved to, never a device or pipe of that name.
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (target.filename().empty() || (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)))
-    return fail();
-
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return fail();
-  mode_t mode = 0;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
+  if (::stat(ToNativePath(path).c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return fail();
+  ReplaceFile out;
+  if (out.Open(ToNativePath(path)) != ReplaceFile::Opened::kYes) return fail();
+  bool ok = true;
   {
     BusyScope busy(feedback);
     WriteParaText(set, [&](std::string_view piece) {
-      if (ok) ok = WriteAll(fd, piece);
+      if (ok) ok = WriteAll(out.fd(), piece);
     });
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return fail();
-  }
+  if (!ok || !out.Commit()) return fail();
   return kFileDone;
 }
 

@@ -23,11 +23,31 @@ std::string SaveParaFileCaption();  // "Parameterdatei speichern"
 // into a separate set first: when it cannot be opened (-1, file-error message) or is
 // damaged (-1, one message naming the file and the line), `set` is left untouched.
 // A further file that does not exist gives one file-error message each; reading goes on.
+// Relative paths in the file are taken relative to the file's directory.
+// Only blank lines (and a DOS end-of-file mark) may follow the last customer the file
+// states. A date with a three-digit year, as the old program wrote after 1999
+// ("17.12.126"), is read in its two-digit form ("17.12.26").
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback);
 
-// Writes `set` to `path` through a temporary file beside it that is then renamed over
-// `path`, so a failed save leaves the previous file intact. 1, or -2 after its message.
+// Makes a relative master file or target directory of `set` absolute against the
+// directory of the parameter file it was read from; the reader does this after a read.
+void ResolveAgainstFile(TParaSet& set, const std::string& paraFile);
+
+// Writes `set` to `path`, replacing the file only once it is written in full (see
+// ReplaceFile: a failed save leaves the previous file intact except where the file has to
+// be written in place). 1, or -2 after its message. A set with an UnwritableValue is
+// refused with a message naming it; nothing is written.
 int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback);
+
+// A value that the file cannot hold so that it reads back the same: a line break in a
+// path or name, an empty name, blanks at a name's ends, a payment that is no number...
+struct ParaValueProblem {
+  std::string what;    // the value, named as the reader's messages name it (CP1252)
+  std::string reason;  // what is wrong with it (CP1252)
+};
+// The first such value of `set`; nullopt when every value can be written. Whatever the
+// reader accepts can be written.
+std::optional<ParaValueProblem> UnwritableValue(const TParaSet& set);
 
 // Where and why a parameter text could not be read.
 struct ParaFileDamage {
@@ -41,7 +61,8 @@ struct ParaFileDamage {
 // a file gets its bytes in pieces; `chunkSize` (0: all at once) does the same here.
 std::optional<ParaFileDamage> ParseParaText(std::string_view bytes, TParaSet& out, std::size_t chunkSize = 0);
 
-// The complete file contents `set` is written as (CR LF line ends).
+// The complete file contents `set` is written as (CR LF line ends); it reads back the
+// same when `set` has no UnwritableValue.
 std::string ParaFileText(const TParaSet& set);
 
 // A payment as the file writes it: "0", "1234.5", "12345.669922", exponent notation

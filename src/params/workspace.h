@@ -28,6 +28,7 @@ enum class WorkspaceChange {
   DiskSettings,     // master file or target directory changed: 122 and 125
   ArchiveCommands,  // the states of 322 to 326 changed
   Customers,        // customer records were added or removed: 220 and 230
+  ChartWindow,      // the chart window opened or closed: 230
 };
 
 class WorkspaceListener {
@@ -99,6 +100,8 @@ class TWorkspace {
   bool ChartWindowOpen() const { return static_cast<bool>(chartCloser_); }
   // Closes the chart window if one is open; it is no longer registered afterwards.
   void CloseChartWindow();
+  // The chart window tells this when it has opened or closed.
+  void ChartWindowChanged() { Notify(WorkspaceChange::ChartWindow); }
 
   // --- Customer-disk run ---
   // The address input of a run that stopped after its dialog was confirmed: the next

@@ -41,4 +41,9 @@ inline constexpr int EncryptLines = 442;
 inline constexpr int DecryptContinuous = 451;
 inline constexpr int DecryptLines = 452;
 
+// The chart window's own menu.
+inline constexpr int ReleaseDate = 510;
+inline constexpr int SaveChartImage = 520;
+inline constexpr int AnalysisHelp = 590;
+
 }  // namespace vlx::cm

@@ -93,6 +93,12 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
   return out;
 }
 
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  const std::size_t start = pos;
+  return DecodeUtf8(text, pos) ? pos - start : 0;
+}
+
 std::string Ansi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

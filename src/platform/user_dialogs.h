@@ -3,6 +3,10 @@
 // work, questions, the file and directory selection dialogs, the busy window and the
 // repaint after a dialog. The GUI implements it once with real dialogs; the CLI and the
 // tests with given answers and a record of what was shown. Texts are CP1252.
+#include <cstddef>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +54,34 @@ class UserDialogs : public UserFeedback {
   virtual std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) = 0;
   // The main window and the tool bar paint themselves at once.
   virtual void RepaintNow() = 0;
+
+  // --- One line of input, information ---
+  // The one-line input dialog: `prompt` before an edit line that starts with `buffer` and
+  // takes at most `maxLength` characters; true on OK, and `buffer` then holds the text.
+  virtual bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+                       std::size_t maxLength) = 0;
+  // A message box with the information icon and OK.
+  virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
+  // --- Archive manager ---
+  // The add dialog: the files of the directory of `buffer` and the add mode, starting at
+  // `addMode`. True on OK; then `buffer` holds the directory, `names` the selected files
+  // and `addMode` the mode whose name the mode box holds exactly (unchanged otherwise).
+  virtual bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                  TStringArray& names, int& addMode) = 0;
+  // The member dialog listing `names` (the members of `archivePath`), nothing selected.
+  // True on OK; then `names` holds the selected ones in list order.
+  virtual bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                    TStringArray& names) = 0;
+  // --- Krypto ---
+  // The key dialog of `cipher` (0 Caesar, 1 shift register) showing `keys`; true on OK,
+  // and `keys` then holds the three values chosen.
+  virtual bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) = 0;
+  // Long work that reports how far it got (0 to 100) through `showPercent`.
+  using ProgressJob = std::function<int(const std::function<void(int)>& showPercent)>;
+  // Runs `job` while a progress window with `caption` shows `text` and a bar of the
+  // percentages reported; the user can start nothing else meanwhile. The job may run on
+  // another thread and report from it. Returns the job's result.
+  virtual int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) = 0;
 
   // --- Customer-disk run, address card ---
   // The address input dialog with `caption` on the eight values; true on OK, and only

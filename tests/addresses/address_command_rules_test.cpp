@@ -13,5 +13,15 @@ TEST(AddressCommandRulesTest, ListAndChartNeedACustomer) {
   for (const auto& c : cases) EXPECT_EQ(CustomerCommandsEnabled(c.count), c.enabled) << c.count;
 }
 
+TEST(AddressCommandRulesTest, AnOpenChartGreysTheChartCommand) {
+  const struct {
+    int count;
+    bool chartOpen;
+    bool enabled;
+  } cases[] = {{0, false, false}, {0, true, false}, {3, false, true}, {3, true, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AnalysisCommandEnabled(c.count, c.chartOpen), c.enabled) << c.count << ' ' << c.chartOpen;
+}
+
 }  // namespace
 }  // namespace vlx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
+#include "support/german_locale.h"
 
 namespace vlx {
 namespace {
@@ -21,6 +22,13 @@ TEST(AddressExport, RowsKeepFieldsAsTheyAreInTheGivenOrder) {
             "Nr.;Name;Firma;Straße;PLZ;Stadt;Telefon;Datum;Zeit;Seriennummer;ID;DM;Bemerkung\r\n"
             "-2;B;F;;;;;;;;-5;20.00;\r\n"
             "7;Jürgen Müller;;Weg 1;50667;Köln;0221;15.03.26;10:05;ABC;4711;1234.50;a;b\r\n");
+}
+
+TEST(AddressExport, PaymentKeepsItsPointInAGermanLocale) {
+  const test::GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << german.why();
+  const TAddressRecord r(7, "A", "", "", "", "", "", "15.03.26", "10:05", "", 4711, 1234.5f, "x");
+  EXPECT_EQ(ExportRow(r), "7;A;;;;;;15.03.26;10:05;;4711;1234.50;x\r\n");
 }
 
 }  // namespace

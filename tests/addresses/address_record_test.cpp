@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "support/german_locale.h"
 
 namespace vlx {
 namespace {
@@ -39,6 +43,9 @@ TEST(AddressRecord, LineBreaksInTextsBecomeBlanks) {
   } cases[] = {
       {"erste Zeile\r\nzweite\ndritte\rvierte", "erste Zeile zweite dritte vierte"},
       {"1234567890\n", "1234567890 "},  // a break among the last bytes
+      // a lone CR inside the bytes searched eight at a time
+      {"1234567\r9", "1234567 9"},
+      {"Zeile eins\rZeile zwei", "Zeile eins Zeile zwei"},
       {"\n", " "},
       {"a\r\n\r\nb", "a  b"},
       // CR LF counts as one break, so the text after it moves up before the cut
@@ -161,6 +168,29 @@ TEST(ListLines, LongValuesPushTheRestOfTheLine) {
   EXPECT_EQ(ListLine(r, 0), "12345 ABCDEFGHIJKLMNOPQRST F                    S                        1");
   EXPECT_EQ(ListLine(r, 10), "12345 1234567.00 x" + std::string(59, ' '));
   EXPECT_EQ(ListLine(r, 9), "12345 123456 1234567.00 x" + std::string(59, ' '));
+}
+
+TEST(PaymentText, TwoDecimalsRoundedAsPrintfInTheCLocale) {
+  ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  std::vector<float> payments = {0.0f, -0.0f, 0.005f, 0.015f, 0.125f, 0.375f, 2.675f, 19.999f, -49.995f,
+                                 1234.5f, 12345.67f, 9999999.0f, 1e20f, -3.4028235e38f, 1e-30f};
+  for (float f = 0.001f; f < 1e9f; f *= 1.37f) payments.push_back(f);
+  for (const float payment : payments) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(payment));
+    EXPECT_EQ(PaymentText(payment), expected) << payment;
+  }
+}
+
+TEST(ListLines, PaymentKeepsItsPointInAGermanLocale) {
+  const test::GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << german.why();
+  const TAddressRecord r(12, "Name", "", "", "", "", "", "15.03.26", "10:05", "", 4711, 1234.5f, "Rechnung");
+  EXPECT_EQ(PaymentText(1234.5f), "1234.50");
+  EXPECT_EQ(ListLine(r, 9), "  12  4711 1234.50 Rechnung" + std::string(52, ' '));
+  EXPECT_NE(FullLine(r).find(" 1234.50 Rechnung"), std::string::npos) << FullLine(r);
+  EXPECT_TRUE(r.Matches("1234.50", true));
+  EXPECT_FALSE(r.Matches("1234,50", true));
 }
 
 }  // namespace

@@ -65,11 +65,15 @@ TEST_P(CloseQueryTest, AnswersDecide) {
     ASSERT_EQ(ReadParaFile(path, onDisk, quiet), kFileDone);
     EXPECT_EQ(onDisk.ReleaseDate == "24.12.26", c.fileWritten);
   }
-  if (c.saveAs == CloseCase::kSaveAsChosen) EXPECT_TRUE(std::filesystem::exists(dir.path() / "Neu.vlx"));
+  if (c.saveAs == CloseCase::kSaveAsChosen) {
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Neu.vlx"));
+  }
   // The failed write was reported.
   EXPECT_EQ(dialogs.feedback.errors.size(), c.writable ? 0u : 1u);
   EXPECT_EQ(workspace.Modified(), !c.fileWritten && c.saveAs != CloseCase::kSaveAsChosen);
-  if (!c.closes) EXPECT_TRUE(workspace.Modified()) << "no change may be lost";
+  if (!c.closes) {
+    EXPECT_TRUE(workspace.Modified()) << "no change may be lost";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

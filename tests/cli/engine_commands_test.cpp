@@ -1,6 +1,7 @@
 // vendolux-cli detect, members, copy, find-placeholder and stamp, run as a separate
 // process: output, exit codes and the German messages on stderr.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -83,6 +84,23 @@ TEST_F(EngineCli, DetectAndMembers) {
   }
 }
 
+TEST_F(EngineCli, MembersWithLostOutputIsAFileError) {
+  const struct {
+    vlx::test::BrokenOutput output;
+    const char* reason;
+  } outputs[] = {
+      {vlx::test::BrokenOutput::kDiskFull, "der Datenträger ist voll"},
+      {vlx::test::BrokenOutput::kClosedPipe, "das empfangende Programm hat die Ausgabe geschlossen"},
+      {vlx::test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
+  };
+  for (const auto& o : outputs) {
+    const Outcome outcome =
+        vlx::test::RunCliWithBrokenOutput({"members", kLzh + "lh2_222_l1_l0_mixed_eas.lzh"}, o.output);
+    EXPECT_EQ(outcome.exitCode, 1) << o.reason;
+    EXPECT_EQ(outcome.err, std::string("Die Ausgabe konnte nicht vollständig geschrieben werden: ") + o.reason + ".\n");
+  }
+}
+
 TEST_F(EngineCli, Copy) {
   const std::string source = dir.File("Master Programm.exe");
   const std::string bytes = "MZ\0\x01 binary\xff" + std::string(70000, 'q');
@@ -98,6 +116,16 @@ TEST_F(EngineCli, Copy) {
   EXPECT_EQ(missing.err, Missing(dir.File("fehlt.exe")));
   EXPECT_FALSE(fs::exists(dir.File("z.exe")));
 
+  // Not regular files: a pipe would block, /dev/zero would never end.
+  const std::string fifo = dir.File("leitung");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+    const Outcome refused = Cli({"copy", special, dir.File("z.exe")});
+    EXPECT_EQ(refused.exitCode, 1) << special;
+    EXPECT_EQ(refused.err, Missing(special));
+    EXPECT_FALSE(fs::exists(dir.File("z.exe"))) << special;
+  }
+
   const Outcome full = Cli({"copy", source, "/dev/full"});
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.err, ReadOnly("/dev/full"));
@@ -109,7 +137,7 @@ TEST_F(EngineCli, Copy) {
   const std::string itself = dir.path().string() + "/./Master Programm.exe";
   const Outcome same = Cli({"copy", source, itself});
   EXPECT_EQ(same.exitCode, 1);
-  EXPECT_EQ(same.err, "Die Datei " + itself + " kann nicht auf sich selbst kopiert werden.\n");
+  EXPECT_EQ(same.err, "Dateifehler!\nDie Ausgabedatei " + itself + " ist die Eingabedatei selbst und wird nicht überschrieben.\n");
   EXPECT_EQ(ReadFileBytes(source), bytes);
 
   const Outcome usage = Cli({"copy", source});

@@ -1,11 +1,16 @@
 // Runs the built vendolux-cli on parameter files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "params/para_file.h"
+#include "params/para_set.h"
 #include "support/cli_runner.h"
+#include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 
 namespace vlx {
@@ -27,6 +32,16 @@ TEST(CliShow, PrintsTheEightOverviewLines) {
                          "\n15.03.26\n/home/vertrieb/Mein Programm/prog.exe\n0\n/media/diskette/\n Kopie Name Firma\n"
                          "-16   +5   +16\nFF   0   7\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(CliShow, TheDemoProductOpensFromAnotherDirectory) {
+  // The tests run in the build tree; the demo names its files relative to itself.
+  const std::string demo = std::filesystem::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo/demo.vlx").string();
+  const CliResult run = Cli({"show", demo});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "every file of the demo is found";
+  const std::string master = std::filesystem::path(demo).parent_path().string() + "/vendoplan.exe";
+  EXPECT_NE(run.out.find("\n" + master + "\n"), std::string::npos) << run.out;
 }
 
 TEST(CliShow, MissingFurtherFileIsReportedButTheFileIsShown) {
@@ -129,6 +144,50 @@ TEST(CliParamsCommands, FileErrors) {
   EXPECT_EQ(run.err, "Die Parameterdatei " + damaged +
                          " ist beschädigt und wurde nicht geladen.\n"
                          "Zeile 11, Cäsar-Schlüssel 1: keine ganze Zahl: \"minus\".\nEs wurde nichts geändert.\n");
+}
+
+TEST(CliParamsCommands, LostOutputIsAFileError) {
+  TempDir dir;
+  // Output far larger than what is buffered fails while it is written, not only at its end.
+  const std::string big = dir.File("gross.vlx");
+  TParaSet set;
+  for (int i = 0; i < 3000; ++i)
+    set.Addresses.Add(TAddressRecord(static_cast<std::int16_t>(i), "Name", "Firma", "Weg 1", "12345", "Stadt", "0221",
+                                     "15.03.26", "10:05", "SN", i, 49.5f, "Bemerkung"));
+  test::RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(big, set, feedback), 1);
+
+  const struct {
+    test::BrokenOutput output;
+    const char* reason;
+  } outputs[] = {
+      {test::BrokenOutput::kDiskFull, "der Datenträger ist voll"},
+      {test::BrokenOutput::kClosedPipe, "das empfangende Programm hat die Ausgabe geschlossen"},
+      {test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"show", kFixture}, {"customers", kFixture}, {"customers", "--full", big}, {"export", kFixture, "3"}, {"export", big},
+  };
+  for (const auto& o : outputs) {
+    for (const auto& args : commands) {
+      SCOPED_TRACE(o.reason + (" " + args[0] + " " + args.back()));
+      const CliResult run = test::RunCliWithBrokenOutput(args, o.output);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, std::string("Die Ausgabe konnte nicht vollständig geschrieben werden: ") + o.reason + ".\n");
+    }
+  }
+}
+
+TEST(CliParamsCommands, NameThatIsNoTextIsShownReadably) {
+  TempDir dir;
+  const CliResult invalid = Cli({"show", dir.File("a\xff\x1b[2Jb.vlx")});
+  EXPECT_EQ(invalid.exitCode, 1);
+  EXPECT_EQ(invalid.err, "Der Dateiname " + dir.File("a\\xff\\x1b[2Jb.vlx") +
+                             " kann nicht verwendet werden: er ist kein gültiger UTF-8-Text.\n");
+  const CliResult foreign = Cli({"export", dir.File("日本.vlx")});
+  EXPECT_EQ(foreign.exitCode, 1);
+  EXPECT_EQ(foreign.err, "Der Dateiname " + dir.File("日本.vlx") +
+                             " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n");
 }
 
 TEST(CliParamsCommands, WrongUsage) {

@@ -101,7 +101,8 @@ TEST_F(FileListingTest, NamesThatCp1252CannotHoldAreListedButNotUsable) {
     const FileEntry& entry = listing->files[i];
     EXPECT_EQ(ShownText(entry), files[i].shown) << i;
     EXPECT_EQ(entry.name, files[i].name) << i;
-    EXPECT_EQ(entry.usable, files[i].usable) << i;
+    EXPECT_EQ(entry.usable(), files[i].usable) << i;
+    EXPECT_EQ(entry.problem, files[i].usable ? NameProblem::None : NameProblem::NotCp1252) << i;
     EXPECT_TRUE(fs::exists(dir_.path() / entry.nativeName)) << i;
   }
 
@@ -110,11 +111,11 @@ TEST_F(FileListingTest, NamesThatCp1252CannotHoldAreListedButNotUsable) {
   EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 6),
             (std::vector<std::string>{"[..]", "[日本]", "[alpha]", "[Sub]", "[Ärger]", "[-/-]"}));
   const DirEntry& japanese = listing->directories[1];
-  EXPECT_FALSE(japanese.usable);
+  EXPECT_FALSE(japanese.usable());
   EXPECT_EQ(japanese.nativeName, "日本");
   EXPECT_TRUE(japanese.directory.empty());  // leads nowhere
   const DirEntry& umlaut = listing->directories[4];
-  EXPECT_TRUE(umlaut.usable);
+  EXPECT_TRUE(umlaut.usable());
   EXPECT_EQ(umlaut.name, "\xc4rger");
   EXPECT_EQ(umlaut.directory, root_ + "\xc4rger/");
 
@@ -168,29 +169,48 @@ TEST_F(FileListingTest, OpeningFallsBackToAllFilesOfTheCurrentDirectory) {
   EXPECT_EQ(Files(*listing), std::vector<std::string>{"x.txt"});
 }
 
-TEST_F(FileListingTest, NameEditInputIsPatternDirectoryFileOrInvalid) {
+TEST_F(FileListingTest, NameEditInputIsPatternDirectoryFileOrRefused) {
   const auto current = ListDirectory(root_, "*.vlx");
   ASSERT_TRUE(current);
   using K = NameInput::Kind;
+  using R = NameInput::Reason;
+  const std::string longName(256, 'n');
+  const std::string longUmlauts = [] {  // 128 characters, 256 bytes on disk
+    std::string text;
+    for (int i = 0; i < 128; ++i) text += "\xc3\xa4";
+    return text;
+  }();
+  std::string longPath;
+  while (longPath.size() < 4100) longPath += "/" + std::string(200, 'p');
   struct Case {
     std::string text;
     K kind;
     std::string directory, pattern, path;
+    R reason = R::Empty;
+    std::string subject = "";
   } cases[] = {
       {"*.txt", K::ChangeListing, root_, "*.txt", ""},
       {"Sub", K::ChangeListing, root_ + "Sub/", "*.vlx", ""},
       {"Sub/*.c", K::ChangeListing, root_ + "Sub/", "*.c", ""},
       {"../", K::ChangeListing, DirectoryOf(root_.substr(0, root_.size() - 1)), "*.vlx", ""},
+      {"..", K::ChangeListing, DirectoryOf(root_.substr(0, root_.size() - 1)), "*.vlx", ""},
       {"/", K::ChangeListing, "/", "*.vlx", ""},
       {"new.vlx", K::Choose, "", "", root_ + "new.vlx"},
       {"Neu Datei.VLX", K::Choose, "", "", root_ + "Neu Datei.VLX"},
       {"Sub/../b.vlx", K::Choose, "", "", root_ + "b.vlx"},
       {root_ + "alpha/x.txt", K::Choose, "", "", root_ + "alpha/x.txt"},
-      {"", K::Invalid, "", "", ""},
-      {"nosuch/", K::Invalid, "", "", ""},
-      {"nosuch/*.vlx", K::Invalid, "", "", ""},
-      {"*/a.vlx", K::Invalid, "", "", ""},
-      {std::string(256, 'n') + ".vlx", K::Invalid, "", "", ""},
+      {"M\xc3\xbcller.vlx", K::Choose, "", "", root_ + "M\xfcller.vlx"},
+      {"", K::Refuse, "", "", "", R::Empty},
+      {"nosuch/", K::Refuse, "", "", "", R::NoSuchDirectory, "nosuch/"},
+      {"nosuch/*.vlx", K::Refuse, "", "", "", R::NoSuchDirectory, "nosuch/"},
+      {"Sub/nosuch/x.vlx", K::Choose, "", "", root_ + "Sub/nosuch/x.vlx"},  // written there, or a write error
+      {"*/a.vlx", K::Refuse, "", "", "", R::PatternInDirectory, "*/"},
+      {longName + ".vlx", K::Refuse, "", "", "", R::NameTooLong, longName + ".vlx"},
+      {longUmlauts, K::Refuse, "", "", "", R::NameTooLong, longUmlauts},
+      {"nosuch/" + longName + "/a.vlx", K::Refuse, "", "", "", R::NameTooLong, longName},
+      {longPath, K::Refuse, "", "", "", R::PathTooLong, longPath},
+      {" neu.vlx", K::Refuse, "", "", "", R::NotKept, " neu.vlx"},
+      {"neu.vlx\t", K::Refuse, "", "", "", R::NotKept, "neu.vlx\t"},
   };
   for (const auto& c : cases) {
     const NameInput input = InterpretNameInput(c.text, *current);
@@ -202,6 +222,129 @@ TEST_F(FileListingTest, NameEditInputIsPatternDirectoryFileOrInvalid) {
     if (c.kind == K::Choose) {
       EXPECT_EQ(input.path, c.path) << c.text;
     }
+    if (c.kind == K::Refuse) {
+      EXPECT_EQ(input.reason, c.reason) << c.text;
+      EXPECT_EQ(input.subject, c.subject) << c.text;
+    }
+  }
+  // A whole path too long for the file system, in a directory that exists.
+  std::string deep = root_;
+  while (deep.size() < 3900) deep += std::string(200, 'd') + "/";
+  fs::create_directories(deep);
+  const std::string file = deep + std::string(250, 'f');
+  const NameInput tooLong = InterpretNameInput(file, *current);
+  EXPECT_EQ(tooLong.kind, K::Refuse);
+  EXPECT_EQ(tooLong.reason, R::PathTooLong);
+  EXPECT_EQ(tooLong.subject, file);
+}
+
+// Names the parameter file cannot hold: listed, marked with their problem, shown with
+// line breaks made visible; a directory may have blanks at its ends, a file may not.
+TEST_F(FileListingTest, NamesTheProgramCannotKeepAreListedWithTheirProblem) {
+  for (const char* name : {"zeile\numbruch.txt", "wagen\rruck.txt", " vorn.txt", "hinten.txt ", "tab.txt\t",
+                           "mitte leer.txt", "dir\nbreak/a.txt", " dir blank /a.txt"}) {
+    fs::create_directories((dir_.path() / name).parent_path());
+    test::WriteFileBytes(dir_.path() / name, "x");
+  }
+  const auto listing = ListDirectory(root_, "*.txt*");
+  ASSERT_TRUE(listing);
+  struct Expected {
+    std::string shown;
+    NameProblem problem;
+  };
+  const Expected files[] = {
+      {" vorn.txt", NameProblem::EdgeBlank},      {"c.txt", NameProblem::None},
+      {"hinten.txt ", NameProblem::EdgeBlank},    {"mitte leer.txt", NameProblem::None},
+      {"tab.txt\t", NameProblem::EdgeBlank},      {"wagen\xe2\x86\xb5ruck.txt", NameProblem::LineBreak},
+      {"zeile\xe2\x86\xb5umbruch.txt", NameProblem::LineBreak},
+  };
+  ASSERT_EQ(listing->files.size(), std::size(files));
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    EXPECT_EQ(ShownText(listing->files[i]), files[i].shown) << i;
+    EXPECT_EQ(listing->files[i].problem, files[i].problem) << i;
+    EXPECT_EQ(listing->files[i].name.empty(), files[i].problem != NameProblem::None) << i;
+  }
+  std::vector<std::pair<std::string, NameProblem>> directories;
+  for (const auto& entry : listing->directories)
+    if (entry.kind == DirEntryKind::Subdirectory) directories.emplace_back(ShownText(entry), entry.problem);
+  EXPECT_EQ(directories, (std::vector<std::pair<std::string, NameProblem>>{
+                             {"[ dir blank ]", NameProblem::None},
+                             {"[alpha]", NameProblem::None},
+                             {"[dir\xe2\x86\xb5" "break]", NameProblem::LineBreak},
+                             {"[Sub]", NameProblem::None}}));
+}
+
+// What the dialogs put into the name edit or what the user types, with such names and
+// with names holding "*" or "?" listed.
+TEST_F(FileListingTest, ListedNamesWinOverPatternsAndUnkeptNamesAreRefused) {
+  for (const char* name : {"we?rd.vlx", "weird.vlx", "st*r.vlx", "zeile\nx.vlx", " vorn.vlx", "Lied_\xe6\x97\xa5.vlx",
+                           "d?r/in.vlx", "dir\nbreak/a.vlx", "\xe6\x97\xa5/a.vlx"}) {
+    fs::create_directories((dir_.path() / name).parent_path());
+    test::WriteFileBytes(dir_.path() / name, "x");
+  }
+  const auto current = ListDirectory(root_, "*.vlx");
+  ASSERT_TRUE(current);
+  using K = NameInput::Kind;
+  struct Case {
+    std::string text;
+    K kind;
+    std::string result;  // Choose: the path; ChangeListing: directory and pattern; Refuse: the subject
+    NameProblem problem = NameProblem::None;
+    bool aboutDirectory = false;
+  } cases[] = {
+      {"we?rd.vlx", K::Choose, root_ + "we?rd.vlx"},
+      {"st*r.vlx", K::Choose, root_ + "st*r.vlx"},
+      {"w*.vlx", K::ChangeListing, root_ + " w*.vlx"},
+      {"d?r", K::ChangeListing, root_ + "d?r/ *.vlx"},
+      {"d?r/", K::ChangeListing, root_ + "d?r/ *.vlx"},
+      {"d?r/*.txt", K::ChangeListing, root_ + "d?r/ *.txt"},
+      {"./we?rd.vlx", K::ChangeListing, root_ + " we?rd.vlx"},  // not as listed: a pattern
+      {"zeile\xe2\x86\xb5x.vlx", K::Refuse, "zeile\xe2\x86\xb5x.vlx", NameProblem::LineBreak},
+      {" vorn.vlx", K::Refuse, " vorn.vlx", NameProblem::EdgeBlank},
+      {"Lied_\xe6\x97\xa5.vlx", K::Refuse, "Lied_\xe6\x97\xa5.vlx", NameProblem::NotCp1252},
+      {"dir\xe2\x86\xb5" "break/*.vlx", K::Refuse, "dir\xe2\x86\xb5" "break/*.vlx", NameProblem::LineBreak, true},
+      {"\xe6\x97\xa5", K::Refuse, "\xe6\x97\xa5", NameProblem::NotCp1252, true},
+      {"\xe6\x97\xa5/*.vlx", K::Refuse, "\xe6\x97\xa5/*.vlx", NameProblem::NotCp1252, true},
+      {"neu_\xe6\x97\xa5.vlx", K::Refuse, "neu_\xe6\x97\xa5.vlx", NameProblem::NotCp1252},
+  };
+  for (const auto& c : cases) {
+    const NameInput input = InterpretNameInput(c.text, *current);
+    EXPECT_EQ(input.kind, c.kind) << c.text;
+    if (c.kind == K::Choose) {
+      EXPECT_EQ(input.path, c.result) << c.text;
+    }
+    if (c.kind == K::ChangeListing) {
+      EXPECT_EQ(input.directory + " " + input.pattern, c.result) << c.text;
+    }
+    if (c.kind == K::Refuse) {
+      EXPECT_EQ(input.reason, NameInput::NotKept) << c.text;
+      EXPECT_EQ(input.subject, c.result) << c.text;
+      EXPECT_EQ(input.problem, c.problem) << c.text;
+      EXPECT_EQ(input.aboutDirectory, c.aboutDirectory) << c.text;
+    }
+  }
+}
+
+TEST_F(FileListingTest, DirectoryChoiceRefusesASelectedDirectoryTheProgramCannotKeep) {
+  fs::create_directories(dir_.path() / "dir\nbreak");
+  const auto current = ListDirectory(root_, "*.*");
+  ASSERT_TRUE(current);
+  const DirEntry* broken = nullptr;
+  const DirEntry* sub = nullptr;
+  for (const auto& entry : current->directories) {
+    if (entry.nativeName == "dir\nbreak") broken = &entry;
+    if (entry.nativeName == "Sub") sub = &entry;
+  }
+  ASSERT_TRUE(broken && sub);
+  const NameInput refused = InterpretDirectoryChoice(*current, broken);
+  EXPECT_EQ(refused.kind, NameInput::Refuse);
+  EXPECT_EQ(refused.problem, NameProblem::LineBreak);
+  EXPECT_TRUE(refused.aboutDirectory);
+  EXPECT_EQ(refused.subject, "dir\xe2\x86\xb5" "break");
+  for (const DirEntry* selected : {sub, static_cast<const DirEntry*>(nullptr)}) {
+    const NameInput chosen = InterpretDirectoryChoice(*current, selected);
+    EXPECT_EQ(chosen.kind, NameInput::Choose);
+    EXPECT_EQ(chosen.path, root_);  // the listed one: OK does not enter the selected one
   }
 }
 

@@ -2,18 +2,24 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "support/german_locale.h"
 #include "support/recording_feedback.h"
+#include "support/kill_child.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vlx {
 namespace {
@@ -68,6 +74,9 @@ int CountLines(const std::string& bytes) {
   return count;
 }
 
+std::vector<std::string> ValidLines();
+std::string Join(const std::vector<std::string>& lines);
+
 TEST(ParaFileWrite, NewSetGivesExactlyTwentyLines) {
   TempDir dir;
   RecordingFeedback feedback;
@@ -117,6 +126,19 @@ TEST(ParaFileRoundTrip, ReadingTheSameFileTwiceDoublesNothing) {
   ASSERT_EQ(ReadParaFile(path, set, feedback), 1);
   EXPECT_EQ(set.Addresses.Count(), 3);
   EXPECT_EQ(set.MoreFiles.Count(), 2);
+}
+
+TEST(ParaFileRoundTrip, PaymentsKeepTheirPointInAGermanLocale) {
+  const test::GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << german.why();
+  const std::string text = ParaFileText(FullSet());
+  EXPECT_NE(text.find("\r\n1234.5\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n12345.669922\r\n"), std::string::npos);
+  TParaSet loaded;
+  ASSERT_FALSE(ParseParaText(text, loaded));
+  EXPECT_EQ(loaded, FullSet());
+  ASSERT_FALSE(ParseParaText(Join(ValidLines()), loaded));
+  EXPECT_EQ(loaded.Addresses.At(0).Payment, 9.5f);
 }
 
 struct PaymentCase {
@@ -247,6 +269,43 @@ TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
   EXPECT_FALSE(feedback.busyDuringError);
 }
 
+TEST(ParaFileRead, RelativePathsAreTakenFromTheFilesDirectory) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "produkt" / "ziel");
+  WriteFileBytes(dir.File("produkt/liesmich.txt"), "x");
+  const struct {
+    const char* source;
+    const char* target;
+    std::string sourceRead;
+    std::string targetRead;
+  } cases[] = {
+      {"prog.exe", "ziel/", dir.File("produkt/prog.exe"), dir.File("produkt/ziel/")},
+      {"./bin/../prog.exe", "../produkt/ziel/", dir.File("produkt/prog.exe"), dir.File("produkt/ziel/")},
+      {"/opt/prog.exe", "/mnt/disk/", "/opt/prog.exe", "/mnt/disk/"},
+      {"*.exe", "*.exe", "*.exe", "*.exe"},  // not chosen yet: kept as it is
+  };
+  const std::filesystem::path saved = std::filesystem::current_path();
+  for (const auto& c : cases) {
+    TParaSet written = FullSet();
+    written.SourceFile = c.source;
+    written.TargetDir = c.target;
+    written.MoreFiles.Clear();
+    written.MoreFiles.Add("liesmich.txt");
+    RecordingFeedback feedback;
+    ASSERT_EQ(WriteParaFile(dir.File("produkt/p.vlx"), written, feedback), 1);
+    // Read through a relative name from another directory.
+    std::filesystem::current_path(dir.path());
+    TParaSet set = NewSet();
+    EXPECT_EQ(ReadParaFile("produkt/p.vlx", set, feedback), 1) << c.source;
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(set.SourceFile, c.sourceRead);
+    EXPECT_EQ(set.TargetDir, c.targetRead);
+    // The further file lies beside a relative master: found there, no message.
+    const bool beside = c.sourceRead == dir.File("produkt/prog.exe");
+    EXPECT_EQ(feedback.errors.size(), beside ? 0u : 1u) << c.source;
+  }
+}
+
 // A valid file (20 header lines, one further file, one customer) that the damage cases
 // change. Lines: 1-4 flags, 5 source, 6 target, 7 N=1, 8 name, 9 NamePos, 10 FirmPos,
 // 11 NextNumber, 12-17 keys, 18 date format, 19 release date, 20 M, 21 marker, 22-34 block.
@@ -266,8 +325,23 @@ struct DamageCase {
   const char* name;
   std::string text;
   int line;
-  const char* what;  // UTF-8, part of the message
+  const char* what;               // UTF-8, part of the message
+  const char* reason = nullptr;   // UTF-8, checked where given
 };
+
+// A file of `count` customers whose lines end in `end`; `stated` is the count it gives.
+std::string WithCustomers(int count, const std::string& end = "\r\n", int stated = -1) {
+  auto lines = ValidLines();
+  lines[19] = std::to_string(stated < 0 ? count : stated);
+  lines.resize(21);
+  for (int i = 0; i < count; ++i) {
+    const auto block = ValidLines();
+    lines.insert(lines.end(), block.begin() + 21, block.end());
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
 
 std::vector<DamageCase> DamageCases() {
   const auto with = [](int line, std::string value) {
@@ -282,6 +356,19 @@ std::vector<DamageCase> DamageCases() {
   };
   auto noRemarkLine = Join(ValidLines());
   noRemarkLine.resize(noRemarkLine.size() - std::string("Bemerkung\r\n").size());
+  const auto edited = [](std::vector<std::pair<int, std::string>> changes) {
+    auto lines = ValidLines();
+    for (auto& [line, value] : changes) lines[static_cast<std::size_t>(line - 1)] = std::move(value);
+    return Join(lines);
+  };
+  constexpr const char* kCharset = "Zeichensatz";
+  constexpr const char* kInUtf8 = "die Datei ist in UTF-8 gespeichert, erwartet wird Windows-1252 (ANSI)";
+  // A name too long only in UTF-8, in the last customer, behind the first 64 KiB of an
+  // otherwise ASCII file.
+  std::string lateUtf8 = WithCustomers(1000);
+  lateUtf8.replace(lateUtf8.rfind("Name"), 4, "Müller & Söhne GmbH");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : Join(ValidLines())) utf16 += std::string{c, '\0'};
   return {
       {"EmptyFile", "", 1, "Aktivität \"Dateien kopieren\""},
       {"FlagNotANumber", with(2, "ja"), 2, "Aktivität \"Kundendaten festhalten\""},
@@ -292,10 +379,32 @@ std::vector<DamageCase> DamageCases() {
       {"ReleaseDateTooLong", with(19, "17.12.2026"), 19, "Freigabedatum"},
       {"CountNotANumber", with(20, "eins"), 20, "Anzahl der Kunden"},
       {"CountFarBeyondTheData", with(20, "1000000"), 20, "Anzahl der Kunden"},
-      {"CountLargerThanBlocks", with(20, "2"), 34, "Kunde 2 von 2, Nummer"},
-      {"MissingLinesInHeader", cut(15), 15, "Rückführung 1"},
-      {"BlockCutShort", cut(27), 27, "Kunde 1 von 1, Telefon"},
-      {"MissingRemarkLine", noRemarkLine, 33, "Kunde 1 von 1, Bemerkung"},
+      // a missing value is reported at the line where it would have stood
+      {"CountLargerThanBlocks", with(20, "2"), 35, "Kunde 2 von 2, Nummer"},
+      {"MissingLinesInHeader", cut(15), 16, "Rückführung 1"},
+      {"BlockCutShort", cut(27), 28, "Kunde 1 von 1, Telefon"},
+      {"MissingRemarkLine", noRemarkLine, 34, "Kunde 1 von 1, Bemerkung"},
+      {"LastLineWithoutLineEnd", cut(15).substr(0, cut(15).size() - 2), 16, "Rückführung 1"},
+      // customer blocks beyond the count would be lost at the next save
+      {"CountSmallerThanBlocks", WithCustomers(2, "\r\n", 1), 35, "nach Kunde 1 von 1",
+       "weiterer Text \"1\", die Anzahl der Kunden in Zeile 20 ist 1"},
+      {"CountZeroWithABlock", with(20, "0"), 22, "nach der Kennzeile"},
+      {"TextAfterTheLastCustomer", Join(ValidLines()) + "\r\n  Nachtrag\r\n", 36, "nach Kunde 1 von 1"},
+      {"TextAfterTheDosEndMark", Join(ValidLines()) + "\x1a\r\n\x1a", 36, "nach Kunde 1 von 1"},
+      {"RecordDateTooLong", with(29, "15.03.2026"), 29, "Kunde 1 von 1, Datum"},
+      {"ReleaseDateYearNotOfTheOldForm", with(19, "17.12.226"), 19, "Freigabedatum"},
+      {"CrInsideAPath", with(5, "/a/pr\rog.exe"), 5, "Quelldatei"},
+      // what is wrong with the whole file rather than with the value where reading stopped
+      {"CrOnlyLineEnds", WithCustomers(1, "\r"), 1, "Zeilenenden",
+       "die Zeilen enden nur mit CR, erwartet werden CR LF oder LF"},
+      {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + Join(ValidLines()), 1, kCharset, kInUtf8},
+      {"Utf16", utf16, 1, kCharset, "die Datei ist in UTF-16 gespeichert, erwartet wird Windows-1252 (ANSI)"},
+      {"Utf8NameTooLong", with(23, "Müller & Söhne GmbH"), 23, kCharset, kInUtf8},
+      // named at the first UTF-8 character, although reading stopped at the ID
+      {"Utf8DamageElsewhere", edited({{24, "Weiß"}, {32, "4x2"}}), 24, kCharset, kInUtf8},
+      {"Utf8NameTooLongBehindTheHead", lateUtf8, 23 + 13 * 999, kCharset, kInUtf8},
+      // CP1252 text is not taken for UTF-8
+      {"Cp1252NameTooLong", with(23, Ansi("Müller & Söhne GmbH & Co")), 23, "Kunde 1 von 1, Name", "länger als 20 Zeichen"},
       {"NameTooLong", with(23, "ABCDEFGHIJKLMNOPQRSTU"), 23, "Kunde 1 von 1, Name"},
       {"PostalCodeTooLong", with(26, "123456"), 26, "Kunde 1 von 1, PLZ"},
       {"RemarkTooLong", with(34, std::string(61, 'r')), 34, "Kunde 1 von 1, Bemerkung"},
@@ -326,6 +435,9 @@ TEST_P(DamagedFileTest, ChangesNothingAndNamesFileAndLine) {
   const std::string message = Cp1252ToUtf8(feedback.errors[0].text);
   EXPECT_NE(message.find("Die Parameterdatei " + path + " ist beschädigt"), std::string::npos) << message;
   EXPECT_NE(message.find("Zeile " + std::to_string(c.line) + ", " + c.what + ":"), std::string::npos) << message;
+  if (c.reason) {
+    EXPECT_NE(message.find(std::string(": ") + c.reason + ".\n"), std::string::npos) << message;
+  }
   EXPECT_NE(message.find("Es wurde nichts geändert."), std::string::npos) << message;
   EXPECT_EQ(feedback.busyDepth, 0);
   EXPECT_FALSE(feedback.busyDuringError);
@@ -340,10 +452,56 @@ TEST(ParaFileRead, TheValidBaseOfTheDamageCasesReads) {
   EXPECT_EQ(set.Addresses.Count(), 1);
 }
 
+// The old program wrote the year less 1900, three digits from 2000 on.
+std::string WithOldDates() {
+  auto lines = ValidLines();
+  lines[18] = "17.12.126";
+  lines[28] = "15.03.100";
+  return Join(lines);
+}
+
+TEST(ParaFileRead, ThreeDigitYearsOfTheOldProgramReadAsTwoDigits) {
+  const struct {
+    int line;
+    const char* old;
+    const char* read;
+  } cases[] = {
+      {19, "17.12.126", "17.12.26"}, {19, "12/24/100", "12/24/00"}, {19, "01.01.199", "01.01.99"},
+      {29, "15.03.126", "15.03.26"}, {29, "01.01.100", "01.01.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old);
+    auto lines = ValidLines();
+    lines[static_cast<std::size_t>(c.line - 1)] = c.old;
+    TempDir dir;
+    WriteFileBytes(dir.File("alt.vlx"), Join(lines));
+    RecordingFeedback feedback;
+    TParaSet set;
+    ASSERT_EQ(ReadParaFile(dir.File("alt.vlx"), set, feedback), 1);
+    EXPECT_EQ(c.line == 19 ? set.ReleaseDate : set.Addresses.At(0).Date.str(), c.read);
+    ASSERT_EQ(WriteParaFile(dir.File("neu.vlx"), set, feedback), 1);
+    lines[static_cast<std::size_t>(c.line - 1)] = c.read;
+    EXPECT_EQ(ReadFileBytes(dir.File("neu.vlx")), Join(lines));
+  }
+}
+
+TEST(ParaFileRead, BlankLinesAndADosEndMarkMayFollowTheLastCustomer) {
+  const std::string base = Join(ValidLines());
+  TParaSet expected;
+  ASSERT_FALSE(ParseParaText(base, expected));
+  for (const std::string& text : {base + "\r\n\r\n", base + "  \r\n\t\n \r\n", base + "\x1a", base + "\r\n\x1a\r\n",
+                                  base.substr(0, base.size() - 2)}) {
+    TParaSet set;
+    const auto damage = ParseParaText(text, set);
+    EXPECT_FALSE(damage) << damage->line << " " << damage->reason;
+    EXPECT_EQ(set, expected);
+  }
+}
+
 TEST(ParaFileRead, PiecesOfAnySizeReadTheSame) {
   // The reader of a file gets its bytes in pieces; values and line ends cut at a piece's
   // border must read as if whole.
-  std::vector<std::string> texts = {ParaFileText(FullSet()), Join(ValidLines())};
+  std::vector<std::string> texts = {ParaFileText(FullSet()), Join(ValidLines()), WithOldDates()};
   for (const DamageCase& c : DamageCases()) texts.push_back(c.text);
   for (const std::string& text : texts) {
     TParaSet whole;
@@ -363,23 +521,20 @@ TEST(ParaFileRead, PiecesOfAnySizeReadTheSame) {
   }
 }
 
-TEST(ParaFileRead, PipeWithAHugeCustomerCount) {
-  // A pipe does not tell its size, so the count cannot be checked against it up front;
-  // the reader must still not try to make room for two billion records.
+TEST(ParaFileRead, InputsThatAreNoRegularFilesCannotBeRead) {
+  // A pipe or a device never ends or blocks; it counts as a file that cannot be read.
   TempDir dir;
   const std::string fifo = dir.File("rohr.vlx");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> lines = ValidLines();
-  lines[19] = "2000000000";
-  std::thread writer([&] { WriteFileBytes(fifo, Join(lines)); });
-  RecordingFeedback feedback;
-  TParaSet set = FullSet();
-  EXPECT_EQ(ReadParaFile(fifo, set, feedback), -1);
-  writer.join();
-  EXPECT_EQ(set, FullSet());
-  ASSERT_EQ(feedback.errors.size(), 1u);
-  EXPECT_NE(feedback.errors[0].text.find("Zeile 34, Kunde 2 von 2000000000, Nummer"), std::string::npos)
-      << feedback.errors[0].text;
+  std::filesystem::create_directory(dir.File("ordner.vlx"));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.File("ordner.vlx")}) {
+    RecordingFeedback feedback;
+    TParaSet set = FullSet();
+    EXPECT_EQ(ReadParaFile(path, set, feedback), -1) << path;
+    EXPECT_EQ(set, FullSet()) << path;
+    ASSERT_EQ(feedback.errors.size(), 1u) << path;
+    EXPECT_EQ(feedback.errors[0].text, FileErrorText(path, -1)) << path;
+  }
 }
 
 TEST(ParaFileWrite, LineBreaksInTheRemarkBecomeBlanks) {
@@ -420,7 +575,8 @@ TEST(ParaFileWrite, ThroughASymbolicLinkReplacesTheLinkedFile) {
 TEST(ParaFileWrite, TargetThatCannotBeCreated) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("ordner.vlx"));
-  for (const std::string& path : {dir.File("fehlt/p.vlx"), dir.File("ordner.vlx")}) {
+  ASSERT_EQ(::mkfifo(dir.File("leitung.vlx").c_str(), 0600), 0);
+  for (const std::string& path : {dir.File("fehlt/p.vlx"), dir.File("ordner.vlx"), dir.File("leitung.vlx")}) {
     RecordingFeedback feedback;
     EXPECT_EQ(WriteParaFile(path, NewSet(), feedback), -2);
     ASSERT_EQ(feedback.errors.size(), 1u);
@@ -430,6 +586,112 @@ TEST(ParaFileWrite, TargetThatCannotBeCreated) {
                    " schreibgeschützt ist."));
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("ordner.vlx")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("leitung.vlx")));
+}
+
+// Saving keeps what else refers to the file: further hard links (the file is written in
+// place), a chain of symbolic links (the file at its end is replaced), owner, group and
+// permissions.
+TEST(ParaFileWrite, KeepsHardLinksSymbolicLinksOwnerAndPermissions) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* saved;  // the path saved to
+    const char* file;   // the file that holds the parameter set afterwards
+    const char* hardLink;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"plain file", "p.vlx", "p.vlx", nullptr, false},
+      {"hard link", "p.vlx", "p.vlx", "kopie.vlx", true},
+      {"chain of symbolic links", "link.vlx", "sub/echt.vlx", nullptr, false},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    WriteFileBytes(dir.File(c.file), "alt");
+    ::chmod(dir.File(c.file).c_str(), 0604);
+    if (root) {
+      ASSERT_EQ(::chown(dir.File(c.file).c_str(), 65534, 65534), 0);
+    }
+    if (c.hardLink) fs::create_hard_link(dir.File(c.file), dir.File(c.hardLink));
+    if (std::string(c.saved) != c.file) {
+      fs::create_symlink("sub/mitte.vlx", dir.File(c.saved));
+      fs::create_symlink("echt.vlx", dir.File("sub/mitte.vlx"));
+    }
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(dir.File(c.file).c_str(), &before), 0);
+    RecordingFeedback feedback;
+
+    ASSERT_EQ(WriteParaFile(dir.File(c.saved), FullSet(), feedback), 1);
+
+    EXPECT_EQ(ReadFileBytes(dir.File(c.file)), ParaFileText(FullSet()));
+    if (c.hardLink) {
+      EXPECT_EQ(ReadFileBytes(dir.File(c.hardLink)), ParaFileText(FullSet()));
+    }
+    if (std::string(c.saved) != c.file) {
+      EXPECT_TRUE(fs::is_symlink(dir.File(c.saved)));
+      EXPECT_TRUE(fs::is_symlink(dir.File("sub/mitte.vlx")));
+    }
+    ASSERT_EQ(::stat(dir.File(c.file).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  }
+}
+
+TEST(ParaFileWrite, WritableFileInAReadOnlyDirectory) {
+  // As an ordinary user (permissions do not bind root): the directory admits no new
+  // file, so the file is written in place.
+  TempDir dir;
+  test::OpenToEveryone(dir.path());
+  const std::string sub = dir.File("nur-lesen");
+  std::filesystem::create_directory(sub);
+  const std::string path = sub + "/p.vlx";
+  WriteFileBytes(path, ParaFileText(NewSet()));
+  ::chmod(path.c_str(), 0666);
+  ::chmod(sub.c_str(), 0555);
+
+  const int result = test::RunUnprivileged([&] {
+    RecordingFeedback feedback;
+    return WriteParaFile(path, FullSet(), feedback);
+  });
+
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFileBytes(path), ParaFileText(FullSet()));
+}
+
+// A save killed at any moment leaves the previous or the new file, whole.
+TEST(ParaFileWrite, KilledAtAnyMomentTheFileIsOldOrNew) {
+  TempDir dir;
+  const std::string path = dir.File("p.vlx");
+  TParaSet big = FullSet();
+  for (int i = 0; i < 30000; ++i) big.Addresses.Add(big.Addresses.At(i % 3));
+  const std::string old = ParaFileText(NewSet()), saved = ParaFileText(big);
+  RecordingFeedback feedback;
+  const auto once = test::TimeOf([&] { ASSERT_EQ(WriteParaFile(path, big, feedback), 1); });
+  WriteFileBytes(path, old);
+  bool replaced = false;
+  const bool allKilled = test::KillAtRandomMoments(
+      15, 2 * once, 7,
+      [&](int) {
+        RecordingFeedback quiet;
+        return WriteParaFile(path, big, quiet) == 1;
+      },
+      [&](int round) {
+        const std::string now = ReadFileBytes(path);
+        ASSERT_TRUE(now == old || now == saved) << "round " << round << ": " << now.size() << " bytes";
+        replaced = replaced || now == saved;
+        if (now == saved) WriteFileBytes(path, old);
+      });
+  ASSERT_TRUE(allKilled) << "a save failed";
+  EXPECT_TRUE(replaced) << "no save was ever complete";
+  ASSERT_EQ(WriteParaFile(path, big, feedback), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+      << "a temporary file was left";
 }
 
 TEST(ParaFileWrite, FailedWriteLeavesThePreviousFileIntact) {
@@ -451,6 +713,99 @@ TEST(ParaFileWrite, FailedWriteLeavesThePreviousFileIntact) {
   EXPECT_EQ(feedback.errors.size(), 1u);
   EXPECT_EQ(ReadFileBytes(path), previous);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+struct UnwritableCase {
+  const char* name;
+  std::function<void(TParaSet&)> change;
+  std::string what;  // UTF-8
+  const char* reason;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnwritableValueTest : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableValueTest, IsRefusedAndNothingIsWritten) {
+  const UnwritableCase& c = GetParam();
+  TParaSet set = FullSet();
+  c.change(set);
+  TempDir dir;
+  const std::string path = dir.File("p.vlx");
+  WriteFileBytes(path, "bisher");
+  RecordingFeedback feedback;
+  EXPECT_EQ(WriteParaFile(path, set, feedback), -2);
+  EXPECT_EQ(ReadFileBytes(path), "bisher");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  ASSERT_EQ(feedback.errors.size(), 1u);
+  EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei speichern"));
+  EXPECT_EQ(Cp1252ToUtf8(feedback.errors[0].text), "Die Parameterdatei " + path + " wurde nicht gespeichert.\n" + c.what +
+                                                       ": " + c.reason + ".\nEs wurde nichts geschrieben.");
+  // Nor is a new file created.
+  EXPECT_EQ(WriteParaFile(dir.File("neu.vlx"), set, feedback), -2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("neu.vlx")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParaFile, UnwritableValueTest,
+    testing::Values(
+        UnwritableCase{"LineFeedInTheSourcePath", [](TParaSet& s) { s.SourceFile = "/home/a\nb/prog.exe"; },
+                       "Quelldatei \"/home/a?b/prog.exe\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"CrInTheTargetDirectory", [](TParaSet& s) { s.TargetDir = "/media/disk\r/"; },
+                       "Zielverzeichnis \"/media/disk?/\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"EmptySourcePath", [](TParaSet& s) { s.SourceFile = ""; }, "Quelldatei \"\"", "ist leer"},
+        UnwritableCase{"TargetDirectoryEndingInABlank", [](TParaSet& s) { s.TargetDir = "/media/disk 2/ "; },
+                       "Zielverzeichnis \"/media/disk 2/ \"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+        UnwritableCase{"SourcePathTooLong", [](TParaSet& s) { s.SourceFile = "/" + std::string(4095, 'p'); },
+                       "Quelldatei \"/ppppppppppppppppppppppppppppp...\"", "länger als 4095 Zeichen"},
+        UnwritableCase{"EmptyFurtherFileName", [](TParaSet& s) { s.MoreFiles.Add(""); },
+                       "weitere Datei 3 von 3 \"\"", "ist leer"},
+        UnwritableCase{"FurtherFileNameWithALineFeed", [](TParaSet& s) { s.MoreFiles.Add("zwei\nZeilen.txt"); },
+                       "weitere Datei 3 von 3 \"zwei?Zeilen.txt\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"FurtherFileNameWithALeadingBlank", [](TParaSet& s) { s.MoreFiles.Add(" vorn.txt"); },
+                       "weitere Datei 3 von 3 \" vorn.txt\"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+        UnwritableCase{"FurtherFileNameEndingInATab", [](TParaSet& s) { s.MoreFiles.Add("hinten.txt\t"); },
+                       "weitere Datei 3 von 3 \"hinten.txt?\"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+        UnwritableCase{"TooManyFurtherFiles",
+                       [](TParaSet& s) {
+                         for (int i = 0; i < 32766; ++i) s.MoreFiles.Add("f");
+                       },
+                       "Anzahl der weiteren Dateien", "32768, höchstens möglich sind 32767"},
+        UnwritableCase{"EmptyReleaseDate", [](TParaSet& s) { s.ReleaseDate = ""; }, "Freigabedatum \"\"", "ist leer"},
+        UnwritableCase{"ReleaseDateWithABlank", [](TParaSet& s) { s.ReleaseDate = "17.12 26"; },
+                       "Freigabedatum \"17.12 26\"", "enthält ein Leerzeichen oder einen Tabulator"},
+        UnwritableCase{"ReleaseDateWithALineFeed", [](TParaSet& s) { s.ReleaseDate = "17.12.2\n"; },
+                       "Freigabedatum \"17.12.2?\"", "enthält einen Zeilenumbruch"},
+        UnwritableCase{"ReleaseDateTooLong", [](TParaSet& s) { s.ReleaseDate = "17.12.2026"; },
+                       "Freigabedatum \"17.12.2026\"", "länger als 8 Zeichen"},
+        UnwritableCase{"PaymentNotANumber",
+                       [](TParaSet& s) {
+                         TAddressRecord r = s.Addresses.GetRecord(1);
+                         r.Payment = std::numeric_limits<float>::quiet_NaN();
+                         s.Addresses.SetRecord(1, r);
+                       },
+                       "Kunde 2 von 3 (Nummer 2), Betrag", "keine endliche Zahl"},
+        UnwritableCase{"PaymentInfinite",
+                       [](TParaSet& s) {
+                         TAddressRecord r = s.Addresses.GetRecord(2);
+                         r.Payment = -std::numeric_limits<float>::infinity();
+                         s.Addresses.SetRecord(2, r);
+                       },
+                       "Kunde 3 von 3 (Nummer -3), Betrag", "keine endliche Zahl"}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+TEST(ParaFileWrite, ValuesAtTheirLimitsReadBack) {
+  TParaSet set = FullSet();
+  set.SourceFile = "/" + std::string(4094, 'p');
+  set.TargetDir = "/mit\tTab und  Blanks/";
+  set.MoreFiles.Clear();
+  for (int i = 0; i < 32767; ++i) set.MoreFiles.Add("datei " + std::to_string(i));
+  set.ReleaseDate = "31.12.93";
+  EXPECT_FALSE(UnwritableValue(set));
+  TParaSet loaded;
+  const auto damage = ParseParaText(ParaFileText(set), loaded);
+  ASSERT_FALSE(damage) << damage->line << " " << damage->reason;
+  EXPECT_EQ(loaded, set);
 }
 
 TEST(FileError, TextsAndOtherCodes) {

@@ -38,6 +38,23 @@ TEST(Cp1252, RefusesWhatItCannotHoldOrMalformedUtf8) {
     EXPECT_FALSE(Utf8ToCp1252(bad).has_value()) << bad;
 }
 
+TEST(Cp1252, Utf8SequenceLength) {
+  const struct {
+    const char* text;
+    std::size_t pos;
+    std::size_t length;
+  } cases[] = {
+      {"a", 0, 1},          {"\xC3\xBC", 0, 2},  {"x\xE2\x82\xAC", 1, 3}, {"\xF0\x9F\x98\x80", 0, 4},
+      {"\xC3\xBC", 1, 0},   // a continuation byte starts nothing
+      {"\xFC", 0, 0},        // CP1252 "ü"
+      {"\xE2\x82", 0, 0},   // cut at the end
+      {"\xC0\x80", 0, 0},   // overlong
+      {"\xED\xA0\x80", 0, 0},  // surrogate
+      {"a", 1, 0},          // behind the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8SequenceLength(c.text, c.pos), c.length) << c.text << " " << c.pos;
+}
+
 TEST(Cp1252, AnsiReplacesWhatItCannotHold) {
   EXPECT_EQ(Ansi("Prüfen Sie"), "Pr\xFC" "fen Sie");
   EXPECT_EQ(Ansi("a日b"), "a?b");

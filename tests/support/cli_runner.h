@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built vendolux-cli as a separate process and captures what it printed.
+// Runs the built vendolux-cli as a separate process and captures what it printed. A run
+// that takes more than a minute is killed.
 #include <string>
 #include <vector>
 
@@ -12,5 +13,15 @@ struct CliResult {
 };
 
 CliResult RunCli(const std::vector<std::string>& args);
+
+// Where the standard output of a run goes when it cannot be written.
+enum class BrokenOutput {
+  kDiskFull,    // /dev/full: every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose reading end is closed; SIGPIPE as by default
+  kClosed,      // no descriptor 1 at all
+};
+
+// Runs vendolux-cli with such an output; `out` of the result stays empty.
+CliResult RunCliWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output);
 
 }  // namespace vlx::test

@@ -10,6 +10,7 @@ std::string ChangeName(WorkspaceChange change) {
     case WorkspaceChange::DiskSettings: return "disk settings";
     case WorkspaceChange::ArchiveCommands: return "archive commands";
     case WorkspaceChange::Customers: return "customers";
+    case WorkspaceChange::ChartWindow: return "chart window";
   }
   return "?";
 }

@@ -104,6 +104,79 @@ void ScriptedDialogs::RepaintNow() {
   log.push_back("repaint");
 }
 
+bool ScriptedDialogs::AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+                              std::size_t maxLength) {
+  lineInputs.push_back({caption, prompt, buffer, maxLength});
+  log.push_back("line");
+  std::optional<std::string> typed;
+  if (!lines.empty()) {
+    typed = lines.front();
+    lines.pop_front();
+  }
+  if (!typed) return false;
+  buffer = *typed;
+  return true;
+}
+
+void ScriptedDialogs::ShowInformation(const std::string& caption, const std::string& text) {
+  informations.push_back({caption, text});
+  log.push_back("information");
+}
+
+bool ScriptedDialogs::ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
+                                         TStringArray& names, int& addMode) {
+  archiveDialogs.push_back({caption, helpContext, buffer, addMode, {names.begin(), names.end()}});
+  log.push_back("choice");
+  std::optional<ArchiveFiles> chosen;
+  if (!archiveFiles.empty()) {
+    chosen = archiveFiles.front();
+    archiveFiles.pop_front();
+  }
+  if (!chosen) return false;
+  buffer = chosen->directory;
+  names.Clear();
+  for (const std::string& name : chosen->names) names.Add(name);
+  if (chosen->addMode) addMode = *chosen->addMode;
+  return true;
+}
+
+bool ScriptedDialogs::ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                                           TStringArray& names) {
+  archiveDialogs.push_back({caption, helpContext, archivePath, -1, {names.begin(), names.end()}});
+  log.push_back("choice");
+  std::optional<std::vector<std::string>> chosen;
+  if (!memberSelections.empty()) {
+    chosen = memberSelections.front();
+    memberSelections.pop_front();
+  }
+  if (!chosen) return false;
+  names.Clear();
+  for (const std::string& name : *chosen) names.Add(name);
+  return true;
+}
+
+bool ScriptedDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) {
+  keyDialogs.push_back({cipher, keys});
+  log.push_back("keys");
+  std::optional<std::array<std::int16_t, 3>> answer;
+  if (!keyAnswers.empty()) {
+    answer = keyAnswers.front();
+    keyAnswers.pop_front();
+  }
+  if (!answer) return false;
+  keys = *answer;
+  return true;
+}
+
+int ScriptedDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
+  progressRuns.push_back({caption, text, {}});
+  log.push_back("progress");
+  const std::size_t run = progressRuns.size() - 1;
+  const int result = job([this, run](int percent) { progressRuns[run].percents.push_back(percent); });
+  log.push_back("progress closed");
+  return result;
+}
+
 bool ScriptedDialogs::AskAddress(const std::string& caption, AddressInput& values) {
   addressesAsked.push_back({caption, values});
   log.push_back("address");

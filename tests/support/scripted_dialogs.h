@@ -1,6 +1,8 @@
 #pragma once
 // The dialogs of a command for tests: questions and selections are answered from
 // queues, and everything shown is recorded; `log` keeps the order of what happened.
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -62,6 +64,64 @@ class ScriptedDialogs final : public UserDialogs {
   bool ChooseDirectory(const std::string& caption, int helpContext, std::string& buffer) override;
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
+
+  // --- One line of input, information ---
+  struct LineInput {
+    std::string caption;
+    std::string prompt;
+    std::string start;  // the text the edit line started with
+    std::size_t maxLength;
+  };
+  struct Message {
+    std::string caption;
+    std::string text;
+  };
+  // AskLine: the text typed before OK; nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<std::string>> lines;
+  std::vector<LineInput> lineInputs;
+  std::vector<Message> informations;  // log: "line", "information"
+
+  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
+               std::size_t maxLength) override;
+  void ShowInformation(const std::string& caption, const std::string& text) override;
+  // --- Archive manager ---
+  struct ArchiveFiles {
+    std::string directory;
+    std::vector<std::string> names;
+    std::optional<int> addMode;  // the mode box's choice; nullopt keeps the mode
+  };
+  struct ArchiveDialog {
+    std::string caption;
+    int helpContext;
+    std::string start;                // the buffer, or the archive shown
+    int addMode = -1;                 // the mode the add dialog opened with
+    std::vector<std::string> listed;  // the members offered
+  };
+  // ChooseArchiveFiles and ChooseArchiveMembers: nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<ArchiveFiles>> archiveFiles;
+  std::deque<std::optional<std::vector<std::string>>> memberSelections;
+  std::vector<ArchiveDialog> archiveDialogs;
+  bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names,
+                          int& addMode) override;
+  bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
+                            TStringArray& names) override;
+  // --- Krypto ---
+  // Key dialogs: the values OK stores; nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<std::array<std::int16_t, 3>>> keyAnswers;
+  struct KeyDialog {
+    int cipher;
+    std::array<std::int16_t, 3> shown;
+  };
+  std::vector<KeyDialog> keyDialogs;
+  struct ProgressRun {
+    std::string caption;
+    std::string text;
+    std::vector<int> percents;  // every report, in order
+  };
+  std::vector<ProgressRun> progressRuns;
+  bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) override;
+  // Runs the job at once, logging "progress" and "progress closed" around it.
+  int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) override;
 
   // --- Address input dialog ---
   struct AddressAsked {

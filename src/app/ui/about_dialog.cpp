@@ -6,10 +6,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/ui/tool_bar.h"
+#include "platform/ui/dialog_buttons.h"
 
 namespace vlx {
 
@@ -60,9 +60,7 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   buttons->setCenterButtons(true);
-  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-  ok->setText(QStringLiteral("OK"));
-  ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  DressDialogButton(buttons->button(QDialogButtonBox::Ok), DialogButton::Ok);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
   auto* layout = new QVBoxLayout(this);

@@ -4,8 +4,11 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/main_window.h"
 #include "params/ui/params_commands.h"
+#include "analysis/ui/analysis_commands.h"
+#include "krypto/ui/krypto_commands_ui.h"
 #include "diskwriter/ui/diskwriter_commands.h"
 #include "platform/ui/help_opener.h"
+#include "lha/ui/lha_commands.h"
 
 namespace vlx {
 
@@ -27,6 +30,9 @@ void RegisterShellCommands(TMainWindow& window) {
 void RegisterCommandHandlers(TMainWindow& window) {
   RegisterShellCommands(window);
   RegisterParamsCommands(window, window.Workspace());
+  RegisterAnalysisCommands(window, window.Workspace());
+  RegisterLhaCommands(window, window.Workspace());
+  RegisterKryptoCommands(window, window.Workspace());
   RegisterDiskwriterCommands(window, window.Workspace());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/start_up.h"
+#include "app/ui/application.h"
 #include "app/ui/command_registry.h"
 #include "app/ui/main_window.h"
 #include "platform/cp1252.h"
@@ -41,7 +42,7 @@ class FirstPaintMarker : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  vlx::TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vendolux"));
 
   std::vector<std::string> arguments;

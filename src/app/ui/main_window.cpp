@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/command_ids.h"
+#include "addresses/address_command_rules.h"
 #include "app/close_query.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
@@ -27,6 +28,17 @@ constexpr int kTileSize = 120;
 constexpr int kToolBarHeight = 40;
 
 std::size_t ModeIndex(MenuId menu) { return static_cast<std::size_t>(menu); }
+
+// 230 follows the customers and the chart window; the main menu checks it while the
+// window is open.
+void ApplyAnalysisCommandState(TMainWindow& window, const TWorkspace& workspace) {
+  const bool open = workspace.ChartWindowOpen();
+  window.EnableCommand(cm::Analysis, AnalysisCommandEnabled(workspace.ParaSet().Addresses.Count(), open));
+  if (QAction* item = window.MenuItem(MenuId::Main, cm::Analysis)) {
+    item->setCheckable(open);
+    item->setChecked(open);
+  }
+}
 
 }  // namespace
 
@@ -176,7 +188,10 @@ void TMainWindow::WorkspaceChanged(WorkspaceChange change) {
     }
     case WorkspaceChange::Customers:
       EnableCommand(cm::AddressList, workspace_.CustomerCommandsEnabled());
-      EnableCommand(cm::Analysis, workspace_.CustomerCommandsEnabled());
+      ApplyAnalysisCommandState(*this, workspace_);
+      break;
+    case WorkspaceChange::ChartWindow:
+      ApplyAnalysisCommandState(*this, workspace_);
       break;
   }
 }

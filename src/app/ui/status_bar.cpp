@@ -1,7 +1,12 @@
 #include "app/ui/status_bar.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/ui/tool_bar.h"
 #include "platform/cp1252.h"
@@ -28,13 +33,28 @@ TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent), separator_(LoadBitmapResource(QStringLiteral("STATUSBARSEPARATOR"))) {
   fieldPos_.fill(kUnusedField);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // A slightly narrow sans, so that "SPEICHERN" fits field 0 between its separators.
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(11);
-  font.setStretch(90);
-  setFont(font);
   if (parent) parent->installEventFilter(this);
+  FollowFont();
+}
+
+void TStatusBar::FollowFont() {
+  // The fields' inside: the font's line height and a pixel above and below.
+  const int inside = std::max(kDesignLineHeight, static_cast<int>(std::ceil(QFontMetricsF(font()).height())) + 2);
+  height_ = kDesignHeight - kDesignLineHeight + inside;
+  scale_ = static_cast<double>(inside) / kDesignLineHeight;
   Place();
+  update();
+}
+
+void TStatusBar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) FollowFont();
+  QWidget::changeEvent(event);
+}
+
+int TStatusBar::ShownFieldPos(int i) const {
+  const int x = FieldPos(i);
+  // Fields at the left edge stay there.
+  return x == kUnusedField || x <= 0 ? x : static_cast<int>(std::lround(x * scale_));
 }
 
 bool TStatusBar::SetFieldPos(int i, int x) {
@@ -81,7 +101,17 @@ void TStatusBar::Redraw() {
 
 void TStatusBar::Place() {
   if (QWidget* parent = parentWidget())
-    setGeometry(0, parent->height() - kHeight, parent->width(), kHeight);
+    setGeometry(0, parent->height() - height_, parent->width(), height_);
+}
+
+// The separator bitmap is drawn for the bar's height: its three rows at the top and at the
+// bottom as they are, the rows between stretched.
+void TStatusBar::DrawSeparator(QPainter& painter, int x) const {
+  const int rows = separator_.height();
+  painter.drawPixmap(x, 1, separator_, 0, 0, kSeparatorWidth, 3);
+  painter.drawPixmap(QRect(x, 4, kSeparatorWidth, height_ - 7), separator_,
+                     QRect(0, 3, kSeparatorWidth, rows - 6));
+  painter.drawPixmap(x, height_ - 3, separator_, 0, rows - 3, kSeparatorWidth, 3);
 }
 
 bool TStatusBar::eventFilter(QObject* watched, QEvent* event) {
@@ -105,24 +135,36 @@ void TStatusBar::paintEvent(QPaintEvent*) {
   Line(painter, {r.left() + 1, bottom - 1}, {right, bottom - 1});
   Line(painter, {right - 4, r.top() + 3}, {r.left() + 2, r.top() + 3});
 
-  painter.drawPixmap(r.left() - 3, r.top() + 1, separator_);
-  painter.drawPixmap(right - 3, r.top() + 1, separator_);
+  DrawSeparator(painter, r.left() - 3);
+  DrawSeparator(painter, right - 3);
+  std::vector<int> used;  // shown positions of the fields in use, left to right
   if (!simpleMode_)
-    for (int x : fieldPos_)
-      if (x != kUnusedField) painter.drawPixmap(x, r.top() + 1, separator_);
+    for (int i = 0; i < kFieldCount; ++i)
+      if (ShownFieldPos(i) != kUnusedField) used.push_back(ShownFieldPos(i));
+  std::sort(used.begin(), used.end());
+  for (int x : used) DrawSeparator(painter, x);
 
   painter.setPen(Qt::black);
   const QFontMetrics metrics(font());
-  auto text = [&](int x, const std::string& cp1252) {
+  // A text in its field: a margin from the field's edges, cut with "…" where it does not fit.
+  auto text = [&](int x, int end, const std::string& cp1252) {
     if (cp1252.empty()) return;
-    painter.drawText(QPoint(x, 3 + metrics.ascent()),
-                     QString::fromStdString(Cp1252ToUtf8(cp1252)));
+    const int left = x + kSeparatorWidth + kTextMargin;
+    const int width = end - kTextMargin - left;
+    if (width <= 0) return;
+    const QString shown = metrics.elidedText(QString::fromStdString(Cp1252ToUtf8(cp1252)), Qt::ElideRight, width);
+    const int top = 4 + (height_ - 8 - metrics.height() + 1) / 2;
+    painter.drawText(QPoint(left, top + metrics.ascent()), shown);
   };
   if (simpleMode_) {
-    text(6, simpleText_);
+    text(0, right - 3, simpleText_);
   } else {
-    for (int i = 0; i < kFieldCount; ++i)
-      if (fieldPos_[i] != kUnusedField) text(fieldPos_[i] + 6, fieldTexts_[i]);
+    for (int i = 0; i < kFieldCount; ++i) {
+      const int x = ShownFieldPos(i);
+      if (x == kUnusedField) continue;
+      const auto next = std::upper_bound(used.begin(), used.end(), x);
+      text(x, next == used.end() ? right - 3 : *next, fieldTexts_[i]);
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The 19-pixel strip at the bottom of the main window: up to ten text fields separated
-// by a raised separator, or in simple mode one line of help text across the bar.
-// Texts are CP1252, at most 255 bytes (longer ones are cut).
+// The strip at the bottom of the main window: up to ten text fields separated by a raised
+// separator, or in simple mode one line of help text across the bar. Texts are CP1252,
+// at most 255 bytes (longer ones are cut). The bar writes in the application's font: it
+// is 19 pixels high and its fields stand where they are set for a font of 12 pixels' line
+// height; for a larger font the bar grows, and the field positions with it.
 #include <QPixmap>
 #include <QWidget>
 
@@ -35,21 +37,30 @@ class TStatusBar : public QWidget {
   void ClearSimpleText();
   const std::string& SimpleText() const { return simpleText_; }
 
-  int GetHeight() const { return kHeight; }
+  int GetHeight() const { return height_; }
+  // Where field i's separator is drawn (its position grown with the font), or
+  // kUnusedField.
+  int ShownFieldPos(int i) const;
   // Moves the bar to the bottom of its parent and paints it at once.
   void Redraw();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  static constexpr int kHeight = 19;
-  static constexpr int kSeparatorHeight = 18;
+  static constexpr int kDesignHeight = 19;
+  static constexpr int kDesignLineHeight = 12;  // the font line height the positions are made for
   static constexpr int kSeparatorWidth = 6;
+  static constexpr int kTextMargin = 3;  // between a field's edge and its text
 
+  void FollowFont();
   void Place();
+  void DrawSeparator(QPainter& painter, int x) const;
 
+  int height_ = kDesignHeight;
+  double scale_ = 1.0;
   bool simpleMode_ = false;
   QPixmap separator_;
   std::array<std::string, kFieldCount> fieldTexts_;

@@ -24,12 +24,14 @@ void LineTo(QPainter& painter, QPoint& from, QPoint to) {
 
 }  // namespace
 
-// Every pixel combined by AND with the bar's light grey (white turns into the face
-// colour), then taken halfway to the face colour, so that dark lines and strong colours
-// fade too: on a true-colour screen the AND alone hardly changes them.
+// Grey and lighter, as disabled icons look on the desktop: the pixel's brightness, with
+// black raised to mid grey, the face grey kept and white toned down, so that no colour
+// and little contrast is left.
 QRgb DimmedPixel(QRgb pixel) {
-  auto channel = [](int c) { return ((c & 0xC0) + 192) / 2; };
-  return qRgb(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)));
+  const int gray = qGray(pixel);
+  const int face = kFace.red();
+  const int out = gray <= face ? 128 + gray * (face - 128) / face : face + (gray - face) * (224 - face) / (255 - face);
+  return qRgb(out, out, out);
 }
 
 namespace {

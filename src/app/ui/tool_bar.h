@@ -17,7 +17,8 @@ namespace vlx {
 // loaded from ":/images/<name in lower case>.png". A null pixmap when there is none.
 QPixmap LoadBitmapResource(const QString& name);
 
-// How a disabled button shows one pixel of its face: dimmed towards the bar's light grey.
+// How a disabled button shows one pixel of its face: grey and lighter, the bar's light
+// grey staying as it is.
 QRgb DimmedPixel(QRgb pixel);
 
 // One button of the bar. Not a widget: the bar paints it and handles its mouse input.

@@ -1,57 +1,94 @@
 #include "diskwriter/ui/selection_dialogs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/help_opener.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/path_label.h"
+#include "platform/ui/qt_text.h"
 
 namespace vlx {
 namespace {
 
-QString FromAnsi(std::string_view text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+using RefusedName = TFileSelectionDialog::RefusedName;
 
-constexpr int kNameRole = Qt::UserRole;      // file item: CP1252 name
-constexpr int kEntryRole = Qt::UserRole + 1; // directory item: index into the listing
-constexpr int kUsableRole = Qt::UserRole + 2; // file item: false when CP1252 cannot hold its name
+constexpr int kNameRole = Qt::UserRole;       // file item: CP1252 name
+constexpr int kEntryRole = Qt::UserRole + 1;  // directory item: index into the listing
+constexpr int kProblemRole = Qt::UserRole + 2;  // file item: the NameProblem of its name
 
-// Names a refusal message lists at most.
+// Names one sentence of a refusal lists at most.
 constexpr qsizetype kMaxRefusedNamesShown = 5;
+// Characters of a name a message shows at most.
+constexpr qsizetype kMaxSubjectShown = 60;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// Names are put together, not through QString::arg, so a "%1" in a name stays as it is.
-QString RefusalText(const QStringList& names, bool directory) {
-  const QString tail = QStringLiteral(" Zeichen, die Vendolux nicht speichern kann.\n");
-  if (names.size() == 1) {
-    return QStringLiteral("Der Name ") + names.front() + QStringLiteral(" enthält") + tail +
-           (directory ? QStringLiteral("Bitte wählen Sie ein Verzeichnis mit einem anderen Namen.")
-                      : QStringLiteral("Bitte wählen Sie eine Datei mit einem anderen Namen."));
-  }
-  QString list = names.mid(0, kMaxRefusedNamesShown).join(QStringLiteral(", "));
-  if (names.size() > kMaxRefusedNamesShown) list += QStringLiteral(", …");
-  return QStringLiteral("Die Namen ") + list + QStringLiteral(" enthalten") + tail +
-         (directory ? QStringLiteral("Bitte wählen Sie Verzeichnisse mit anderen Namen.")
-                    : QStringLiteral("Bitte wählen Sie Dateien mit anderen Namen."));
+QString Quoted(const QString& name) { return QStringLiteral("„") + name + QStringLiteral("“"); }
+
+// A very long name with its middle left out, so that the box stays readable.
+QString Shortened(const QString& text) {
+  if (text.size() <= kMaxSubjectShown) return text;
+  const qsizetype half = (kMaxSubjectShown - 1) / 2;
+  return text.left(half) + QChar(0x2026) + text.right(half);
 }
 
-// Whether a typed name that CP1252 cannot hold is about a directory: the part before
-// its last "/" cannot be held, or the whole names a directory in `current`.
-bool MeansDirectory(const QString& typed, const std::string& current) {
-  const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
-  if (slash >= 0 && !Utf8ToCp1252(typed.left(slash).toStdString())) return true;
-  return QFileInfo(QDir(FromAnsi(current)), typed).isDir();
+// Names are put together, not through QString::arg, so a "%1" in a name stays as it is.
+QString ProblemSentence(QStringList names, NameProblem problem) {
+  const bool one = names.size() == 1;
+  if (problem == NameProblem::EdgeBlank)
+    for (QString& name : names) name = Quoted(name);
+  QString list = names.mid(0, kMaxRefusedNamesShown).join(QStringLiteral(", "));
+  if (names.size() > kMaxRefusedNamesShown) list += QStringLiteral(", …");
+  const QString subject = (one ? QStringLiteral("Der Name ") : QStringLiteral("Die Namen ")) + list;
+  switch (problem) {
+    case NameProblem::LineBreak:
+      return subject + (one ? QStringLiteral(" enthält einen Zeilenumbruch, den Vendolux nicht speichern kann.")
+                            : QStringLiteral(" enthalten Zeilenumbrüche, die Vendolux nicht speichern kann."));
+    case NameProblem::EdgeBlank:
+      return subject + (one ? QStringLiteral(" beginnt oder endet mit einem Leerzeichen, das Vendolux nicht "
+                                             "speichern kann.")
+                            : QStringLiteral(" beginnen oder enden mit Leerzeichen, die Vendolux nicht speichern "
+                                             "kann."));
+    case NameProblem::NotCp1252:
+    case NameProblem::None:
+      break;
+  }
+  return subject + (one ? QStringLiteral(" enthält") : QStringLiteral(" enthalten")) +
+         QStringLiteral(" Zeichen, die Vendolux nicht speichern kann.");
+}
+
+// One sentence per kind of problem, then what to do.
+QString RefusalText(const std::vector<RefusedName>& refused, bool directory) {
+  QString text;
+  for (NameProblem problem : {NameProblem::NotCp1252, NameProblem::LineBreak, NameProblem::EdgeBlank}) {
+    QStringList names;
+    for (const RefusedName& name : refused)
+      if (name.problem == problem) names << name.shown;
+    if (!names.isEmpty()) text += ProblemSentence(names, problem) + QLatin1Char('\n');
+  }
+  if (refused.size() == 1)
+    return text + (directory ? QStringLiteral("Bitte wählen Sie ein Verzeichnis mit einem anderen Namen.")
+                             : QStringLiteral("Bitte wählen Sie eine Datei mit einem anderen Namen."));
+  return text + (directory ? QStringLiteral("Bitte wählen Sie Verzeichnisse mit anderen Namen.")
+                           : QStringLiteral("Bitte wählen Sie Dateien mit anderen Namen."));
+}
+
+// A directory as the user typed or sees it: without a trailing "/", except the root.
+QString DirectoryText(const QString& directory) {
+  return directory.size() > 1 && directory.endsWith(QLatin1Char('/')) ? directory.chopped(1) : directory;
 }
 
 struct TemplateControls {
@@ -69,8 +106,49 @@ TemplateControls ControlsOf(int templateId) {
   }
 }
 
+// A list of the dialog. With the focus it shows a highlighted frame, and its current
+// entry (the first, unless the user moved) carries the focus mark; Down or Up with
+// nothing selected selects that entry, also in a list of one.
+class TSelectionList : public QListWidget {
+ public:
+  // After the list was filled anew: a current entry again, where the focus mark can show.
+  void MarkFirstIfFocused() {
+    if (hasFocus() && count() > 0 && !currentItem()) setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool done = QListWidget::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) {
+      QPainter painter(this);
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+      painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    return done;
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    MarkFirstIfFocused();
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QListWidget::focusOutEvent(event);
+    update();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (step && event->modifiers() == Qt::NoModifier && count() > 0 && selectedItems().isEmpty()) {
+      QListWidgetItem* item = currentItem() ? currentItem() : this->item(0);
+      setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+      scrollToItem(item);
+      return;
+    }
+    QListWidget::keyPressEvent(event);
+  }
+};
+
 QListWidget* MakeList(const char* objectName, bool multiple) {
-  auto* list = new QListWidget;
+  auto* list = new TSelectionList;
   list->setObjectName(QLatin1String(objectName));
   list->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   list->setMinimumWidth(130);
@@ -92,7 +170,7 @@ TFileSelectionDialog::TFileSelectionDialog(QWidget* owner, int templateId, const
                                            std::string& pathBuffer, int helpContext)
     : QDialog(owner), templateId_(templateId), helpContext_(helpContext), caption_(caption), buffer_(pathBuffer) {
   const TemplateControls controls = ControlsOf(templateId);
-  setWindowTitle(FromAnsi(caption));
+  setWindowTitle(ToQt(caption));
   setModal(true);
 
   auto* fields = new QVBoxLayout;
@@ -107,9 +185,8 @@ TFileSelectionDialog::TFileSelectionDialog(QWidget* owner, int templateId, const
     fields->addLayout(row);
     connect(nameEdit_, &QLineEdit::textChanged, this, &TFileSelectionDialog::UpdateOkButton);
   }
-  pathText_ = new QLabel;
+  pathText_ = new TPathLabel;
   pathText_->setObjectName(QStringLiteral("pathText"));
-  pathText_->setTextFormat(Qt::PlainText);
   pathText_->setMinimumWidth(100);
   pathText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   {
@@ -137,17 +214,11 @@ TFileSelectionDialog::TFileSelectionDialog(QWidget* owner, int templateId, const
   fields->addLayout(extraControls_);
 
   auto* buttons = new QVBoxLayout;
-  auto makeButton = [&](const QString& text, QStyle::StandardPixmap icon, const char* name) {
-    auto* button = new QPushButton(style()->standardIcon(icon), text);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    buttons->addWidget(button);
-    return button;
-  };
-  okButton_ = makeButton(QStringLiteral("OK"), QStyle::SP_DialogOkButton, "okButton");
+  okButton_ = MakeDialogButton(DialogButton::Ok);
   okButton_->setDefault(true);
-  QPushButton* cancel = makeButton(QStringLiteral("Abbruch"), QStyle::SP_DialogCancelButton, "cancelButton");
-  QPushButton* help = makeButton(QStringLiteral("Hilfe"), QStyle::SP_DialogHelpButton, "helpButton");
+  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
+  QPushButton* help = MakeDialogButton(DialogButton::Help);
+  for (QPushButton* button : {okButton_, cancel, help}) buttons->addWidget(button);
   buttons->addStretch(1);
   connect(okButton_, &QPushButton::clicked, this, [this] { Ok(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -169,7 +240,11 @@ void TFileSelectionDialog::showEvent(QShowEvent* event) {
 
 void TFileSelectionDialog::SetupWindow() {
   OpenAt(StartPointOf(buffer_));
-  if (nameEdit_) nameEdit_->setText(FromAnsi(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+  if (nameEdit_) {
+    nameEdit_->setText(ToQt(start_.fileName.empty() ? listing_.pattern : start_.fileName));
+    // What the user types replaces the proposal rather than being added to it.
+    nameEdit_->selectAll();
+  }
   UpdateOkButton();
 }
 
@@ -193,6 +268,7 @@ bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::
   if (fileList_) {
     ClearFileList();
     for (const auto& entry : listing_.files) AddFileItem(entry);
+    static_cast<TSelectionList*>(fileList_)->MarkFirstIfFocused();
   }
   if (dirList_) {
     const QSignalBlocker blocker(dirList_);
@@ -202,16 +278,16 @@ bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::
       auto* item = new QListWidgetItem(Utf8(ShownText(entry)), dirList_);
       item->setData(kEntryRole, static_cast<int>(i));
       // Where the entry leads; "[-/-]" and "[-~-]" say it only in short.
-      item->setToolTip(entry.usable ? FromAnsi(PathTextOf(entry.directory))
-                                    : FromAnsi(listing_.directory) + Utf8(entry.nativeName));
+      item->setToolTip(entry.usable() ? ToQt(PathTextOf(entry.directory))
+                                      : ToQt(listing_.directory) + Utf8(ShownName(entry.nativeName)));
     }
+    static_cast<TSelectionList*>(dirList_)->MarkFirstIfFocused();
   }
   return true;
 }
 
 void TFileSelectionDialog::SetPathText(const std::string& text) {
-  pathText_->setText(FromAnsi(text));
-  pathText_->setToolTip(pathText_->text());
+  pathText_->SetPath(ToQt(text));
 }
 
 void TFileSelectionDialog::ClearFileList() {
@@ -223,7 +299,7 @@ void TFileSelectionDialog::ClearFileList() {
 QListWidgetItem* TFileSelectionDialog::AddFileItem(const FileEntry& entry) {
   auto* item = new QListWidgetItem(Utf8(ShownText(entry)), fileList_);
   item->setData(kNameRole, QByteArray::fromStdString(entry.name));
-  item->setData(kUsableRole, entry.usable);
+  item->setData(kProblemRole, static_cast<int>(entry.problem));
   return item;
 }
 
@@ -231,7 +307,13 @@ std::string TFileSelectionDialog::FileItemName(const QListWidgetItem* item) {
   return item->data(kNameRole).toByteArray().toStdString();
 }
 
-bool TFileSelectionDialog::FileItemUsable(const QListWidgetItem* item) { return item->data(kUsableRole).toBool(); }
+NameProblem TFileSelectionDialog::FileItemProblem(const QListWidgetItem* item) {
+  return static_cast<NameProblem>(item->data(kProblemRole).toInt());
+}
+
+bool TFileSelectionDialog::FileItemUsable(const QListWidgetItem* item) {
+  return FileItemProblem(item) == NameProblem::None;
+}
 
 const DirEntry* TFileSelectionDialog::SelectedDirEntry() const {
   if (!dirList_) return nullptr;
@@ -241,9 +323,46 @@ const DirEntry* TFileSelectionDialog::SelectedDirEntry() const {
   return index < listing_.directories.size() ? &listing_.directories[index] : nullptr;
 }
 
-void TFileSelectionDialog::RefuseNames(const QStringList& shownNames, bool directory) {
-  MessageBoxes().Show(this, FromAnsi(caption_), RefusalText(shownNames, directory), MessageIcon::Exclamation,
-                      MessageButtons::Ok);
+void TFileSelectionDialog::RefuseNames(const std::vector<RefusedName>& names, bool directory) {
+  Tell(RefusalText(names, directory));
+}
+
+void TFileSelectionDialog::Refuse(const NameInput& input) {
+  const QString subject = Utf8(input.subject);
+  switch (input.reason) {
+    case NameInput::Empty:
+      QApplication::beep();
+      return;
+    case NameInput::NotKept:
+      RefuseNames({{subject, input.problem}}, input.aboutDirectory);
+      return;
+    case NameInput::NoSuchDirectory:
+      Tell(QStringLiteral("Das Verzeichnis ") + DirectoryText(subject) + QStringLiteral(" gibt es nicht."));
+      return;
+    case NameInput::PatternInDirectory:
+      Tell(QStringLiteral("Das Verzeichnis ") + DirectoryText(subject) +
+           QStringLiteral(" gibt es nicht.\nMuster mit * oder ? gelten nur für Dateinamen."));
+      return;
+    case NameInput::NameTooLong:
+      Tell(QStringLiteral("Der Name ") + Shortened(subject) +
+           QStringLiteral(" ist zu lang: Ein Datei- oder Verzeichnisname hat höchstens %1 Byte.")
+               .arg(kMaxNameLength));
+      return;
+    case NameInput::PathTooLong:
+      Tell(QStringLiteral("Der Pfad ") + Shortened(subject) +
+           QStringLiteral(" ist zu lang: Ein Pfad hat höchstens %1 Byte.").arg(kMaxPathLength));
+      return;
+  }
+}
+
+void TFileSelectionDialog::RefuseUnreadable(const std::string& directory) {
+  Tell(QStringLiteral("Das Verzeichnis ") + ToQt(PathTextOf(directory)) +
+       QStringLiteral(" kann nicht gelesen werden."));
+}
+
+void TFileSelectionDialog::Tell(const QString& text) {
+  QApplication::beep();
+  MessageBoxes().Show(this, ToQt(caption_), text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void TFileSelectionDialog::Ok() { accept(); }
@@ -263,24 +382,29 @@ void TFileSelectionDialog::OnDirectorySelected() {
   if (!nameEdit_) return;
   const DirEntry* entry = SelectedDirEntry();
   if (!entry) return;
-  // A name that cannot be used goes into the edit as it is; OK then refuses it.
-  nameEdit_->setText(entry->usable ? FromAnsi(NameEditTextFor(*entry, listing_.pattern))
-                                   : Utf8(entry->nativeName) + QLatin1Char('/') + FromAnsi(listing_.pattern));
+  // A name that cannot be used goes into the edit as it is shown; OK then refuses it.
+  nameEdit_->setText(entry->usable() ? ToQt(NameEditTextFor(*entry, listing_.pattern))
+                                     : Utf8(ShownName(entry->nativeName)) + QLatin1Char('/') +
+                                           ToQt(listing_.pattern));
 }
 
 void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
   const auto index = static_cast<std::size_t>(item->data(kEntryRole).toInt());
   if (index >= listing_.directories.size()) return;
-  if (!listing_.directories[index].usable) {
-    RefuseNames({Utf8(listing_.directories[index].nativeName)}, true);
+  const DirEntry& entry = listing_.directories[index];
+  if (!entry.usable()) {
+    RefuseNames({{Utf8(ShownName(entry.nativeName)), entry.problem}}, true);
     return;
   }
-  const std::string target = listing_.directories[index].directory;
+  const std::string target = entry.directory;
   if (!ListAndShow(target, listing_.pattern)) {
-    QApplication::beep();
+    RefuseUnreadable(target);
     return;
   }
-  if (nameEdit_) nameEdit_->setText(FromAnsi(listing_.pattern));
+  if (nameEdit_) {
+    nameEdit_->setText(ToQt(listing_.pattern));
+    nameEdit_->selectAll();
+  }
 }
 
 void TFileSelectionDialog::UpdateOkButton() {
@@ -309,23 +433,18 @@ void TSingleFileDialog::SetupWindow() {
 
 void TSingleFileDialog::Ok() {
   if (!NameEdit()) return;
-  const QString text = NameEdit()->text();
-  const auto typed = Utf8ToCp1252(text.toStdString());
-  if (!typed) {
-    RefuseNames({text}, MeansDirectory(text, Listing().directory));
-    return;
-  }
-  const NameInput input = InterpretNameInput(*typed, Listing());
+  const NameInput input = InterpretNameInput(NameEdit()->text().toStdString(), Listing());
   switch (input.kind) {
-    case NameInput::Invalid:
-      QApplication::beep();
+    case NameInput::Refuse:
+      Refuse(input);
       return;
     case NameInput::ChangeListing:
       if (!ListAndShow(input.directory, input.pattern)) {
-        QApplication::beep();
+        RefuseUnreadable(input.directory);
         return;
       }
-      NameEdit()->setText(FromAnsi(Listing().pattern));
+      NameEdit()->setText(ToQt(Listing().pattern));
+      NameEdit()->selectAll();
       return;
     case NameInput::Choose:
       PathBuffer() = input.path;
@@ -366,10 +485,12 @@ void TMultiFileDialog::OnSelectionChanged() {
     QListWidgetItem* item = FileList()->item(i);
     if (!item->isSelected() || FileItemUsable(item)) continue;
     item->setSelected(false);
-    if (!refused_.contains(item->text())) refused_ << item->text();
+    const bool known = std::any_of(refused_.begin(), refused_.end(),
+                                   [item](const RefusedName& name) { return name.shown == item->text(); });
+    if (!known) refused_.push_back({item->text(), FileItemProblem(item)});
   }
   // Not from inside the list's mouse handling: a modal box there would leave it mid-click.
-  if (!refused_.isEmpty() && !tellPending_) {
+  if (!refused_.empty() && !tellPending_) {
     tellPending_ = true;
     QMetaObject::invokeMethod(this, &TMultiFileDialog::TellRefused, Qt::QueuedConnection);
   }
@@ -377,7 +498,7 @@ void TMultiFileDialog::OnSelectionChanged() {
 
 void TMultiFileDialog::TellRefused() {
   tellPending_ = false;
-  if (refused_.isEmpty()) return;
+  if (refused_.empty()) return;
   RefuseNames(std::exchange(refused_, {}), false);
 }
 
@@ -415,11 +536,12 @@ void TDirectoryDialog::SetupWindow() {
 
 void TDirectoryDialog::Ok() {
   // OK with a subdirectory selected that cannot be used means to enter it: refused.
-  if (const DirEntry* entry = SelectedDirEntry(); entry && !entry->usable) {
-    RefuseNames({QString::fromStdString(entry->nativeName)}, true);
+  const NameInput input = InterpretDirectoryChoice(Listing(), SelectedDirEntry());
+  if (input.kind != NameInput::Choose) {
+    Refuse(input);
     return;
   }
-  PathBuffer() = DirectoryResultOf(PathTextOf(Listing().directory));
+  PathBuffer() = DirectoryResultOf(PathTextOf(input.path));
   accept();
 }
 

@@ -4,12 +4,15 @@
 // name edit, OK/Abbruch/Hilfe); the template number decides which controls a dialog has.
 // The caller's buffer (CP1252) is written only when a dialog ends with OK; listing a
 // directory makes it the current directory, and the one listed last stays current.
-// Names that CP1252 cannot hold are listed; choosing such a file or entering such a
-// directory is refused with a message, and the dialog stays as it was.
+// Names the program cannot keep (see NameProblem) are listed; choosing such a file or
+// entering such a directory is refused with a message, and the dialog stays as it was.
+// So is every other choice OK cannot take (a directory that does not exist or cannot be
+// read, a name too long): a beep and a message box with the reason.
 #include <QDialog>
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 #include "diskwriter/file_listing.h"
 #include "params/para_set.h"
@@ -23,6 +26,8 @@ class QPushButton;
 
 namespace vlx {
 
+class TPathLabel;
+
 // Dialog templates and the controls each has.
 enum SelectionTemplate : int {
   kSingleFileTemplate = 32507,  // name edit, path, files (single selection), directories
@@ -35,6 +40,12 @@ class TFileSelectionDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // A listed name refused, as shown, and why.
+  struct RefusedName {
+    QString shown;
+    NameProblem problem;
+  };
+
   int TemplateId() const { return templateId_; }
   int HelpContext() const { return helpContext_; }
   const DirectoryListing& Listing() const { return listing_; }
@@ -59,20 +70,25 @@ class TFileSelectionDialog : public QDialog {
   QListWidgetItem* AddFileItem(const FileEntry& entry);
   // The CP1252 name a file item stands for; empty when it is not usable.
   static std::string FileItemName(const QListWidgetItem* item);
-  // False when CP1252 cannot hold the item's name.
+  // Why the program cannot keep the item's name; false when it cannot.
+  static NameProblem FileItemProblem(const QListWidgetItem* item);
   static bool FileItemUsable(const QListWidgetItem* item);
   // The directory-list entry selected, or null.
   const DirEntry* SelectedDirEntry() const;
-  // Tells the user that these names (as shown) cannot be used: one box, caption of the
+  // Tells the user that these names cannot be used: a beep and one box, caption of the
   // dialog, exclamation icon, OK.
-  void RefuseNames(const QStringList& shownNames, bool directory);
+  void RefuseNames(const std::vector<RefusedName>& names, bool directory);
+  // The same for any refused input, with its reason.
+  void Refuse(const NameInput& input);
+  // The same for a directory that could not be listed.
+  void RefuseUnreadable(const std::string& directory);
 
   std::string& PathBuffer() { return buffer_; }
   const std::string& Caption() const { return caption_; }
   const StartPoint& Start() const { return start_; }
 
   QLineEdit* NameEdit() const { return nameEdit_; }        // 4095, or null
-  QLabel* PathText() const { return pathText_; }           // 4094
+  TPathLabel* PathText() const { return pathText_; }       // 4094
   QListWidget* FileList() const { return fileList_; }      // 4093, or null
   QListWidget* DirectoryList() const { return dirList_; }  // 4092, or null
   QPushButton* OkButton() const { return okButton_; }
@@ -87,6 +103,7 @@ class TFileSelectionDialog : public QDialog {
   void OnDirectorySelected();
   void OnDirectoryActivated(QListWidgetItem* item);
   void UpdateOkButton();
+  void Tell(const QString& text);
 
   int templateId_;
   int helpContext_;
@@ -97,7 +114,7 @@ class TFileSelectionDialog : public QDialog {
   bool setUp_ = false;
 
   QLineEdit* nameEdit_ = nullptr;
-  QLabel* pathText_ = nullptr;
+  TPathLabel* pathText_ = nullptr;
   QListWidget* fileList_ = nullptr;
   QListWidget* dirList_ = nullptr;
   QPushButton* okButton_ = nullptr;
@@ -139,7 +156,7 @@ class TMultiFileDialog : public TFileSelectionDialog {
   void TellRefused();
 
   TStringArray& names_;
-  QStringList refused_;
+  std::vector<RefusedName> refused_;
   bool tellPending_ = false;
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 // "Übersicht über Vendolux-Parameter": the settings of the parameter set, one value per
-// line beside their labels. Shows and changes nothing else.
+// line beside their labels ("label0".."label7", "value0".."value7"). Paths too long for
+// the window are shortened in the middle, whole in their tool tips; the window can be
+// made wider. Shows and changes nothing else.
 #include <QDialog>
 
 #include <string>
 
 #include "params/para_set.h"
-
-class QLabel;
 
 namespace vlx {
 
@@ -26,7 +26,6 @@ class TOverviewDialog : public QDialog {
  private:
   std::string fileName_;
   QString valueText_;
-  QLabel* values_;
 };
 
 }  // namespace vlx

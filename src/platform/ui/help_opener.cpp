@@ -1,22 +1,15 @@
 #include "platform/ui/help_opener.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QDirIterator>
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
+
+#include "platform/ui/help_window.h"
 
 namespace vlx {
-namespace {
-
-const char kHelpResource[] = ":/help";
-
-}  // namespace
 
 HelpOpener& Help() {
-  static DesktopHelpOpener desktopOpener;
-  return ReplaceableService<HelpOpener>::Current(desktopOpener);
+  static HelpWindowOpener windowOpener;
+  return ReplaceableService<HelpOpener>::Current(windowOpener);
 }
 
 HelpOpener* SetHelpOpener(HelpOpener* opener) {
@@ -26,45 +19,23 @@ HelpOpener* SetHelpOpener(HelpOpener* opener) {
 void OpenHelpContents(QWidget* owner) { Help().OpenTopic(owner, kHelpContents); }
 void OpenHelpTopic(QWidget* owner, int context) { Help().OpenTopic(owner, context); }
 
-bool ExtractHelpPages(const QString& directory) {
-  QDir target(directory);
-  if (!target.mkpath(QStringLiteral("."))) return false;
-  bool wroteAny = false;
-  const QString root = QString::fromLatin1(kHelpResource);
-  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString source = it.next();
-    const QString relative = source.mid(root.size() + 1);
-    const QString destination = target.filePath(relative);
-    QDir().mkpath(QFileInfo(destination).absolutePath());
-    QFile::remove(destination);
-    if (QFile::copy(source, destination)) {
-      // Resource copies come out read-only; keep them replaceable by the next run.
-      QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                             QFile::ReadOther);
-      wroteAny = true;
-    }
-  }
-  return wroteAny;
+QUrl HelpPageUrl(int context) {
+  const QString contents = QStringLiteral("index.html");
+  const QString page = context == kHelpContents ? contents : QStringLiteral("%1.html").arg(context);
+  if (QFile::exists(QStringLiteral(":/help/") + page)) return QUrl(QStringLiteral("qrc:/help/") + page);
+  return QUrl(QStringLiteral("qrc:/help/") + contents);
 }
 
-QUrl HelpPageUrl(const QString& directory, int context) {
-  const QString page =
-      context == kHelpContents ? QStringLiteral("index.html") : QStringLiteral("%1.html").arg(context);
-  return QUrl::fromLocalFile(QDir(directory).absoluteFilePath(page));
+HelpWindowOpener::~HelpWindowOpener() {
+  // Widgets outlive the application object only as leftovers of the process's end.
+  if (QCoreApplication::instance()) delete window_.data();
 }
 
-DesktopHelpOpener::DesktopHelpOpener(QString directory) : directory_(std::move(directory)) {}
+THelpWindow* HelpWindowOpener::Window() const { return window_.data(); }
 
-void DesktopHelpOpener::OpenTopic(QWidget*, int context) {
-  if (directory_.isEmpty()) {
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty()) cache = QDir::homePath() + QStringLiteral("/.cache");
-    directory_ = cache + QStringLiteral("/vendolux/help");
-  }
-  // Once per run, so the pages always match the program.
-  if (!extracted_) extracted_ = ExtractHelpPages(directory_);
-  QDesktopServices::openUrl(HelpPageUrl(directory_, context));
+void HelpWindowOpener::OpenTopic(QWidget* owner, int context) {
+  if (!window_) window_ = new THelpWindow;
+  window_->ShowPage(owner, HelpPageUrl(context));
 }
 
 }  // namespace vlx

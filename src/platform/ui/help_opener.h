@@ -1,9 +1,8 @@
 #pragma once
-// Help pages: HTML pages built into the program (resources/help/), a contents page
-// "index.html" and one page "<context number>.html" per topic. They are copied to a
-// directory on disk and opened in the desktop's viewer, a separate program that is
-// never waited for. A missing page is the viewer's to report.
-#include <QString>
+// Help pages: HTML pages built into the program (resources/help/, ":/help/"), a contents
+// page "index.html" and one page "<context number>.html" per topic, shown in the
+// program's own help window.
+#include <QPointer>
 #include <QUrl>
 
 #include <vector>
@@ -23,7 +22,9 @@ class HelpOpener {
   virtual void OpenTopic(QWidget* owner, int context) = 0;
 };
 
-// The opener in use (the desktop viewer unless replaced).
+class THelpWindow;
+
+// The opener in use (the help window unless replaced).
 HelpOpener& Help();
 // Replaces the opener; nullptr restores the real one. Returns the previous replacement.
 HelpOpener* SetHelpOpener(HelpOpener* opener);
@@ -32,21 +33,24 @@ HelpOpener* SetHelpOpener(HelpOpener* opener);
 void OpenHelpContents(QWidget* owner);
 void OpenHelpTopic(QWidget* owner, int context);
 
-// Copies the built-in help pages into `directory` (created if needed, existing pages
-// overwritten). False when nothing could be written.
-bool ExtractHelpPages(const QString& directory);
-// The page of a context in `directory`: index.html for kHelpContents, else "<n>.html".
-QUrl HelpPageUrl(const QString& directory, int context);
+// The page of a context: "qrc:/help/index.html" for kHelpContents, else
+// "qrc:/help/<n>.html"; the contents page for a number without a page of its own.
+QUrl HelpPageUrl(int context);
 
-class DesktopHelpOpener : public HelpOpener {
+// Shows the page in one help window, created on first use and reused after.
+class HelpWindowOpener : public HelpOpener {
  public:
-  // Pages go to `directory`; empty means the user's cache directory.
-  explicit DesktopHelpOpener(QString directory = {});
+  HelpWindowOpener() = default;
+  ~HelpWindowOpener() override;
+  HelpWindowOpener(const HelpWindowOpener&) = delete;
+  HelpWindowOpener& operator=(const HelpWindowOpener&) = delete;
+
   void OpenTopic(QWidget* owner, int context) override;
+  // The window, or null before the first request.
+  THelpWindow* Window() const;
 
  private:
-  QString directory_;
-  bool extracted_ = false;
+  QPointer<THelpWindow> window_;
 };
 
 // For tests: records the owner and context of every request.

@@ -1,15 +1,19 @@
 // The help pages in the resources: one per context number, each reachable from the
-// contents page and leading back to it, no dead links.
+// contents page and leading back to it, no dead links; shown by the help window.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "app/help_topics.h"
+#include "platform/ui/help_opener.h"
+#include "platform/ui/help_window.h"
 #include "support/ui/qt_print.h"
 
 namespace vlx {
@@ -98,6 +102,52 @@ TEST(HelpPagesTest, NoPageHoldsAWholeCustomerPlaceholder) {
     EXPECT_FALSE(text.contains(name)) << file.fileName().toStdString();
     EXPECT_FALSE(text.contains(firm)) << file.fileName().toStdString();
   }
+}
+
+// What the program opens, through the real help window: the topic's page with its title.
+TEST(HelpWindowPagesTest, EveryContextShowsItsPageWithItsTitle) {
+  HelpWindowOpener opener;
+  opener.OpenTopic(nullptr, kHelpContents);
+  ASSERT_NE(opener.Window(), nullptr);
+  QTextBrowser* browser = opener.Window()->Browser();
+  EXPECT_EQ(opener.Window()->windowTitle(), QStringLiteral("Vendolux-Hilfe: Inhalt"));
+  for (const HelpTopic& topic : HelpTopics()) {
+    opener.OpenTopic(nullptr, topic.context);
+    const QString title = QStringLiteral("Vendolux-Hilfe: ") + QString::fromUtf8(topic.title);
+    EXPECT_EQ(browser->source().path(), QStringLiteral("/") + QString::fromStdString(HelpPagePath(topic.context)))
+        << topic.context;
+    EXPECT_EQ(browser->documentTitle(), title) << topic.context;
+    EXPECT_EQ(opener.Window()->windowTitle(), title) << topic.context;
+    EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8(topic.title))) << topic.context;
+  }
+}
+
+// Every link of every page, followed in the window, leads to a page with a title.
+TEST(HelpWindowPagesTest, EveryLinkLeadsToAPage) {
+  HelpWindowOpener opener;
+  opener.OpenTopic(nullptr, kHelpContents);
+  QTextBrowser* browser = opener.Window()->Browser();
+  QDirIterator it(QStringLiteral(":/help"), {QStringLiteral("*.html")}, QDir::Files);
+  int links = 0;
+  while (it.hasNext()) {
+    const QUrl page(QStringLiteral("qrc") + it.next());
+    browser->setSource(page);
+    ASSERT_EQ(browser->source(), page);
+    QStringList hrefs;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        if (fragment.fragment().charFormat().isAnchor()) hrefs << fragment.fragment().charFormat().anchorHref();
+    EXPECT_FALSE(hrefs.isEmpty()) << page.toString().toStdString();
+    for (const QString& href : hrefs) {
+      ++links;
+      const QUrl target = page.resolved(QUrl(href));
+      browser->clear();
+      browser->setSource(target);
+      EXPECT_TRUE(browser->documentTitle().startsWith(QStringLiteral("Vendolux-Hilfe: ")))
+          << page.toString().toStdString() << " -> " << href.toStdString();
+    }
+  }
+  EXPECT_GT(links, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -290,17 +291,39 @@ INSTANTIATE_TEST_SUITE_P(
                    {{20, 20}, DimmedPixel(kBlue)}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DimmedPixelTest, FadesTowardsTheFaceGrey) {
+TEST(DimmedPixelTest, GreyAndLighterWithTheFaceKept) {
   struct Case {
     QRgb in, out;
   } cases[] = {
-      {kWhite, kFace},                                  // vanishes into the face
-      {kFace, kFace},
-      {kBlack, qRgb(96, 96, 96)},                       // dark lines turn mid grey
-      {qRgb(255, 0, 128), qRgb(192, 96, 160)},
-      {qRgb(63, 64, 191), qRgb(96, 128, 160)},          // low bits dropped first
+      {kFace, kFace},                    // the face's background stays
+      {kBlack, qRgb(128, 128, 128)},     // dark lines turn mid grey
+      {kWhite, qRgb(224, 224, 224)},     // highlights toned down
+      {qRgb(92, 52, 14), qRgb(147, 147, 147)},   // a dark brown: grey, lighter
+      {qRgb(255, 0, 0), qRgb(157, 157, 157)},    // no colour left
   };
   for (const Case& c : cases) EXPECT_EQ(QColor(DimmedPixel(c.in)), QColor(c.out));
+}
+
+// Beside its enabled form a disabled face is told apart at a glance: no colour left, and
+// much less contrast, on every face of the bar.
+TEST(DimmedPixelTest, DisabledFacesAreUnmistakable) {
+  for (const char* name : {"LHA1", "LHA2", "LHA3", "LHA4", "LHA5", "LHA6", "ADDRESS1", "ADDRESS2", "CRYPTO1",
+                           "CRYPTO2", "CRYPTO3", "CRYPTO4", "CRYPTO5", "CRYPTO6", "CRYPTO7"}) {
+    const QImage face = LoadBitmapResource(QString::fromLatin1(name)).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(face.isNull()) << name;
+    int darkest = 255, darkestDimmed = 255, colourful = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) {
+        const QRgb pixel = face.pixel(x, y);
+        const QRgb dimmed = DimmedPixel(pixel);
+        darkest = std::min(darkest, qGray(pixel));
+        darkestDimmed = std::min(darkestDimmed, qGray(dimmed));
+        if (qRed(dimmed) != qGreen(dimmed) || qGreen(dimmed) != qBlue(dimmed)) ++colourful;
+      }
+    EXPECT_EQ(colourful, 0) << name;
+    EXPECT_GE(darkestDimmed, 128) << name;
+    EXPECT_GE(darkestDimmed - darkest, 64) << name;
+  }
 }
 
 TEST(BitmapResourcesTest, EveryBitmapExistsInItsSize) {

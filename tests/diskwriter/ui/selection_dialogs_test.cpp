@@ -16,6 +16,7 @@
 #include "platform/path.h"
 #include "platform/ui/help_opener.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/path_label.h"
 #include "support/temp_dir.h"
 #include "support/ui/qt_print.h"
 
@@ -505,6 +506,240 @@ TEST_F(SelectionDialogTest, AbbruchLeavesBufferAndArrayAndHilfeOpensTheCallersTo
     EXPECT_EQ(buffer, root_ + "a.exe") << c.context;
     EXPECT_EQ(Names(names), std::vector<std::string>{"prog.exe"}) << c.context;
   }
+}
+
+// Every input OK cannot take keeps the dialog as it was and says why.
+TEST_F(SelectionDialogTest, RefusalsSayWhy) {
+  const std::string longName = std::string(256, 'n') + ".vlx";
+  struct Case {
+    const char* what;
+    std::function<void(SelectionDialogTest&, QDialog&)> act;
+    QString text;
+  } cases[] = {
+      {"pattern in a missing directory", [](auto&, QDialog& d) { TypeName(d, "nosuch/*.vlx"), Click(d, "okButton"); },
+       "Das Verzeichnis nosuch gibt es nicht."},
+      {"missing directory", [](auto&, QDialog& d) { TypeName(d, "Sub/nosuch/"), Click(d, "okButton"); },
+       "Das Verzeichnis Sub/nosuch gibt es nicht."},
+      {"pattern in the directory part", [](auto&, QDialog& d) { TypeName(d, "*/a.vlx"), Click(d, "okButton"); },
+       "Das Verzeichnis * gibt es nicht.\nMuster mit * oder ? gelten nur für Dateinamen."},
+      {"name too long",
+       [&](auto&, QDialog& d) {
+         Child<QLineEdit>(d, "nameEdit")->setText(QString::fromStdString(longName));
+         Click(d, "okButton");
+       },
+       "Der Name " + QString(29, 'n') + "…" + QString(25, 'n') +
+           ".vlx ist zu lang: Ein Datei- oder Verzeichnisname hat höchstens 255 Byte."},
+      {"blank at the start", [](auto&, QDialog& d) { TypeName(d, " neu.vlx"), Click(d, "okButton"); },
+       "Der Name „ neu.vlx“ beginnt oder endet mit einem Leerzeichen, das Vendolux nicht speichern kann.\n"
+       "Bitte wählen Sie eine Datei mit einem anderen Namen."},
+      {"directory gone since it was listed",
+       [this](auto&, QDialog& d) {
+         fs::remove_all(dir_.path() / "Sub");
+         DoubleClick(Child<QListWidget>(d, "directoryList"), "[Sub]");
+       },
+       "Das Verzeichnis " + Dir("Sub/") + " kann nicht gelesen werden."},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(dir_.path() / "Sub");
+    fs::current_path(dir_.path());
+    boxes_.boxes.clear();
+    std::string buffer = "*.vlx";
+    TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei speichern", buffer, 1004);
+    Open(dialog);
+    c.act(*this, dialog);
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes_.boxes[0].text, c.text) << c.what;
+    EXPECT_EQ(boxes_.boxes[0].caption, "Parameterdatei speichern") << c.what;
+    EXPECT_EQ(boxes_.boxes[0].icon, MessageIcon::Exclamation) << c.what;
+    EXPECT_EQ(boxes_.boxes[0].owner, &dialog) << c.what;
+    EXPECT_TRUE(dialog.isVisible()) << c.what;
+    EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir()) << c.what;
+    EXPECT_EQ(buffer, "*.vlx") << c.what;
+    dialog.reject();
+  }
+}
+
+// Names with "*" or "?" are legal here: a listed one is chosen or entered as it is.
+TEST_F(SelectionDialogTest, ListedNamesWithPatternCharactersAreTakenAsNames) {
+  for (const char* name : {"we?rd.vlx", "weird.vlx", "st*r.vlx", "d?r/in.vlx"}) {
+    fs::create_directories((dir_.path() / name).parent_path());
+    test::WriteFileBytes(dir_.path() / name, "x");
+  }
+  struct Case {
+    const char* what;
+    std::function<void(QDialog&)> act;
+    std::string chosen;  // empty: the dialog stays open
+    QStringList files;   // then: the files it lists
+  } cases[] = {
+      {"double-click", [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "we?rd.vlx"); },
+       root_ + "we?rd.vlx", {}},
+      {"selected, OK",
+       [](QDialog& d) {
+         auto* files = Child<QListWidget>(d, "fileList");
+         files->setCurrentItem(files->findItems("st*r.vlx", Qt::MatchExactly).front());
+         Click(d, "okButton");
+       },
+       root_ + "st*r.vlx", {}},
+      {"directory selected, OK",
+       [](QDialog& d) {
+         auto* dirs = Child<QListWidget>(d, "directoryList");
+         dirs->setCurrentItem(dirs->findItems("[d?r]", Qt::MatchExactly).front());
+         Click(d, "okButton");
+       },
+       "", {"in.vlx"}},
+      {"typed pattern", [](QDialog& d) { TypeName(d, "w*.vlx"), Click(d, "okButton"); }, "",
+       {"we?rd.vlx", "weird.vlx"}},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    std::string buffer = "*.vlx";
+    TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, 1002);
+    Open(dialog);
+    c.act(dialog);
+    if (!c.chosen.empty()) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
+      EXPECT_EQ(buffer, c.chosen) << c.what;
+    } else {
+      EXPECT_TRUE(dialog.isVisible()) << c.what;
+      EXPECT_EQ(Texts(Child<QListWidget>(dialog, "fileList")), c.files) << c.what;
+      dialog.reject();
+    }
+    EXPECT_TRUE(boxes_.boxes.empty()) << c.what;
+  }
+}
+
+// Names the parameter file cannot hold: a line break anywhere, blanks at a file name's
+// ends. Listed (line breaks shown as "↵"), refused when chosen.
+TEST_F(SelectionDialogTest, NamesWithLineBreaksOrEdgeBlanksAreRefused) {
+  for (const char* name : {"zeile\nx.txt", " vorn.txt", "dir\nbreak/a.txt"}) {
+    fs::create_directories((dir_.path() / name).parent_path());
+    test::WriteFileBytes(dir_.path() / name, "x");
+  }
+  const QString lineBreak = "Der Name zeile↵x.txt enthält einen Zeilenumbruch, den Vendolux nicht speichern kann.";
+  const QString blank =
+      "Der Name „ vorn.txt“ beginnt oder endet mit einem Leerzeichen, das Vendolux nicht speichern kann.";
+  struct Case {
+    const char* what;
+    int dialog;  // 0 single, 1 multiple files, 2 directory
+    std::function<void(QDialog&)> act;
+    QString text;
+  } cases[] = {
+      {"double-click, line break", 0, [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "zeile↵x.txt"); },
+       lineBreak + "\nBitte wählen Sie eine Datei mit einem anderen Namen."},
+      {"double-click, blank", 0, [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), " vorn.txt"); },
+       blank + "\nBitte wählen Sie eine Datei mit einem anderen Namen."},
+      {"directory double-clicked", 0,
+       [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "directoryList"), "[dir↵break]"); },
+       "Der Name dir↵break enthält einen Zeilenumbruch, den Vendolux nicht speichern kann.\n"
+       "Bitte wählen Sie ein Verzeichnis mit einem anderen Namen."},
+      {"directory dialog: selected, OK", 2,
+       [](QDialog& d) {
+         auto* dirs = Child<QListWidget>(d, "directoryList");
+         dirs->setCurrentItem(dirs->findItems("[dir↵break]", Qt::MatchExactly).front());
+         Click(d, "okButton");
+       },
+       "Der Name dir↵break enthält einen Zeilenumbruch, den Vendolux nicht speichern kann.\n"
+       "Bitte wählen Sie ein Verzeichnis mit einem anderen Namen."},
+      {"multiple: both", 1,
+       [](QDialog& d) {
+         Child<QListWidget>(d, "fileList")->selectAll();
+         Click(d, "okButton");
+       },
+       lineBreak + "\n" + blank + "\nBitte wählen Sie Dateien mit anderen Namen."},
+  };
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    boxes_.boxes.clear();
+    std::string buffer = root_ + "*.txt";
+    TStringArray names;
+    std::unique_ptr<QDialog> dialog;
+    if (c.dialog == 0)
+      dialog = std::make_unique<TSingleFileDialog>(nullptr, kSingleFileTemplate, "Quelldatei", buffer, 1101);
+    else if (c.dialog == 1)
+      dialog = std::make_unique<TMultiFileDialog>(nullptr, kMultiFileTemplate, "weitere Dateien", buffer, 1102, names);
+    else
+      dialog = std::make_unique<TDirectoryDialog>(nullptr, kDirectoryTemplate, "Zielverzeichnis", buffer, 1103);
+    Open(*dialog);
+    c.act(*dialog);
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes_.boxes[0].text, c.text) << c.what;
+    EXPECT_EQ(Child<QLabel>(*dialog, "pathText")->text(), Dir()) << c.what;
+    if (c.dialog == 1) {
+      EXPECT_EQ(Names(names), (std::vector<std::string>{"notes.txt"})) << c.what;
+    } else {
+      EXPECT_TRUE(dialog->isVisible()) << c.what;
+      EXPECT_EQ(buffer, root_ + "*.txt") << c.what;
+      dialog->reject();
+    }
+  }
+}
+
+TEST_F(SelectionDialogTest, LongPathShowsItsStartAndItsLastDirectory) {
+  std::string deep = root_;
+  for (int i = 0; i < 6; ++i) deep += "Verzeichnis-mit-langem-Namen-" + std::to_string(i) + "/";
+  deep += "Ziel/";
+  fs::create_directories(deep);
+  std::string buffer = deep;
+  TDirectoryDialog dialog(nullptr, kDirectoryTemplate, "Zielverzeichnis", buffer, 1103);
+  Open(dialog);
+  auto* path = dialog.findChild<TPathLabel*>("pathText");
+  ASSERT_NE(path, nullptr);
+  const QString full = QString::fromStdString(PathTextOf(deep));
+  EXPECT_EQ(path->text(), full);
+  EXPECT_EQ(path->toolTip(), full);
+  EXPECT_NE(path->ShownText(), full);
+  EXPECT_TRUE(path->ShownText().startsWith(full.left(4))) << path->ShownText().toStdString();
+  EXPECT_TRUE(path->ShownText().endsWith("…/Ziel")) << path->ShownText().toStdString();
+}
+
+// The keyboard: Tab into a list shows where the focus is, Down selects the only entry,
+// and a list filled anew while it has the focus keeps a current entry.
+TEST_F(SelectionDialogTest, KeyboardInTheLists) {
+  fs::create_directories(dir_.path() / "one");
+  test::WriteFileBytes(dir_.path() / "one" / "einzig.vlx", "x");
+  std::string buffer = root_ + "one/*.vlx";
+  TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Parameterdatei öffnen", buffer, 1002);
+  Open(dialog);
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* files = Child<QListWidget>(dialog, "fileList");
+  auto* dirs = Child<QListWidget>(dialog, "directoryList");
+  auto* edit = Child<QLineEdit>(dialog, "nameEdit");
+  // Typing replaces the proposed pattern, also after OK has listed a directory.
+  ASSERT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "Sub");
+  EXPECT_EQ(edit->text(), "Sub");
+  edit->setText("../");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir());
+  QTest::keyClicks(edit, "one");
+  EXPECT_EQ(edit->text(), "one");
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir("one/"));
+
+  const QColor highlight = files->palette().color(QPalette::Highlight);
+  auto frame = [](QListWidget* list) { return QColor(list->grab().toImage().pixel(0, list->height() / 2)); };
+  EXPECT_NE(frame(files), highlight);
+
+  files->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(files->hasFocus());
+  EXPECT_EQ(frame(files), highlight);
+  ASSERT_NE(files->currentItem(), nullptr);
+  EXPECT_TRUE(files->selectedItems().isEmpty());
+  QTest::keyClick(files, Qt::Key_Down);
+  EXPECT_EQ(SelectedTexts(files), QStringList{"einzig.vlx"});
+  EXPECT_EQ(Child<QLineEdit>(dialog, "nameEdit")->text(), "einzig.vlx");
+
+  dirs->setFocus(Qt::TabFocusReason);
+  EXPECT_NE(frame(files), highlight);
+  QTest::keyClick(dirs, Qt::Key_Down);  // "[..]"
+  EXPECT_EQ(Child<QLineEdit>(dialog, "nameEdit")->text(), "../*.vlx");
+  QTest::keyClick(dirs, Qt::Key_Return);  // OK: into that directory, the list filled anew
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Child<QLabel>(dialog, "pathText")->text(), Dir());
+  ASSERT_TRUE(dirs->hasFocus());
+  ASSERT_NE(dirs->currentItem(), nullptr);
+  EXPECT_EQ(dirs->currentItem()->text(), "[..]");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/command_ids.h"
 #include "params/para_file.h"
 #include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/ui/path_label.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
@@ -26,12 +28,13 @@ class OverviewTest : public ::testing::Test {
     QStringList lines;
     modals_.Then([&](QDialog& dialog) {
       EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Übersicht über Vendolux-Parameter"));
-      auto* values = dialog.findChild<QLabel*>("values");
-      auto* labels = dialog.findChild<QLabel*>("labels");
-      EXPECT_TRUE(values && labels);
-      if (!values || !labels) return dialog.reject();
-      lines = values->text().split('\n');
-      EXPECT_EQ(labels->text().split('\n').size(), 8);
+      for (int row = 0; row < 8; ++row) {
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("label%1").arg(row));
+        auto* value = dialog.findChild<QLabel*>(QStringLiteral("value%1").arg(row));
+        EXPECT_TRUE(label && value) << row;
+        if (!label || !value) return dialog.reject();
+        lines << value->text();
+      }
       EXPECT_EQ(static_cast<TOverviewDialog&>(dialog).ValueText(), lines.join('\n') + '\n');
       QTest::mouseClick(dialog.findChild<QPushButton*>("helpButton"), Qt::LeftButton);
       QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
@@ -89,6 +92,50 @@ TEST_F(OverviewTest, LoadedSetShowsItsValuesAndANegativeStartAsFourHexDigits) {
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[5], "");
   EXPECT_EQ(lines[6], "+0   -16   +16");
+}
+
+// A path longer than the window: shortened in the middle, so its file name stays in
+// sight, whole in the tool tip; a wider window shows more of it.
+TEST(OverviewDialogTest, LongPathsAreShortenedInTheMiddle) {
+  TParaSet set;
+  set.Reset();
+  const std::string folder = "/home/anna/Kundenprojekte-2026/Vertrieb-S\xfc" "ddeutschland/Produktlinie-Professional/";
+  set.SourceFile = folder + "Auslieferung/vendoplan.exe";
+  set.TargetDir = "/mnt/d/";
+  const std::string fileName = folder + "Fr\xfchjahr/vendoplan-kunden.vlx";
+  TOverviewDialog dialog(nullptr, set, fileName);
+  dialog.resize(420, dialog.height());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+  struct Row {
+    int row;
+    std::string full;
+    const char* end;
+  } rows[] = {{0, fileName, "vendoplan-kunden.vlx"}, {2, set.SourceFile, "vendoplan.exe"}};
+  int narrowShown[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* value = dialog.findChild<TPathLabel*>(QStringLiteral("value%1").arg(rows[i].row));
+    ASSERT_NE(value, nullptr) << rows[i].row;
+    const QString full = QString::fromStdString(Cp1252ToUtf8(rows[i].full));
+    EXPECT_EQ(value->text(), full);
+    EXPECT_EQ(value->toolTip(), full);
+    const QString shown = value->ShownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(rows[i].end)) << shown.toStdString();
+    EXPECT_LE(value->fontMetrics().horizontalAdvance(shown), value->contentsRect().width());
+    narrowShown[i] = shown.size();
+  }
+  // Within the dialog, not cut off at its edge.
+  auto* first = dialog.findChild<TPathLabel*>("value0");
+  EXPECT_LE(first->mapTo(&dialog, first->rect().topRight()).x(), dialog.width());
+
+  dialog.resize(900, dialog.height());
+  QCoreApplication::processEvents();
+  EXPECT_GT(first->ShownText().size(), narrowShown[0]);
+  // The short target directory is shown whole.
+  EXPECT_EQ(dialog.findChild<TPathLabel*>("value4")->ShownText(), "/mnt/d/");
 }
 
 }  // namespace

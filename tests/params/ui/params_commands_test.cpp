@@ -157,7 +157,7 @@ TEST_F(ParamsCommandsTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything
   EXPECT_EQ(box.text, U(Ansi("Die letzten Änderungen an ") + first + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?")));
   EXPECT_EQ(box.icon, MessageIcon::Stop);
   EXPECT_EQ(box.buttons, MessageButtons::YesNo);
-  EXPECT_EQ(box.defaultAnswer, MessageAnswer::No);
+  EXPECT_EQ(box.defaultButton, MessageAnswer::No);
   EXPECT_EQ(box.owner, &W());
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(Now(), before);

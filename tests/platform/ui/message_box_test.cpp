@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "platform/cp1252.h"
@@ -68,21 +70,17 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     const char* click;
     MessageAnswer answer;
     QStringList labels;
-    std::optional<MessageAnswer> defaultAnswer;
-    const char* defaultLabel;  // the button Return presses
   };
   const Case cases[] = {
-      {MessageButtons::YesNoCancel, "&Nein", MessageAnswer::No, {"&Ja", "&Nein", "&Abbruch"}, {}, "&Ja"},
-      {MessageButtons::YesNo, "&Ja", MessageAnswer::Yes, {"&Ja", "&Nein"}, {}, "&Ja"},
-      {MessageButtons::YesNo, "&Nein", MessageAnswer::No, {"&Ja", "&Nein"}, MessageAnswer::No, "&Nein"},
-      {MessageButtons::OkCancel, "Abbruch", MessageAnswer::Cancel, {"OK", "Abbruch"}, {}, "OK"},
-      {MessageButtons::Ok, "OK", MessageAnswer::Ok, {"OK"}, {}, "OK"},
+      {MessageButtons::YesNoCancel, "&Nein", MessageAnswer::No, {"&Ja", "&Nein", "&Abbruch"}},
+      {MessageButtons::YesNo, "&Ja", MessageAnswer::Yes, {"&Ja", "&Nein"}},
+      {MessageButtons::OkCancel, "Abbruch", MessageAnswer::Cancel, {"OK", "Abbruch"}},
+      {MessageButtons::Ok, "OK", MessageAnswer::Ok, {"OK"}},
   };
   for (const Case& c : cases) {
     QStringList labels;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString defaultLabel;
     bool clicked = false;
     QTimer poll;
     int ticks = 0;
@@ -97,7 +95,6 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
       caption = box->windowTitle();
       icon = box->icon();
       for (QAbstractButton* button : box->buttons()) labels << button->text();
-      if (box->defaultButton()) defaultLabel = box->defaultButton()->text();
       for (QAbstractButton* button : box->buttons())
         if (button->text() == QString::fromUtf8(c.click)) button->click();
       if (!box->isHidden()) box->reject();  // never hang
@@ -105,7 +102,7 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     poll.start(10);
     QtMessageBoxService service;
     const MessageAnswer answer = service.Show(nullptr, QString::fromUtf8("Vendolux beenden"),
-                                              "t", MessageIcon::Stop, c.buttons, c.defaultAnswer);
+                                              "t", MessageIcon::Stop, c.buttons);
     poll.stop();
     EXPECT_EQ(answer, c.answer) << c.click;
     EXPECT_EQ(caption, QString::fromUtf8("Vendolux beenden"));
@@ -114,8 +111,80 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     QStringList expected = c.labels;
     expected.sort();
     EXPECT_EQ(labels, expected);
-    EXPECT_EQ(defaultLabel, QString::fromUtf8(c.defaultLabel)) << c.click;
   }
+}
+
+// Shows one real box, lets `look` see it while it is open, then closes it.
+void WhileShown(const QString& text, MessageButtons buttons, std::optional<MessageAnswer> defaultButton,
+                const std::function<void(QMessageBox&)>& look) {
+  bool seen = false;
+  QTimer poll;
+  int ticks = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (++ticks > 200) QApplication::exit(1);
+      return;
+    }
+    if (seen) return;
+    seen = true;
+    look(*box);
+    box->reject();
+  });
+  poll.start(10);
+  QtMessageBoxService service;
+  service.Show(nullptr, QStringLiteral("Vendolux"), text, MessageIcon::Question, buttons, defaultButton);
+  poll.stop();
+  EXPECT_TRUE(seen);
+}
+
+TEST(QtMessageBoxTest, DefaultButtonAsAskedOrAsBefore) {
+  struct Case {
+    MessageButtons buttons;
+    std::optional<MessageAnswer> asked;
+    const char* expected;
+  } cases[] = {
+      {MessageButtons::YesNo, std::nullopt, "&Ja"},
+      {MessageButtons::YesNo, MessageAnswer::No, "&Nein"},
+      {MessageButtons::YesNoCancel, std::nullopt, "&Ja"},
+      {MessageButtons::YesNoCancel, MessageAnswer::No, "&Nein"},
+      {MessageButtons::YesNoCancel, MessageAnswer::Cancel, "&Abbruch"},
+      {MessageButtons::OkCancel, std::nullopt, "OK"},
+      {MessageButtons::OkCancel, MessageAnswer::Cancel, "Abbruch"},
+      {MessageButtons::OkCancel, MessageAnswer::No, "OK"},  // not offered: as before
+      {MessageButtons::Ok, MessageAnswer::Yes, "OK"},
+  };
+  for (const Case& c : cases) {
+    QString shown;
+    WhileShown(QStringLiteral("Frage?"), c.buttons, c.asked,
+               [&](QMessageBox& box) { shown = box.defaultButton() ? box.defaultButton()->text() : QString(); });
+    EXPECT_EQ(shown, QString::fromUtf8(c.expected)) << static_cast<int>(c.buttons);
+  }
+}
+
+// A path is never broken at a hyphen (or anywhere): its line stays whole.
+TEST(QtMessageBoxTest, LinesWithPathsAreNotBroken) {
+  const QString path = QStringLiteral("/home/anna/Kunden-Projekte/Vertrieb-Sued/vendoplan-kunden-liste.vlx");
+  const QString text = QStringLiteral("Dateifehler!\nPrüfen Sie, ob die Datei ") + path + QStringLiteral(" existiert.");
+  int lines = 0;
+  WhileShown(text, MessageButtons::Ok, std::nullopt, [&](QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    lines = qRound(static_cast<double>(label->height()) / label->fontMetrics().lineSpacing());
+  });
+  EXPECT_EQ(lines, 2);
+}
+
+TEST(ScriptedMessageBoxTest, RecordsTheDefaultButton) {
+  ScriptedMessageBoxService script;
+  ScopedMessageBoxService use(script);
+  ShowMessage(nullptr, "Frage", "Verwerfen?", MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No);
+  ShowMessage(nullptr, "Frage", "Weiter?", MessageIcon::Question, MessageButtons::YesNo);
+  ShowErrorMessage(nullptr, "Fehler", "Dateifehler!");
+  ASSERT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(script.boxes[0].defaultButton, MessageAnswer::No);
+  EXPECT_EQ(script.boxes[1].defaultButton, MessageAnswer::Yes);
+  EXPECT_EQ(script.boxes[2].defaultButton, MessageAnswer::Ok);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Entry point of every GUI test: offscreen platform by default, a private runtime
-// directory, and one QApplication for all tests of the executable.
+// directory, and one application object (the program's own) for all tests of the executable.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -8,12 +8,16 @@
 
 #include <cstdlib>
 
+#include "app/ui/application.h"
+
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("This plugin does not support propagateSizeHints()")))
+  // The offscreen platform has no window manager to hand these to.
+  if (message.contains(QLatin1String("This plugin does not support propagateSizeHints()")) ||
+      message.contains(QLatin1String("This plugin does not support raise()")))
     return;
   if (previousHandler) previousHandler(type, context, message);
 }
@@ -27,7 +31,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
   previousHandler = qInstallMessageHandler(FilterMessages);
 
-  QApplication app(argc, argv);
+  vlx::TApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

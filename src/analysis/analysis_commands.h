@@ -1,0 +1,39 @@
+#pragma once
+// The chart window's commands without the window: the release date (510) and saving the
+// chart as an image. Texts are CP1252.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "params/workspace.h"
+#include "platform/user_dialogs.h"
+
+namespace vlx {
+
+inline constexpr int kHelpContextAnalysis = 1502;
+// At most this many characters are typed for a release date.
+inline constexpr std::size_t kReleaseDateInputLength = 8;
+
+std::string ReleaseDateCaption();                // "Freigabedatum"
+std::string ReleaseDatePrompt(int dateFormat);   // "Datum (TT.MM.JJ):" or "Datum (MM/TT/JJ):"
+std::string InvalidReleaseDateText();            // names the years 1994 to 2093
+std::string ReleaseDateTooLongText();            // more than kReleaseDateInputLength characters
+
+// A real calendar date of the window in the convention of `dateFormat`.
+bool IsValidReleaseDate(std::string_view text, int dateFormat);
+
+// 510: asks for the date starting from the current one; a valid date is stored as typed
+// and marks the set modified, an invalid one is told and changes nothing. True when a
+// date was stored (the chart then paints from it).
+bool ChangeReleaseDate(TWorkspace& workspace, UserDialogs& dialogs);
+
+std::string SaveChartImageCaption();  // "Bild speichern"
+// The name the image is written to: the chosen one made absolute, ".png" added when it
+// has no extension.
+std::string ChartImageFileName(const std::string& chosen);
+// Saves the chart: the name through the single-file dialog, a question before an existing
+// file is replaced, then `write` (true when the image was written completely) and the
+// file error when it failed. True when the image was written.
+bool SaveChartImage(UserDialogs& dialogs, const std::function<bool(const std::string& path)>& write);
+
+}  // namespace vlx

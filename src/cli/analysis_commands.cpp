@@ -1,0 +1,62 @@
+#include "cli/analysis_commands.h"
+
+#include "analysis/analysis_commands.h"
+#include "analysis/revenue_chart.h"
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "params/para_file.h"
+#include "params/para_set.h"
+#include "platform/cp1252.h"
+
+namespace vlx::cli {
+namespace {
+
+constexpr const char kRevenueUsage[] = "DATEI.vlx";
+constexpr const char kReleaseDateUsage[] = "DATEI.vlx DATUM";
+
+bool Load(const std::string& path, TParaSet& set, std::ostream& err) {
+  ConsoleFeedback feedback(err);
+  set.Reset();
+  return ReadParaFile(path, set, feedback) == kFileDone;
+}
+
+}  // namespace
+
+int RunRevenue(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) return Usage(err, "revenue", kRevenueUsage);
+  const auto path = PathArgument(args[0], err);
+  if (!path) return kExitFileError;
+  TParaSet set;
+  if (!Load(*path, set, err)) return kExitFileError;
+  const std::vector<RevenueStep> steps = RevenueSteps(set.Addresses);
+  int index = 0;
+  for (const TAddressRecord& record : set.Addresses) {
+    const RevenueStep& step = steps[static_cast<std::size_t>(index++)];
+    out << Cp1252ToUtf8(record.Date.view()) << ';';
+    if (step.day) out << *step.day;
+    out << ';' << step.total << '\n';
+  }
+  return kExitOk;
+}
+
+int RunReleaseDate(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.size() != 2) return Usage(err, "release-date", kReleaseDateUsage);
+  const auto path = PathArgument(args[0], err);
+  if (!path) return kExitFileError;
+  TParaSet set;
+  if (!Load(*path, set, err)) return kExitFileError;
+  const auto date = Utf8ToCp1252(args[1]);
+  if (date && date->size() > kReleaseDateInputLength) {
+    PrintMessage(err, ReleaseDateTooLongText());
+    return kExitFileError;
+  }
+  if (!date || !IsValidReleaseDate(*date, set.DateFormat)) {
+    PrintMessage(err, InvalidReleaseDateText());
+    return kExitFileError;
+  }
+  set.ReleaseDate = *date;
+  ConsoleFeedback feedback(err);
+  return WriteParaFile(*path, set, feedback) == kFileDone ? kExitOk : kExitFileError;
+}
+
+}  // namespace vlx::cli

@@ -1,0 +1,194 @@
+#include "lha/archive_commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "lha/archive_scanner.h"
+#include "lha/lha_add_mode.h"
+#include "platform/cp1252.h"
+#include "platform/file_result.h"
+#include "platform/path.h"
+
+namespace vlx {
+namespace {
+
+constexpr int kHelpChoose = 1601;
+constexpr int kHelpAdd = 1602;
+constexpr int kHelpDelete = 1603;
+constexpr int kHelpExtract = 1604;
+
+const char* const kModeNames[] = {"Add", "Move", "Update", "Freshen"};
+
+void StartArchiver(UserDialogs& dialogs, ArchiverStarter& starter, const std::string& commandLine,
+                   const std::string& directory = {}) {
+  dialogs.ShowStatus(Ansi(" LHA wird gestartet..."));
+  starter.Start(commandLine, directory);
+}
+
+// Starts `direct` when it is short enough, else writes `responseLine` into the response
+// file and starts the archiver on it. False when the response file cannot be written.
+bool StartDirectOrThroughFile(UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup,
+                              const std::string& caption, const std::string& direct, const std::string& responseLine,
+                              const std::string& directory = {}) {
+  if (direct.size() <= kDirectCommandLimit) {
+    StartArchiver(dialogs, starter, direct, directory);
+    return true;
+  }
+  const std::string path = setup.ResponseFile();
+  {
+    std::ofstream out(ToNativePath(path), std::ios::binary | std::ios::trunc);
+    out << responseLine;
+    out.close();
+    if (setup.responseDirectory.empty() || !out) {
+      ShowFileError(dialogs, caption, path, kFileCannotWrite);
+      return false;
+    }
+  }
+  StartArchiver(dialogs, starter, QuoteArgument(setup.program) + " @" + QuoteArgument(path), directory);
+  return true;
+}
+
+std::string WithNames(std::string line, const TStringArray& names) {
+  for (const auto& name : names) line += " " + QuoteArgument(name);
+  return line;
+}
+
+// Steps 1 of 323 to 326: the archive must exist.
+bool ArchivePresent(TWorkspace& workspace, UserDialogs& dialogs, const std::string& caption) {
+  const std::string& archive = workspace.ParaSet().SourceFile;
+  const int type = DetectArchiveType(archive, &dialogs);
+  workspace.SetArchiveType(type, ArchiveCommandsForArchive(type));
+  if (type != kArchiveTypeNew) return true;
+  ShowFileError(dialogs, caption, archive, kFileCannotRead);
+  return false;
+}
+
+}  // namespace
+
+std::string FindArchiver(const std::string& programDirectory, const std::string& searchPath) {
+  auto executable = [](const std::string& path) {
+    struct stat info {};
+    return ::stat(ToNativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(ToNativePath(path).c_str(), X_OK) == 0;
+  };
+  if (!programDirectory.empty()) {
+    const std::string own = WithTrailingSlash(programDirectory) + "vendolux-lha";
+    if (executable(own)) return own;
+  }
+  std::size_t start = 0;
+  while (start <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', start);
+    if (end == std::string::npos) end = searchPath.size();
+    const std::string directory = searchPath.substr(start, end - start);
+    if (!directory.empty() && directory.front() == '/') {
+      const std::string candidate = WithTrailingSlash(directory) + "lha";
+      if (executable(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return "lha";
+}
+
+std::string QuoteArgument(const std::string& name) {
+  if (name.find(' ') == std::string::npos && name.find('\t') == std::string::npos) return name;
+  return "\"" + name + "\"";
+}
+
+const char* AddModeName(int addMode) { return addMode >= 0 && addMode <= 3 ? kModeNames[addMode] : ""; }
+
+int AddModeFromText(const std::string& text, int current) {
+  for (int mode = 0; mode <= 3; ++mode)
+    if (text == kModeNames[mode]) return mode;
+  return current;
+}
+
+char AddModeLetter(int addMode) { return "amuf"[addMode >= 0 && addMode <= 3 ? addMode : kLhaAddUpdate]; }
+
+void ChooseArchive(TWorkspace& workspace, UserDialogs& dialogs) {
+  std::string path = "*.lzh";
+  if (!dialogs.ChooseFile(Ansi("Archiv wählen"), kHelpChoose, path)) return;
+  dialogs.RepaintNow();
+  TParaSet& set = workspace.ParaSet();
+  if (path != set.SourceFile) {
+    set.SourceFile = path;
+    set.NamePos = -1;
+    set.FirmPos = -1;
+  }
+  workspace.MarkModified();
+  const int type = DetectArchiveType(set.SourceFile, &dialogs);
+  workspace.SetArchiveType(type, ArchiveCommandsForArchive(type));
+}
+
+void AddToArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup) {
+  const std::string caption = Ansi("Archivdateien hinzufügen");
+  TStringArray names;
+  std::string directory = "*.*";
+  if (!dialogs.ChooseArchiveFiles(caption, kHelpAdd, directory, names, workspace.LhaAddMode)) return;
+  dialogs.RepaintNow();
+  const std::string archive = QuoteArgument(workspace.ParaSet().SourceFile);
+  const char letter = AddModeLetter(workspace.LhaAddMode);
+  const std::string direct = WithNames(QuoteArgument(setup.program) + " " + letter + " " + archive, names);
+  const std::string response = WithNames(std::string(1, letter) + " " + archive, names);
+  if (!StartDirectOrThroughFile(dialogs, starter, setup, caption, direct, response, directory)) return;
+  if (workspace.ArchiveType() == kArchiveTypeNew)
+    workspace.SetArchiveType(kArchiveTypeLevel12, ArchiveCommandsForArchive(kArchiveTypeLevel12));
+}
+
+namespace {
+
+void DeleteOrExtract(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup,
+                     bool extract) {
+  const std::string caption = Ansi(extract ? "Archivdateien extrahieren" : "Archivdateien löschen");
+  if (!ArchivePresent(workspace, dialogs, caption)) return;
+  const std::string& source = workspace.ParaSet().SourceFile;
+  TStringArray names;
+  ListArchiveMembers(source, names, &dialogs);
+  if (!dialogs.ChooseArchiveMembers(caption, extract ? kHelpExtract : kHelpDelete, source, names)) return;
+  dialogs.RepaintNow();
+  const std::string archive = QuoteArgument(source);
+  std::string direct, response;
+  if (extract) {
+    std::string target = source;
+    if (!dialogs.ChooseDirectory(Ansi("Wohin extrahieren?"), kHelpExtract, target)) return;
+    dialogs.RepaintNow();
+    direct = WithNames(QuoteArgument(setup.program) + " e " + archive + " " + QuoteArgument(target), names);
+    response = WithNames("e " + archive + " " + QuoteArgument(target), names);
+  } else {
+    direct = WithNames(QuoteArgument(setup.program) + " d " + archive, names);
+    response = WithNames("d " + archive, names);
+  }
+  StartDirectOrThroughFile(dialogs, starter, setup, caption, direct, response);
+}
+
+}  // namespace
+
+void DeleteFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                       const ArchiverSetup& setup) {
+  DeleteOrExtract(workspace, dialogs, starter, setup, false);
+}
+
+void ExtractFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                        const ArchiverSetup& setup) {
+  DeleteOrExtract(workspace, dialogs, starter, setup, true);
+}
+
+void ListArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup) {
+  if (!ArchivePresent(workspace, dialogs, Ansi("Archivinhalt"))) return;
+  StartArchiver(dialogs, starter, QuoteArgument(setup.program) + " l " + QuoteArgument(workspace.ParaSet().SourceFile));
+}
+
+void MakeSelfExtracting(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                        const ArchiverSetup& setup) {
+  if (!ArchivePresent(workspace, dialogs, Ansi("selbstentpackendes Archiv"))) return;
+  TParaSet& set = workspace.ParaSet();
+  const PathParts parts = SplitPath(set.SourceFile);
+  StartArchiver(dialogs, starter,
+                QuoteArgument(setup.program) + " s " + QuoteArgument(set.SourceFile) +
+                    (parts.directory.empty() ? std::string(" ") : " " + QuoteArgument(parts.directory)));
+  set.SourceFile = JoinPath(parts.directory, parts.name, ".exe");
+  workspace.SetArchiveType(kArchiveTypeLevel0, ArchiveCommandsForArchive(kArchiveTypeLevel0));
+}
+
+}  // namespace vlx

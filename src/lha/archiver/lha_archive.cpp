@@ -1,0 +1,159 @@
+#include "lha/archiver/lha_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <lhasa.h>
+}
+
+#include "lha/archiver/lzh_header.h"
+#include "lha/archiver/safe_extract.h"
+
+namespace vlx::lzh {
+namespace {
+
+// How far into a file liblhasa looks for the first header (its self-extractor skip).
+constexpr std::size_t kLeadIn = (256 + 64) * 1024;
+
+bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) continue;
+      return false;
+    }
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+struct Closer {
+  int fd;
+  FILE* file;
+  LHAInputStream* stream = nullptr;
+  LHAReader* reader = nullptr;
+  ~Closer() {
+    if (reader) lha_reader_free(reader);
+    if (stream) lha_input_stream_free(stream);
+    if (file) std::fclose(file);
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& error, const MemberVisitor& visit) {
+  index = ArchiveIndex{};
+  Closer closer{::open(path.c_str(), O_RDONLY | O_CLOEXEC), nullptr};
+  struct stat info {};
+  if (closer.fd < 0 || ::fstat(closer.fd, &info) != 0) {
+    error = "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = path + " ist keine Datei";
+    return false;
+  }
+  index.fileSize = static_cast<std::uint64_t>(info.st_size);
+
+  // Our self-extractor names where its archive begins.
+  std::uint64_t trailerOffset = 0;
+  if (index.fileSize >= kSfxTrailerSize) {
+    char trailer[kSfxTrailerSize];
+    if (ReadAt(closer.fd, index.fileSize - kSfxTrailerSize, trailer, sizeof trailer)) {
+      if (auto offset = ParseSfxTrailer(std::string_view(trailer, sizeof trailer));
+          offset && *offset < index.fileSize) {
+        index.ownSelfExtractor = true;
+        trailerOffset = *offset;
+      }
+    }
+  }
+
+  closer.file = std::fopen(path.c_str(), "rb");
+  if (!closer.file) {
+    error = "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(errno);
+    return false;
+  }
+  if (index.ownSelfExtractor) std::fseek(closer.file, static_cast<long>(trailerOffset), SEEK_SET);
+  closer.stream = lha_input_stream_from_FILE(closer.file);
+  closer.reader = closer.stream ? lha_reader_new(closer.stream) : nullptr;
+  if (!closer.reader) {
+    error = "Archiv " + path + " kann nicht gelesen werden";
+    return false;
+  }
+  lha_reader_set_dir_policy(closer.reader, LHA_READER_DIR_PLAIN);
+
+  std::uint64_t position = index.ownSelfExtractor ? trailerOffset : 0;
+  bool first = true;
+  std::string bytes;
+  while (LHAFileHeader* header = lha_reader_next_file(closer.reader)) {
+    ArchiveMember member;
+    const auto* raw = header->raw_data;
+    const std::size_t rawSize = header->raw_data_len;
+    // liblhasa clears the header-CRC field in its copy: only the base fields are compared.
+    const std::size_t compared = std::min<std::size_t>(rawSize, 21);
+    if (first && !index.ownSelfExtractor) {
+      // liblhasa skips a self-extractor's code; find where the first header really is.
+      const std::size_t window = static_cast<std::size_t>(std::min<std::uint64_t>(index.fileSize, kLeadIn));
+      std::string lead(window, '\0');
+      if (!ReadAt(closer.fd, 0, lead.data(), window)) break;
+      const std::size_t at = lead.find(std::string_view(reinterpret_cast<const char*>(raw), compared));
+      if (at == std::string::npos) break;
+      position = at;
+    }
+    if (first) index.prefixSize = position;
+    first = false;
+    // The header bytes must stand where the sizes lead.
+    bytes.resize(compared);
+    if (!ReadAt(closer.fd, position, bytes.data(), compared) || std::memcmp(bytes.data(), raw, compared) != 0) break;
+    member.offset = position;
+    member.headerSize = rawSize;
+    member.level = header->header_level;
+    std::uint64_t packed = rawSize >= 11 ? LoadLe32(raw + 7) : 0;
+    if (member.level == 1) {
+      const std::uint64_t extensions = rawSize - (static_cast<std::uint64_t>(raw[0]) + 2);
+      packed = packed >= extensions ? packed - extensions : 0;
+    }
+    member.dataSize = packed;
+    if (header->path) member.path = header->path;
+    if (header->filename) member.path += header->filename;
+    member.method.assign(header->compress_method, strnlen(header->compress_method, 5));
+    member.originalSize = header->length;
+    member.time = header->timestamp;
+    member.crc = header->crc;
+    member.directory = std::strcmp(header->compress_method, LHA_COMPRESS_TYPE_DIR) == 0 && !header->symlink_target;
+    member.symlink = header->symlink_target != nullptr;
+    if (member.symlink) member.symlinkTarget = header->symlink_target;
+    member.hasMode = (header->extra_flags & LHA_FILE_UNIX_PERMS) != 0;
+    member.mode = header->unix_perms;
+    position += rawSize + packed;
+    index.members.push_back(member);
+    if (visit && !visit(header, index.members.back(), closer.reader)) {
+      index.endOffset = position;
+      return true;
+    }
+  }
+  index.endOffset = position;
+  if (first) index.prefixSize = index.ownSelfExtractor ? trailerOffset : 0;
+  // Complete: nothing after the members but the end mark (and our trailer).
+  const std::uint64_t tail = index.ownSelfExtractor ? kSfxTrailerSize : 0;
+  if (position + tail == index.fileSize) {
+    index.complete = true;
+  } else if (position + 1 + tail == index.fileSize) {
+    char mark = 1;
+    index.complete = ReadAt(closer.fd, position, &mark, 1) && mark == 0;
+  }
+  return true;
+}
+
+}  // namespace vlx::lzh

@@ -1,0 +1,851 @@
+#include "lha/archiver/lha_tool.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+extern "C" {
+#include <lhasa.h>
+}
+
+#include "lha/archiver/lh5_encoder.h"
+#include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/lha_archive.h"
+#include "lha/archiver/lzh_crc16.h"
+#include "lha/archiver/lzh_header.h"
+#include "lha/archiver/safe_extract.h"
+#include "platform/cp1252.h"
+#include "platform/command_line.h"
+
+namespace vlx::lzh {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kCopyBlock = 1 << 16;
+
+std::string Reason(int error) { return ErrorText(error); }
+
+// A stored name for messages: control characters (which could steer a terminal) as "?".
+std::string Shown(const std::string& stored) {
+  std::string shown = StoredNameToNative(stored);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shown;
+}
+
+// The CRC of a member's whole decoded stream. liblhasa's reader strips the MacBinary
+// header of MacLHA members, while their CRC covers it; this decodes the raw data again.
+bool InnerCrcMatches(int fd, const ArchiveMember& member) {
+  struct Source {
+    int fd;
+    std::uint64_t at, end;
+  } source{fd, member.offset + member.headerSize, member.offset + member.headerSize + member.dataSize};
+  char method[6];
+  std::memcpy(method, member.method.c_str(), 6);
+  LHADecoderType* type = lha_decoder_for_name(method);
+  if (!type) return false;
+  auto feed = [](void* buf, std::size_t len, void* data) -> std::size_t {
+    auto* s = static_cast<Source*>(data);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(len, s->end - s->at));
+    const ssize_t got = ::pread(s->fd, buf, want, static_cast<off_t>(s->at));
+    if (got <= 0) return 0;
+    s->at += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+  };
+  LHADecoder* decoder = lha_decoder_new(type, feed, &source, member.originalSize);
+  if (!decoder) return false;
+  std::vector<std::uint8_t> buffer(kCopyBlock);
+  while (lha_decoder_read(decoder, buffer.data(), buffer.size()) > 0) {
+  }
+  const bool ok = lha_decoder_get_length(decoder) == member.originalSize && lha_decoder_get_crc(decoder) == member.crc;
+  lha_decoder_free(decoder);
+  return ok;
+}
+
+// A new file written under a temporary name beside its target and renamed over it only
+// when complete; dropped otherwise.
+class TempOutput {
+ public:
+  ~TempOutput() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+  }
+
+  bool Create(const std::string& target, std::string& error) {
+    target_ = target;
+    const fs::path path(target);
+    const std::string directory = path.has_parent_path() ? path.parent_path().string() + "/" : std::string();
+    std::string pattern = directory + "." + path.filename().string() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      error = target + " kann nicht geschrieben werden: " + Reason(errno);
+      return false;
+    }
+    tempPath_ = name.data();
+    return true;
+  }
+
+  bool Write(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, bytes, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        errno_ = errno;
+        return false;
+      }
+      bytes += written;
+      size -= static_cast<std::size_t>(written);
+      position_ += static_cast<std::uint64_t>(written);
+    }
+    return true;
+  }
+  bool Write(const std::string& data) { return Write(data.data(), data.size()); }
+
+  bool WriteAt(std::uint64_t offset, const std::string& data) {
+    if (::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(data.size())) {
+      errno_ = errno ? errno : EIO;
+      return false;
+    }
+    return true;
+  }
+
+  bool TruncateTo(std::uint64_t offset) {
+    if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0 || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+      errno_ = errno;
+      return false;
+    }
+    position_ = offset;
+    return true;
+  }
+
+  bool Commit(mode_t mode, std::string& error) {
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) errno_ = errno;
+    if (errno_ == 0 && ::close(fd_) != 0) errno_ = errno;
+    fd_ = -1;
+    if (errno_ == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) errno_ = errno;
+    if (errno_ != 0) {
+      error = WriteError();
+      return false;
+    }
+    committed_ = true;
+    return true;
+  }
+
+  std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + Reason(errno_ ? errno_ : EIO); }
+  std::uint64_t Position() const { return position_; }
+  int Fd() const { return fd_; }
+
+ private:
+  std::string target_;
+  std::string tempPath_;
+  int fd_ = -1;
+  int errno_ = 0;
+  std::uint64_t position_ = 0;
+  bool committed_ = false;
+};
+
+bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, TempOutput& out, std::string& error) {
+  std::vector<char> buffer(kCopyBlock);
+  while (size > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size));
+    const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) continue;
+      error = "Archiv kann nicht gelesen werden: " + (got < 0 ? Reason(errno) : std::string("zu kurz"));
+      return false;
+    }
+    if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) {
+      error = out.WriteError();
+      return false;
+    }
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// --- names ---
+
+std::string Normalised(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  while (name.rfind("./", 0) == 0) name.erase(0, 2);
+  while (!name.empty() && name.back() == '/') name.pop_back();
+  return name;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?[") != std::string::npos; }
+
+// Whether the name given on the command line selects the member: its whole path, its
+// file name alone, or a pattern matching the whole path.
+bool Selects(const std::string& given, const ArchiveMember& member) {
+  const std::string path = Normalised(StoredNameToNative(member.path));
+  const std::string name = Normalised(given);
+  if (name.empty()) return false;
+  if (name == path) return true;
+  if (name.find('/') == std::string::npos && name == BaseName(path)) return true;
+  return HasWildcard(name) && ::fnmatch(name.c_str(), path.c_str(), 0) == 0;
+}
+
+// --- adding ---
+
+struct Input {
+  std::string nativePath;  // as given or found
+  std::string stored;      // CP1252, "/"-separated
+  std::int64_t time = 0;
+  unsigned mode = 0;
+  bool used = false;       // replaced a member or was appended
+};
+
+// The name under which a file is stored: relative, without "." parts and leading "/".
+std::optional<std::string> StoredName(const std::string& native, std::string& problem) {
+  std::string path = native;
+  while (!path.empty() && path.front() == '/') path.erase(0, 1);
+  auto safe = SafeMemberPath(path);
+  if (!safe) {
+    problem = native + ": ein Name mit \"..\" wird nicht aufgenommen";
+    return std::nullopt;
+  }
+  auto cp1252 = Utf8ToCp1252(*safe);
+  if (!cp1252) {
+    problem = native + ": der Name enthält Zeichen, die im Archiv nicht gespeichert werden können";
+    return std::nullopt;
+  }
+  return cp1252;
+}
+
+class Archiver {
+ public:
+  Archiver(const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
+      : environment_(environment), out_(out), err_(err) {}
+
+  int Run(std::vector<std::string> args) {
+    if (!args.empty() && !args.front().empty() && args.front().front() == '@') {
+      const std::string file = args.front().substr(1);
+      std::ifstream in(file, std::ios::binary);
+      if (!in) return Fail("Antwortdatei " + file + " kann nicht gelesen werden", kToolUsage);
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::vector<std::string> words = SplitResponseLine(text.str());
+      words.insert(words.end(), args.begin() + 1, args.end());
+      args = std::move(words);
+    }
+    if (args.size() < 2 || args[0].size() != 1) return Usage();
+    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(args[0][0])));
+    archive_ = args[1];
+    std::vector<std::string> rest(args.begin() + 2, args.end());
+    switch (command) {
+      case 'a':
+      case 'm':
+      case 'u':
+      case 'f': return Add(command, rest);
+      case 'd': return Delete(rest);
+      case 'e':
+      case 'x': return Extract(rest);
+      case 'l':
+      case 'v': return List();
+      case 's': return SelfExtracting(rest);
+      default: return Usage();
+    }
+  }
+
+ private:
+  int Usage() {
+    err_ << "Aufruf: vendolux-lha BEFEHL ARCHIV [VERZEICHNIS/] [NAMEN...]  oder  vendolux-lha @DATEI\n"
+            "Befehle: a hinzufügen, m verschieben, u aktualisieren, f auffrischen, d löschen,\n"
+            "         e extrahieren, l auflisten, s selbstentpackendes Programm erzeugen\n";
+    return kToolUsage;
+  }
+  int Fail(const std::string& message, int status = kToolFailed) {
+    err_ << "vendolux-lha: " << Clean(message) << "\n";
+    return status;
+  }
+  void Problem(const std::string& message) {
+    err_ << "vendolux-lha: " << Clean(message) << "\n";
+    failed_ = true;
+  }
+  static std::string Clean(std::string text) {
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+  }
+  int Status() const { return failed_ ? kToolFailed : kToolOk; }
+
+  bool ArchiveExists() const {
+    struct stat info {};
+    return ::stat(archive_.c_str(), &info) == 0;
+  }
+
+  // Reads the archive for a command that rewrites it.
+  bool ReadForRewrite(ArchiveIndex& index) {
+    std::string error;
+    if (!WalkArchive(archive_, index, error)) {
+      Problem(error);
+      return false;
+    }
+    if (!index.complete) {
+      Problem(index.members.empty() ? archive_ + " ist kein LZH-Archiv; es bleibt unverändert"
+                                    : archive_ + " ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert");
+      return false;
+    }
+    return true;
+  }
+
+  void CollectInputs(const std::vector<std::string>& names, std::vector<Input>& inputs) {
+    struct stat archiveInfo {};
+    const bool haveArchive = ::stat(archive_.c_str(), &archiveInfo) == 0;
+    std::map<std::string, bool> seen;
+    auto addFile = [&](const std::string& native, const struct stat& info) {
+      if (haveArchive && info.st_dev == archiveInfo.st_dev && info.st_ino == archiveInfo.st_ino) {
+        Problem(native + " ist das Archiv selbst und wird nicht aufgenommen");
+        return;
+      }
+      std::string problem;
+      auto stored = StoredName(native, problem);
+      if (!stored) {
+        Problem(problem);
+        return;
+      }
+      if (seen[*stored]) return;
+      seen[*stored] = true;
+      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu});
+    };
+    for (const std::string& name : names) {
+      struct stat info {};
+      if (::stat(name.c_str(), &info) != 0) {
+        Problem(name + " nicht gefunden");
+        continue;
+      }
+      if (S_ISDIR(info.st_mode)) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(name, ec), end; !ec && it != end; it.increment(ec)) {
+          if (it->is_regular_file(ec)) files.push_back(it->path().string());
+        }
+        if (ec) Problem(name + " kann nicht ganz gelesen werden: " + ec.message());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+          struct stat fileInfo {};
+          if (::stat(file.c_str(), &fileInfo) == 0) addFile(file, fileInfo);
+        }
+      } else if (S_ISREG(info.st_mode)) {
+        addFile(name, info);
+      } else {
+        Problem(name + " ist keine normale Datei und wird nicht aufgenommen");
+      }
+    }
+  }
+
+  enum class WriteResult { Ok, InputFailed, OutputFailed };
+
+  // Compresses one file into the archive being written (stored when it does not shrink).
+  WriteResult WriteMember(const Input& input, int level, TempOutput& out, std::string& error,
+                          std::uint64_t& packedSize, std::uint64_t& originalSize) {
+    const int fd = ::open(input.nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = input.nativePath + " kann nicht gelesen werden: " + Reason(errno);
+      return WriteResult::InputFailed;
+    }
+    struct Close {
+      int fd;
+      ~Close() { ::close(fd); }
+    } closeInput{fd};
+    struct stat info {};
+    ::fstat(fd, &info);
+    if (static_cast<std::uint64_t>(info.st_size) > 0xFFFFFFFFull) {
+      error = input.nativePath + " ist zu groß für ein LZH-Archiv (höchstens 4 GiB)";
+      return WriteResult::InputFailed;
+    }
+    MemberHeader header;
+    header.time = input.time;
+    header.path = input.stored;
+    header.hasMode = level == 2;
+    header.mode = input.mode;
+    auto build = [&]() -> std::optional<std::string> {
+      return level == 0 ? BuildLevel0Header(header) : std::optional<std::string>(BuildLevel2Header(header));
+    };
+    const auto placeholder = build();
+    if (!placeholder) {
+      error = input.nativePath + ": der Name ist zu lang für dieses Archiv";
+      return WriteResult::InputFailed;
+    }
+    const std::uint64_t headerAt = out.Position();
+    if (!out.Write(*placeholder)) {
+      error = out.WriteError();
+      return WriteResult::OutputFailed;
+    }
+    const std::uint64_t dataAt = out.Position();
+    bool inputError = false;
+    const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
+      for (;;) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) inputError = true;
+        return static_cast<long>(got);
+      }
+    };
+    const WriteFunction write = [&](const unsigned char* data, std::size_t size) { return out.Write(data, size); };
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    EncodeResult result;
+    if (size > 0) result = EncodeLh5(read, write, size - 1);
+    if (result.writeError) {
+      error = out.WriteError();
+      return WriteResult::OutputFailed;
+    }
+    if (size == 0 || result.limitReached || result.outputSize >= result.inputSize) {
+      // Does not shrink: stored.
+      if (!out.TruncateTo(dataAt)) {
+        error = out.WriteError();
+        return WriteResult::OutputFailed;
+      }
+      std::memcpy(header.method, "-lh0-", 5);
+      if (::lseek(fd, 0, SEEK_SET) != 0) inputError = true;
+      std::vector<unsigned char> buffer(kCopyBlock);
+      std::uint16_t crc = 0;
+      std::uint64_t total = 0;
+      while (!inputError) {
+        const long got = read(buffer.data(), buffer.size());
+        if (got <= 0) break;
+        crc = Crc16(crc, buffer.data(), static_cast<std::size_t>(got));
+        total += static_cast<std::uint64_t>(got);
+        if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) {
+          error = out.WriteError();
+          return WriteResult::OutputFailed;
+        }
+      }
+      result.inputSize = total;
+      result.outputSize = total;
+      result.crc = crc;
+    }
+    if (inputError || result.readError || result.inputSize > 0xFFFFFFFFull) {
+      error = input.nativePath + " kann nicht gelesen werden";
+      out.TruncateTo(headerAt);
+      return WriteResult::InputFailed;
+    }
+    header.packedSize = static_cast<std::uint32_t>(result.outputSize);
+    header.originalSize = static_cast<std::uint32_t>(result.inputSize);
+    header.crc = result.crc;
+    if (!out.WriteAt(headerAt, *build())) {
+      error = out.WriteError();
+      return WriteResult::OutputFailed;
+    }
+    packedSize = result.outputSize;
+    originalSize = result.inputSize;
+    return WriteResult::Ok;
+  }
+
+  static std::string Ratio(std::uint64_t packed, std::uint64_t original) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%5.1f%%", original ? 100.0 * static_cast<double>(packed) / static_cast<double>(original) : 100.0);
+    return text;
+  }
+
+  int Add(char command, const std::vector<std::string>& names) {
+    if (names.empty()) return Fail("keine Dateien angegeben");
+    const bool exists = ArchiveExists();
+    if (!exists && command == 'f') return Fail("Archiv " + archive_ + " nicht gefunden");
+    ArchiveIndex index;
+    if (exists && !ReadForRewrite(index)) return Status();
+    std::vector<Input> inputs;
+    CollectInputs(names, inputs);
+
+    // What each member becomes: kept (-1) or replaced by an input.
+    std::map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < inputs.size(); ++i) byName[Normalised(inputs[i].stored)] = i;
+    std::vector<long> replacement(index.members.size(), -1);
+    for (std::size_t m = 0; m < index.members.size(); ++m) {
+      const auto found = byName.find(Normalised(index.members[m].path));
+      if (found == byName.end() || inputs[found->second].used) continue;
+      Input& input = inputs[found->second];
+      input.used = true;  // present in the archive: never appended
+      const ArchiveMember& member = index.members[m];
+      // Level 0 and 1 keep the time in steps of two seconds.
+      const std::int64_t fileTime = member.level < 2 ? (input.time & ~std::int64_t{1}) : input.time;
+      const bool newer = fileTime > member.time;
+      if (command == 'a' || command == 'm' || newer) replacement[m] = static_cast<long>(found->second);
+    }
+    std::vector<std::size_t> appended;
+    if (command != 'f') {
+      for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (!inputs[i].used) appended.push_back(i);
+    }
+    const bool anyReplaced = std::any_of(replacement.begin(), replacement.end(), [](long r) { return r >= 0; });
+    if (!anyReplaced && appended.empty()) {
+      out_ << "Nichts zu tun: " << archive_ << " bleibt unverändert.\n";
+      return Status();
+    }
+
+    const int level = index.ownSelfExtractor ? 0 : 2;
+    TempOutput output;
+    std::string error;
+    if (!output.Create(archive_, error)) return Fail(error);
+    int source = -1;
+    if (exists) source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct Close {
+      int fd;
+      ~Close() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closeSource{source};
+    if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + Reason(errno));
+    if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
+
+    std::vector<std::size_t> written;
+    std::vector<std::string> report;
+    auto writeInput = [&](std::size_t i, const char* verb) -> WriteResult {
+      std::uint64_t packed = 0, original = 0;
+      const WriteResult result = WriteMember(inputs[i], level, output, error, packed, original);
+      if (result == WriteResult::Ok) {
+        written.push_back(i);
+        report.push_back(std::string(verb) + Shown(inputs[i].stored) + "  " + Ratio(packed, original));
+      }
+      return result;
+    };
+    for (std::size_t m = 0; m < index.members.size(); ++m) {
+      const ArchiveMember& member = index.members[m];
+      if (replacement[m] >= 0) {
+        const WriteResult result = writeInput(static_cast<std::size_t>(replacement[m]), "Ersetzt:      ");
+        if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
+        if (result == WriteResult::Ok) continue;
+        Problem(error + "; der alte Stand bleibt im Archiv");
+      }
+      if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
+        return Fail(error + "; das Archiv bleibt unverändert");
+    }
+    for (std::size_t i : appended) {
+      const WriteResult result = writeInput(i, "Hinzugefügt:  ");
+      if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
+      if (result == WriteResult::InputFailed) Problem(error);
+    }
+    if (!output.Write("\0", 1) ||
+        (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
+      return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
+    struct stat info {};
+    const mode_t mode = exists && ::stat(archive_.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
+    if (!output.Commit(mode, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    for (const std::string& line : report) out_ << line << "\n";
+    if (command == 'm') {
+      for (std::size_t i : written) {
+        if (::unlink(inputs[i].nativePath.c_str()) != 0)
+          Problem(inputs[i].nativePath + " kann nicht gelöscht werden: " + Reason(errno));
+      }
+    }
+    return Status();
+  }
+
+  int Delete(const std::vector<std::string>& names) {
+    if (names.empty()) {
+      out_ << "Keine Namen angegeben: nichts gelöscht, " << archive_ << " bleibt unverändert.\n";
+      return kToolOk;
+    }
+    ArchiveIndex index;
+    if (!ReadForRewrite(index)) return Status();
+    std::vector<bool> remove(index.members.size(), false);
+    for (const std::string& name : names) {
+      bool found = false;
+      for (std::size_t m = 0; m < index.members.size(); ++m) {
+        if (Selects(name, index.members[m])) {
+          remove[m] = true;
+          found = true;
+        }
+      }
+      if (!found) Problem(name + " ist nicht im Archiv");
+    }
+    if (std::none_of(remove.begin(), remove.end(), [](bool r) { return r; })) {
+      out_ << "Nichts gelöscht: " << archive_ << " bleibt unverändert.\n";
+      return Status();
+    }
+    TempOutput output;
+    std::string error;
+    if (!output.Create(archive_, error)) return Fail(error);
+    const int source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + Reason(errno));
+    struct Close {
+      int fd;
+      ~Close() { ::close(fd); }
+    } closeSource{source};
+    if (!CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    for (std::size_t m = 0; m < index.members.size(); ++m) {
+      const ArchiveMember& member = index.members[m];
+      if (remove[m]) continue;
+      if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
+        return Fail(error + "; das Archiv bleibt unverändert");
+    }
+    if (!output.Write("\0", 1) ||
+        (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
+      return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
+    struct stat info {};
+    ::stat(archive_.c_str(), &info);
+    if (!output.Commit(info.st_mode & 07777, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    for (std::size_t m = 0; m < index.members.size(); ++m)
+      if (remove[m]) out_ << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
+    return Status();
+  }
+
+  int Extract(std::vector<std::string> names) {
+    std::string directory;
+    if (!names.empty() && !names.front().empty() && names.front().back() == '/') {
+      directory = names.front();
+      names.erase(names.begin());
+    }
+    ExtractDirectory target;
+    std::string error;
+    if (!target.Open(directory, error)) return Fail(error);
+    const int archiveFd = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct Close {
+      int fd;
+      ~Close() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closeArchive{archiveFd};
+    std::vector<bool> used(names.size(), false);
+    ArchiveIndex index;
+    std::vector<unsigned char> buffer(kCopyBlock);
+    const MemberVisitor visit = [&](LHAFileHeader* header, const ArchiveMember& member, LHAReader* reader) {
+      bool selected = names.empty();
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (Selects(names[i], member)) selected = used[i] = true;
+      }
+      if (!selected) return true;
+      const std::string shown = Shown(member.path);
+      const auto path = SafeMemberPath(StoredNameToNative(member.path));
+      if (!path) {
+        Problem(shown + ": absoluter Pfad oder \"..\" im Namen, wird nicht extrahiert");
+        return true;
+      }
+      std::string problem;
+      if (member.symlink) {
+        if (target.MakeSymlink(*path, member.symlinkTarget, problem)) out_ << "Extrahiert:   " << Shown(*path) << " -> " << Shown(member.symlinkTarget) << "\n";
+        else Problem(problem);
+        return true;
+      }
+      if (member.directory) {
+        if (target.MakeDirectory(*path, problem)) out_ << "Extrahiert:   " << Shown(*path) << "/\n";
+        else Problem(problem);
+        return true;
+      }
+      if (!lha_decoder_for_name(header->compress_method)) {
+        Problem(shown + ": Methode " + member.method + " wird nicht unterstützt");
+        return true;
+      }
+      auto file = target.CreateFile(*path, problem);
+      if (!file) {
+        Problem(problem);
+        return true;
+      }
+      std::uint16_t crc = 0;
+      std::uint64_t total = 0;
+      for (;;) {
+        const std::size_t got = lha_reader_read(reader, buffer.data(), buffer.size());
+        if (got == 0) break;
+        crc = Crc16(crc, buffer.data(), got);
+        total += got;
+        if (!file->Write(buffer.data(), got)) {
+          Problem(*path + " kann nicht geschrieben werden: " + Reason(file->Errno()));
+          return true;
+        }
+      }
+      const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
+      const bool intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
+      if (!intact) {
+        Problem(shown + ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert");
+        return true;
+      }
+      if (!file->Commit(member.time, member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
+        Problem(problem);
+        return true;
+      }
+      out_ << "Extrahiert:   " << Shown(*path) << "\n";
+      return true;
+    };
+    if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
+    if (index.members.empty()) Problem(archive_ + " enthält keine Dateien eines LZH-Archivs");
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (!used[i]) Problem(names[i] + " ist nicht im Archiv");
+    return Status();
+  }
+
+  int List() {
+    ArchiveIndex index;
+    std::string error;
+    std::vector<std::string> lines;
+    std::uint64_t totalOriginal = 0, totalPacked = 0;
+    const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader*) {
+      char date[32] = "";
+      const std::time_t t = static_cast<std::time_t>(member.time);
+      std::tm local{};
+      if (localtime_r(&t, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+      char line[160];
+      std::snprintf(line, sizeof line, "%10llu %10llu %s %s %-7s %04X  ",
+                    static_cast<unsigned long long>(member.originalSize),
+                    static_cast<unsigned long long>(member.dataSize),
+                    Ratio(member.dataSize, member.originalSize).c_str(), date, member.method.c_str(), member.crc);
+      std::string text = line + Shown(member.path);
+      if (member.symlink) text += " -> " + member.symlinkTarget;
+      lines.push_back(text);
+      totalOriginal += member.originalSize;
+      totalPacked += member.dataSize;
+      return true;
+    };
+    if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
+    if (index.members.empty()) return Fail(archive_ + " enthält keine Dateien eines LZH-Archivs");
+    out_ << "Archiv " << archive_ << "\n";
+    out_ << "  Original    Gepackt   Rate  Datum      Zeit     Methode CRC   Name\n";
+    out_ << "---------- ---------- ------ ------------------- ------- ----  ----------------\n";
+    for (const std::string& line : lines) out_ << line << "\n";
+    out_ << "---------- ---------- ------\n";
+    char line[96];
+    std::snprintf(line, sizeof line, "%10llu %10llu %s  %zu %s\n", static_cast<unsigned long long>(totalOriginal),
+                  static_cast<unsigned long long>(totalPacked), Ratio(totalPacked, totalOriginal).c_str(),
+                  index.members.size(), index.members.size() == 1 ? "Datei" : "Dateien");
+    out_ << line;
+    if (!index.complete) Problem(archive_ + ": hinter den gelisteten Dateien folgen unlesbare Daten");
+    return Status();
+  }
+
+  int SelfExtracting(const std::vector<std::string>& rest) {
+    if (rest.size() > 1) return Usage();
+    const fs::path archivePath(archive_);
+    std::string directory = rest.empty() ? (archivePath.has_parent_path() ? archivePath.parent_path().string() : ".")
+                                         : rest.front();
+    if (directory.empty()) directory = ".";
+    if (directory.back() != '/') directory += '/';
+    const std::string target = directory + archivePath.stem().string() + ".exe";
+    if (fs::path(target) == archivePath) return Fail(target + " ist das Archiv selbst");
+    const int stub = ::open(environment_.sfxStub.c_str(), O_RDONLY | O_CLOEXEC);
+    if (environment_.sfxStub.empty() || stub < 0)
+      return Fail("das Entpackprogramm " + environment_.sfxStub + " fehlt; die Installation ist unvollständig");
+    struct Close {
+      int fd;
+      ~Close() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closeStub{stub}, closeArchive{::open(archive_.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat stubInfo {};
+    ::fstat(stub, &stubInfo);
+
+    TempOutput output;
+    std::string error;
+    if (!output.Create(target, error)) return Fail(error);
+    if (!CopyRange(stub, 0, static_cast<std::uint64_t>(stubInfo.st_size), output, error)) return Fail(error);
+    const std::uint64_t prefix = output.Position();
+    bool fatal = false;
+    std::vector<std::string> report;
+    const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader* reader) {
+      const std::string shown = Shown(member.path);
+      if (member.symlink) {
+        err_ << "vendolux-lha: " << shown << ": symbolische Verweise nimmt das selbstentpackende Programm nicht auf\n";
+        return true;
+      }
+      if (member.directory) return true;
+      MemberHeader header;
+      header.path = member.path;
+      header.time = member.time;
+      header.crc = member.crc;
+      header.originalSize = static_cast<std::uint32_t>(member.originalSize);
+      if (member.path.size() > kMaxLevel0Path) {
+        error = shown + ": der Name ist zu lang für ein selbstentpackendes Programm";
+        return !(fatal = true);
+      }
+      if (DecoderDictionaryBits(member.method.c_str()) >= 0) {
+        std::memcpy(header.method, member.method.c_str(), 5);
+        header.packedSize = static_cast<std::uint32_t>(member.dataSize);
+        if (!output.Write(*BuildLevel0Header(header)) ||
+            !CopyRange(closeArchive.fd, member.offset + member.headerSize, member.dataSize, output, error)) {
+          if (error.empty()) error = output.WriteError();
+          return !(fatal = true);
+        }
+      } else {
+        // A method the extractor does not know: compressed anew.
+        const std::uint64_t headerAt = output.Position();
+        if (!output.Write(*BuildLevel0Header(header))) {
+          error = output.WriteError();
+          return !(fatal = true);
+        }
+        const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
+          return static_cast<long>(lha_reader_read(reader, data, size));
+        };
+        const WriteFunction write = [&](const unsigned char* data, std::size_t size) { return output.Write(data, size); };
+        const EncodeResult result = EncodeLh5(read, write);
+        if (result.writeError) {
+          error = output.WriteError();
+          return !(fatal = true);
+        }
+        if (result.crc != member.crc || result.inputSize != member.originalSize) {
+          error = shown + ": CRC-Fehler, die Daten sind beschädigt";
+          return !(fatal = true);
+        }
+        header.packedSize = static_cast<std::uint32_t>(result.outputSize);
+        if (!output.WriteAt(headerAt, *BuildLevel0Header(header))) {
+          error = output.WriteError();
+          return !(fatal = true);
+        }
+      }
+      report.push_back(shown);
+      return true;
+    };
+    ArchiveIndex index;
+    if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
+    if (fatal) return Fail(error + "; " + target + " wird nicht geschrieben");
+    if (report.empty()) return Fail(archive_ + " enthält keine Dateien; " + target + " wird nicht geschrieben");
+    if (!output.Write("\0", 1) || !output.Write(BuildSfxTrailer(prefix)))
+      return Fail(output.WriteError());
+    if (!output.Commit(NewFileMode() | ((NewFileMode() & 0444) >> 2), error)) return Fail(error);
+    for (const std::string& name : report) out_ << "Aufgenommen:  " << name << "\n";
+    out_ << "Selbstentpackendes Programm " << target << " geschrieben.\n";
+    return Status();
+  }
+
+  const ToolEnvironment& environment_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string archive_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitResponseLine(std::string_view line) { return SplitCommandLine(line); }
+
+int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
+                std::ostream& err) {
+  Archiver archiver(environment, out, err);
+  return archiver.Run(args);
+}
+
+std::string FindSfxStub(const std::string& archiverExecutable) {
+  const fs::path directory = fs::path(archiverExecutable).parent_path();
+  for (const fs::path& candidate : {directory / "vendolux-lha-sfx", directory / ".." / "libexec" / "vendolux" / "vendolux-lha-sfx"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return (directory / "vendolux-lha-sfx").string();
+}
+
+}  // namespace vlx::lzh

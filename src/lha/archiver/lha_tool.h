@@ -1,0 +1,34 @@
+#pragma once
+// The archiver's command line: "COMMAND ARCHIVE [DIRECTORY/] [NAMES...]" or "@FILE" (the
+// whole command line read from FILE). Commands: a (add), m (move), u (update),
+// f (freshen), d (delete), e (extract), l (list), s (make a self-extracting program).
+// Texts on the streams are UTF-8; names are native (UTF-8) paths.
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vlx::lzh {
+
+inline constexpr int kToolOk = 0;
+inline constexpr int kToolFailed = 1;  // some or all of the work failed
+inline constexpr int kToolUsage = 2;
+
+// Words of a response-file line: blanks and tabs separate, double quotes group (and are
+// dropped), line ends count as blanks.
+std::vector<std::string> SplitResponseLine(std::string_view line);
+
+struct ToolEnvironment {
+  // The extractor program that "s" puts in front of the archive.
+  std::string sfxStub;
+};
+
+// Runs one command line (the words after the program name). Exit status as above.
+int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
+                std::ostream& err);
+
+// Where the extractor is installed relative to the archiver executable: beside it, or in
+// ../libexec/vendolux/.
+std::string FindSfxStub(const std::string& archiverExecutable);
+
+}  // namespace vlx::lzh

@@ -1,0 +1,152 @@
+#include "lha/archiver/lzh_header.h"
+
+#include <cstring>
+
+#include "lha/archiver/lzh_crc16.h"
+#include "platform/cp1252.h"
+
+namespace vlx::lzh {
+namespace {
+
+constexpr char kSfxMark[8] = {'V', 'L', 'X', 'S', 'F', 'X', '0', '1'};
+
+void Put16(std::string& out, unsigned value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+void Set16(std::string& out, std::size_t at, unsigned value) {
+  out[at] = static_cast<char>(value & 0xFF);
+  out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// One extended header of a level-2 header: type, data, and the size field of the next
+// one (0 until the next is added).
+void AddExtension(std::string& out, std::size_t& sizeField, unsigned char type, std::string_view data) {
+  Set16(out, sizeField, static_cast<unsigned>(data.size() + 3));
+  out += static_cast<char>(type);
+  out.append(data);
+  sizeField = out.size();
+  Put16(out, 0);
+}
+
+}  // namespace
+
+std::string BuildLevel2Header(const MemberHeader& header) {
+  std::string out;
+  Put16(out, 0);  // total size, set below
+  out.append(header.method, 5);
+  Put32(out, header.packedSize);
+  Put32(out, header.originalSize);
+  Put32(out, static_cast<std::uint32_t>(header.time));
+  out += '\x20';
+  out += '\x02';
+  Put16(out, header.crc);
+  out += 'U';
+  std::size_t sizeField = out.size();
+  Put16(out, 0);
+
+  AddExtension(out, sizeField, 0x00, std::string_view("\0\0", 2));  // the header's own CRC
+  const std::size_t crcAt = 27;
+  const std::size_t slash = header.path.rfind('/');
+  const std::string_view name = slash == std::string::npos ? std::string_view(header.path)
+                                                           : std::string_view(header.path).substr(slash + 1);
+  AddExtension(out, sizeField, 0x01, name);
+  if (slash != std::string::npos) {
+    std::string directory = header.path.substr(0, slash + 1);
+    for (char& c : directory)
+      if (c == '/') c = '\xFF';
+    AddExtension(out, sizeField, 0x02, directory);
+  }
+  if (header.hasMode) {
+    std::string mode;
+    Put16(mode, header.mode & 0xFFFF);
+    AddExtension(out, sizeField, 0x50, mode);
+  }
+  if ((out.size() & 0xFF) == 0) out += '\0';
+  Set16(out, 0, static_cast<unsigned>(out.size()));
+  Set16(out, crcAt, Crc16(0, out.data(), out.size()));
+  return out;
+}
+
+std::optional<std::string> BuildLevel0Header(const MemberHeader& header) {
+  if (header.path.size() > kMaxLevel0Path) return std::nullopt;
+  std::string name = header.path;
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  std::string out;
+  out += '\0';  // header size
+  out += '\0';  // checksum
+  out.append(header.method, 5);
+  Put32(out, header.packedSize);
+  Put32(out, header.originalSize);
+  Put32(out, ToDosTime(header.time));
+  out += '\x20';
+  out += '\x00';
+  out += static_cast<char>(name.size());
+  out += name;
+  Put16(out, header.crc);
+  out[0] = static_cast<char>(out.size() - 2);
+  unsigned sum = 0;
+  for (std::size_t i = 2; i < out.size(); ++i) sum += static_cast<unsigned char>(out[i]);
+  out[1] = static_cast<char>(sum & 0xFF);
+  return out;
+}
+
+std::uint32_t ToDosTime(std::int64_t unixTime) {
+  const std::time_t t = static_cast<std::time_t>(unixTime);
+  std::tm local{};
+  if (!localtime_r(&t, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1980-01-01
+  const unsigned time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
+  const unsigned date = ((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
+  return (static_cast<std::uint32_t>(date) << 16) | time;
+}
+
+std::int64_t FromDosTime(std::uint32_t dosTime) {
+  std::tm local{};
+  local.tm_sec = static_cast<int>((dosTime & 0x1F) * 2);
+  local.tm_min = static_cast<int>((dosTime >> 5) & 0x3F);
+  local.tm_hour = static_cast<int>((dosTime >> 11) & 0x1F);
+  local.tm_mday = static_cast<int>((dosTime >> 16) & 0x1F);
+  local.tm_mon = static_cast<int>((dosTime >> 21) & 0x0F) - 1;
+  local.tm_year = static_cast<int>((dosTime >> 25) & 0x7F) + 80;
+  local.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+bool IsValidUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || (extra == 1 && c < 0xC2)) return false;
+    if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::string StoredNameToNative(const std::string& stored) {
+  return IsValidUtf8(stored) ? stored : Cp1252ToUtf8(stored);
+}
+
+std::string BuildSfxTrailer(std::uint64_t archiveOffset) {
+  std::string out(kSfxMark, sizeof kSfxMark);
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((archiveOffset >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::optional<std::uint64_t> ParseSfxTrailer(std::string_view trailer) {
+  if (trailer.size() != kSfxTrailerSize || std::memcmp(trailer.data(), kSfxMark, sizeof kSfxMark) != 0)
+    return std::nullopt;
+  std::uint64_t offset = 0;
+  for (int i = 7; i >= 0; --i) offset = (offset << 8) | static_cast<unsigned char>(trailer[8 + i]);
+  return offset;
+}
+
+}  // namespace vlx::lzh

@@ -1,0 +1,56 @@
+#pragma once
+// LZH member headers as this archiver writes them: level 2 for archives, level 0 for the
+// members of a self-extracting program. Names are CP1252 bytes; a directory is given with
+// "/" between its parts.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vlx::lzh {
+
+struct MemberHeader {
+  char method[6] = "-lh5-";
+  std::uint32_t packedSize = 0;
+  std::uint32_t originalSize = 0;
+  std::int64_t time = 0;  // Unix time of the last change
+  std::uint16_t crc = 0;
+  std::string path;       // "dir/sub/name" (CP1252)
+  bool hasMode = false;
+  unsigned mode = 0;      // Unix mode: file type and permission bits
+};
+
+// A level-2 header: file name, directory, Unix permissions and a CRC of the header itself.
+// Its total size never ends in a zero byte (a padding byte follows then), as some readers
+// require.
+std::string BuildLevel2Header(const MemberHeader& header);
+
+// A level-0 header (directory parts separated by "\"); nullopt when the path is too long
+// for its one-byte header size (more than kMaxLevel0Path bytes).
+constexpr std::size_t kMaxLevel0Path = 233;
+std::optional<std::string> BuildLevel0Header(const MemberHeader& header);
+
+// The MS-DOS date and time of a Unix time in local time (as level 0 and 1 store it), and back.
+std::uint32_t ToDosTime(std::int64_t unixTime);
+std::int64_t FromDosTime(std::uint32_t dosTime);
+
+// Little-endian fields.
+inline std::uint32_t LoadLe32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline std::uint16_t LoadLe16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// The trailer after the members of a self-extracting program: a mark and where the first
+// header begins.
+constexpr std::size_t kSfxTrailerSize = 16;
+std::string BuildSfxTrailer(std::uint64_t archiveOffset);
+// The offset named by a trailer (the last kSfxTrailerSize bytes of a file), or nullopt.
+std::optional<std::uint64_t> ParseSfxTrailer(std::string_view trailer);
+
+// A stored name as a native (UTF-8) file name: kept when it is valid UTF-8, else read as
+// CP1252.
+std::string StoredNameToNative(const std::string& stored);
+bool IsValidUtf8(const std::string& text);
+
+}  // namespace vlx::lzh

@@ -1,0 +1,69 @@
+#pragma once
+// Writing extracted members into one target directory and nowhere else. Member paths are
+// checked by their text (no absolute paths, no ".." parts); every directory on the way is
+// opened without following symbolic links, so a link already in the target cannot lead
+// a file outside; a file is written under a temporary name and renamed into place once
+// complete. Paths are native (UTF-8) with "/" between their parts.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vlx::lzh {
+
+// A short German text for a system error number.
+std::string ErrorText(int error);
+
+// The member path in normal form ("a/b/c": no empty or "." parts), or nullopt when it is
+// absolute, empty or holds a ".." part. "\" counts as a separator as well.
+std::optional<std::string> SafeMemberPath(std::string_view path);
+
+// Whether a symbolic link at `linkPath` (normal form) with `target` stays inside the
+// target directory, judged by the text of both.
+bool SymlinkStaysInside(std::string_view linkPath, std::string_view target);
+
+class ExtractDirectory {
+ public:
+  ExtractDirectory() = default;
+  ~ExtractDirectory();
+  ExtractDirectory(const ExtractDirectory&) = delete;
+  ExtractDirectory& operator=(const ExtractDirectory&) = delete;
+
+  // Opens the target directory; false with a message when it cannot be opened.
+  bool Open(const std::string& directory, std::string& error);
+
+  // A file being written; it appears under its name only with Commit.
+  class File {
+   public:
+    ~File();
+    bool Write(const unsigned char* data, std::size_t size);
+    // Sets time (Unix time; < 0 keeps the current one) and, when mode >= 0, the permission
+    // bits, then renames it into place. False with a message on failure.
+    bool Commit(std::int64_t time, int mode, std::string& error);
+    int Errno() const { return errno_; }
+
+   private:
+    friend class ExtractDirectory;
+    int directory_ = -1;  // owned
+    int fd_ = -1;
+    std::string tempName_;
+    std::string finalName_;
+    int errno_ = 0;
+  };
+
+  // `path` in normal form (SafeMemberPath). Creates missing directories on the way.
+  std::unique_ptr<File> CreateFile(const std::string& path, std::string& error);
+  bool MakeDirectory(const std::string& path, std::string& error);
+  // Refuses a target that leads outside (SymlinkStaysInside).
+  bool MakeSymlink(const std::string& path, const std::string& target, std::string& error);
+
+ private:
+  // Opens (creating when missing) the directories of path's parent, without following
+  // links; returns the fd of the parent (caller closes) or -1 with a message.
+  int OpenParent(const std::string& path, bool create, std::string& leaf, std::string& error);
+
+  int root_ = -1;
+};
+
+}  // namespace vlx::lzh

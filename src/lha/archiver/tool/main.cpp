@@ -1,0 +1,20 @@
+// vendolux-lha: the archiver the archive manager starts.
+#include <unistd.h>
+
+#include <climits>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "lha/archiver/lha_tool.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  vlx::lzh::ToolEnvironment environment;
+  environment.sfxStub = vlx::lzh::FindSfxStub(length > 0 ? std::string(self, static_cast<std::size_t>(length)) : argv[0]);
+  const int status = vlx::lzh::RunArchiver(args, environment, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}

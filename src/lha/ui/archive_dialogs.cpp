@@ -1,0 +1,54 @@
+#include "lha/ui/archive_dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QBoxLayout>
+
+#include <algorithm>
+
+#include "lha/archive_commands.h"
+#include "platform/ansi_text.h"
+
+namespace vlx {
+
+TLhaAddDialog::TLhaAddDialog(QWidget* owner, const std::string& caption, std::string& pathBuffer, int helpContext,
+                             TStringArray& names, int& addMode)
+    : TMultiFileDialog(owner, kLhaAddTemplate, caption, pathBuffer, helpContext, names), addMode_(addMode) {
+  modeBox_ = new QComboBox;
+  modeBox_->setObjectName(QStringLiteral("addModeBox"));
+  modeBox_->setEditable(true);
+  modeBox_->setInsertPolicy(QComboBox::NoInsert);
+  for (int mode = 0; mode <= 3; ++mode) modeBox_->addItem(QString::fromLatin1(AddModeName(mode)));
+  modeBox_->setCurrentIndex(addMode >= 0 && addMode <= 3 ? addMode : 0);
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("&Modus:"));
+  label->setBuddy(modeBox_);
+  row->addWidget(label);
+  row->addWidget(modeBox_, 1);
+  ExtraControls()->addLayout(row);
+}
+
+void TLhaAddDialog::Ok() {
+  addMode_ = AddModeFromText(modeBox_->currentText().toStdString(), addMode_);
+  TMultiFileDialog::Ok();
+}
+
+TArchiveMemberDialog::TArchiveMemberDialog(QWidget* owner, const std::string& caption, const std::string& archivePath,
+                                           int helpContext, TStringArray& names)
+    : TMultiFileDialog(owner, kMultiFileTemplate, caption, buffer_, helpContext, names), archivePath_(archivePath),
+      buffer_(archivePath), members_(names.begin(), names.end()) {
+  // A sorted list box: case does not decide the order, the bytes break ties.
+  std::stable_sort(members_.begin(), members_.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = AnsiLowerCase(a), lb = AnsiLowerCase(b);
+    return la != lb ? la < lb : a < b;
+  });
+}
+
+void TArchiveMemberDialog::SetupWindow() {
+  SetPathText(archivePath_);
+  ClearFileList();
+  for (const std::string& name : members_) AddFileItem(FileEntry{name, name, NameProblem::None});
+}
+
+}  // namespace vlx

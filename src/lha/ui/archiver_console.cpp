@@ -1,0 +1,81 @@
+#include "lha/ui/archiver_console.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+#include "platform/ui/program_launcher.h"
+#include "platform/ui/qt_text.h"
+
+namespace vlx {
+
+TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLine, const std::string& directory)
+    : QWidget(owner, Qt::Window), output_(new QPlainTextEdit), process_(new QProcess(this)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("archiverConsole"));
+  setWindowTitle(QStringLiteral("LHA - ") + ToQt(commandLine));
+  output_->setReadOnly(true);
+  output_->setObjectName(QStringLiteral("archiverOutput"));
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  output_->setFont(font);
+  output_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(output_);
+  resize(720, 360);
+
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  if (!directory.empty()) process_->setWorkingDirectory(ToQt(directory));
+  connect(process_, &QProcess::readyRead, this,
+          [this] { Append(QString::fromUtf8(process_->readAll())); });
+  connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    Append(status == QProcess::NormalExit ? QStringLiteral("\n--- LHA beendet, Status %1 ---\n").arg(code)
+                                          : QStringLiteral("\n--- LHA abgebrochen ---\n"));
+    if (closeWhenDone_) deleteLater();
+  });
+  connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    Append(QStringLiteral("LHA kann nicht gestartet werden: ") + process_->program() + QLatin1Char('\n'));
+    if (closeWhenDone_) deleteLater();
+  });
+
+  const std::vector<std::string> words = SplitCommandLine(commandLine);
+  QStringList arguments;
+  for (std::size_t i = 1; i < words.size(); ++i) arguments << ToQt(words[i]);
+  Append(ToQt(commandLine) + QLatin1Char('\n'));
+  if (!words.empty()) process_->start(ToQt(words.front()), arguments);
+}
+
+TArchiverConsole::~TArchiverConsole() {
+  if (process_->state() != QProcess::NotRunning) {
+    // The program ends: let the archiver finish on its own rather than kill it mid-write.
+    process_->disconnect(this);
+    process_->setParent(nullptr);
+    QObject::connect(process_, &QProcess::finished, process_, &QObject::deleteLater);
+  }
+}
+
+void TArchiverConsole::closeEvent(QCloseEvent* event) {
+  if (process_->state() != QProcess::NotRunning) {
+    closeWhenDone_ = true;
+    hide();
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+void TArchiverConsole::Append(const QString& text) {
+  output_->moveCursor(QTextCursor::End);
+  output_->insertPlainText(text);
+  output_->moveCursor(QTextCursor::End);
+}
+
+void ConsoleArchiverStarter::Start(const std::string& commandLine, const std::string& directory) {
+  auto* console = new TArchiverConsole(owner_, commandLine, directory);
+  console->show();
+}
+
+}  // namespace vlx

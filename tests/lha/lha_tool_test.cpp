@@ -1,0 +1,394 @@
+// vendolux-lha run as a program: each command on small archives, archives read both ways
+// with lhasa and with jlha's, extraction that never leaves its directory, a full disk,
+// and the self-extracting program.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lha/archive_scanner.h"
+#include "lha/archiver/lzh_crc16.h"
+#include "lha/archiver/lzh_header.h"
+#include "support/temp_dir.h"
+
+namespace vlx::lzh {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args` in directory `cwd`, never through a shell.
+ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vector<std::string>& args) {
+  TempDir capture;
+  const std::string outPath = capture.File("out"), errPath = capture.File("err");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+}
+
+ProgramRun Lha(const fs::path& cwd, const std::vector<std::string>& args) { return RunIn(cwd, VENDOLUX_LHA, args); }
+ProgramRun Lhasa(const fs::path& cwd, const std::vector<std::string>& args) { return RunIn(cwd, "/usr/bin/lhasa", args); }
+
+// Every regular file below `root` with its contents, by relative path.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && !entry.is_symlink()) files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path());
+  return files;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+std::string Text(std::size_t lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines; ++i) text += "Zeile " + std::to_string(i * 37 % 1000) + " der Kundendiskette\n";
+  return text;
+}
+
+void SetTime(const fs::path& path, std::int64_t time) {
+  struct timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::vector<std::string> Members(const fs::path& archive) {
+  TStringArray names;
+  ListArchiveMembers(archive.string(), names);
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+// Contents of the members as vendolux-lha extracts them.
+std::map<std::string, std::string> Extracted(const fs::path& archive) {
+  TempDir out;
+  const ProgramRun run = Lha(out.path(), {"e", archive.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return Tree(out.path());
+}
+
+TEST(LhaTool, ArchivesItWritesAreReadByLhasa) {
+  TempDir dir;
+  const std::map<std::string, std::string> files = {
+      {"text.txt", Text(3000)},      {"random.bin", RandomBytes(70000, 1)}, {"empty", ""},
+      {"sub/deeper/note.txt", "in einem Unterordner\n"}, {"name with blanks.txt", Text(10)},
+      {"one", "x"},
+  };
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((dir.path() / name).parent_path());
+    WriteFileBytes(dir.path() / name, bytes);
+  }
+  const ProgramRun add = Lha(dir.path(), {"a", "out.lzh", "text.txt", "random.bin", "empty", "sub", "name with blanks.txt", "one"});
+  ASSERT_EQ(add.status, 0) << add.err;
+  EXPECT_EQ(Lhasa(dir.path(), {"t", "out.lzh"}).status, 0);
+  fs::create_directory(dir.path() / "x");
+  ASSERT_EQ(Lhasa(dir.path(), {"xqfw=x", "out.lzh"}).status, 0);
+  EXPECT_EQ(Tree(dir.path() / "x"), files);
+  // Methods: text compressed, random data and empty files stored.
+  const ProgramRun list = Lha(dir.path(), {"l", "out.lzh"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("-lh5-   "), std::string::npos);
+  const std::size_t random = list.out.find("random.bin");
+  ASSERT_NE(random, std::string::npos);
+  EXPECT_EQ(list.out.substr(list.out.rfind('\n', random) + 1, random - list.out.rfind('\n', random) - 1).find("-lh0-") != std::string::npos, true) << list.out;
+  EXPECT_NE(list.out.find("6 Dateien"), std::string::npos);
+  EXPECT_EQ(DetectArchiveType((dir.path() / "out.lzh").string()), kArchiveTypeLevel12);
+}
+
+TEST(LhaTool, ReadsTheJlhaArchivesOfEveryStaticHuffmanMethod) {
+  const fs::path fixtures = fs::path(VENDOLUX_FIXTURES) / "lzh_jlha";
+  const auto expected = Tree(fixtures / "content");
+  for (const char* name : {"jlha_l2_lh5.lzh", "jlha_l2_lh6.lzh", "jlha_l2_lh7.lzh"}) {
+    EXPECT_EQ(Extracted(fixtures / name), expected) << name;
+    const ProgramRun list = Lha(fixtures, {"l", name});
+    EXPECT_NE(list.out.find("Mixed Case.TXT"), std::string::npos) << name;
+  }
+}
+
+TEST(LhaTool, ExtractsTheSharedFixturesAsLhasaDoes) {
+  const fs::path fixtures = fs::path(VENDOLUX_FIXTURES) / "lzh";
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(fixtures)) {
+    const std::string name = entry.path().filename().string();
+    // Absolute member paths: lhasa makes them relative, vendolux-lha refuses them (below).
+    if (name == "MANIFEST.md" || name.find("abspath") != std::string::npos || name.find("rootpath") != std::string::npos ||
+        name.find("badterm") != std::string::npos)
+      continue;
+    TempDir theirs, ours;
+    const ProgramRun reference = Lhasa(theirs.path(), {"xqf", entry.path().string()});
+    const ProgramRun run = Lha(ours.path(), {"e", entry.path().string()});
+    if (reference.status != 0 || Tree(theirs.path()).empty()) continue;
+    ++compared;
+    EXPECT_EQ(Tree(ours.path()), Tree(theirs.path())) << name << "\n" << run.err;
+  }
+  EXPECT_GE(compared, 25);
+}
+
+TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "target" / "inner");
+  fs::create_directories(dir.path() / "outside");
+  fs::create_symlink(dir.path() / "outside", dir.path() / "target" / "escape");
+  // A hand-made archive: each member stored, one header each.
+  std::string archive;
+  auto member = [&](const std::string& path, const std::string& method, const std::string& data) {
+    MemberHeader header;
+    std::memcpy(header.method, method.c_str(), 6);
+    header.packedSize = header.originalSize = static_cast<std::uint32_t>(data.size());
+    header.crc = Crc16(0, data.data(), data.size());
+    header.path = path;
+    header.hasMode = true;
+    header.mode = method == "-lhd-" ? 0120777 : 0100644;  // "-lhd-" with a link's mode: a symbolic link
+    archive += BuildLevel2Header(header) + data;
+  };
+  member("../evil.txt", "-lh0-", "böse");
+  member("/tmp/vendolux-abs-evil.txt", "-lh0-", "böse");
+  member("inner/../../evil2.txt", "-lh0-", "böse");
+  member("escape/evil3.txt", "-lh0-", "böse");
+  member("outlink|..", "-lhd-", "");
+  member("inlink|ok.txt", "-lhd-", "");
+  member("ok.txt", "-lh0-", "gut");
+  archive += '\0';
+  WriteFileBytes(dir.path() / "evil.lzh", archive);
+
+  const ProgramRun run = Lha(dir.path(), {"e", "evil.lzh", "target/"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "target" / "ok.txt"), "gut");
+  EXPECT_NE(run.err.find("/tmp/vendolux-abs-evil.txt"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "target" / "inlink"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "target" / "outlink")));
+  // liblhasa drops ".." parts of level-2 paths: what is left lands inside.
+  EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "evil2.txt"));
+  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil2.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/vendolux-abs-evil.txt"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
+  for (const char* name : {"/tmp/vendolux-abs-evil.txt", "escape/", "outlink -> .."})
+    EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
+}
+
+struct AddCase {
+  const char* name;
+  const char* command;
+  // Expected member contents afterwards ("" = not in the archive).
+  const char* a;
+  const char* b;
+  const char* c;
+  bool sourcesRemoved;
+};
+
+class AddModes : public testing::TestWithParam<AddCase> {};
+
+// The archive holds a.txt and b.txt; on disk a.txt is newer, b.txt older, c.txt new.
+TEST_P(AddModes, ReplaceAndAddAsTheModeSays) {
+  const AddCase& mode = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir.path() / "a.txt", "a alt");
+  WriteFileBytes(dir.path() / "b.txt", "b alt");
+  SetTime(dir.path() / "a.txt", 1000000000);
+  SetTime(dir.path() / "b.txt", 1000000000);
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "a.txt", "b.txt"}).status, 0);
+  WriteFileBytes(dir.path() / "a.txt", "a neu");
+  WriteFileBytes(dir.path() / "b.txt", "b neu");
+  WriteFileBytes(dir.path() / "c.txt", "c neu");
+  SetTime(dir.path() / "a.txt", 1000000100);
+  SetTime(dir.path() / "b.txt", 999999000);
+
+  const ProgramRun run = Lha(dir.path(), {mode.command, "arc.lzh", "a.txt", "b.txt", "c.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto contents = Extracted(dir.path() / "arc.lzh");
+  auto member = [&](const char* name) { return contents.count(name) ? contents.at(name) : std::string(); };
+  EXPECT_EQ(member("a.txt"), mode.a);
+  EXPECT_EQ(member("b.txt"), mode.b);
+  EXPECT_EQ(member("c.txt"), mode.c);
+  EXPECT_EQ(!fs::exists(dir.path() / "a.txt"), mode.sourcesRemoved);
+  EXPECT_EQ(!fs::exists(dir.path() / "c.txt"), mode.sourcesRemoved);
+  EXPECT_EQ(Lhasa(dir.path(), {"t", "arc.lzh"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AddModes,
+                         testing::Values(AddCase{"Add", "a", "a neu", "b neu", "c neu", false},
+                                         AddCase{"Move", "m", "a neu", "b neu", "c neu", true},
+                                         AddCase{"Update", "u", "a neu", "b alt", "c neu", false},
+                                         AddCase{"Freshen", "f", "a neu", "b alt", "", false}),
+                         [](const testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+TEST(LhaTool, MembersOfOtherArchiversAreKeptByteForByte) {
+  TempDir dir;
+  fs::copy_file(fs::path(VENDOLUX_FIXTURES) / "lzh" / "lha213_l1_lh5.lzh", dir.path() / "old.lzh");
+  const std::string before = ReadFileBytes(dir.path() / "old.lzh");
+  WriteFileBytes(dir.path() / "neu.txt", Text(50));
+  ASSERT_EQ(Lha(dir.path(), {"a", "old.lzh", "neu.txt"}).status, 0);
+  const std::string after = ReadFileBytes(dir.path() / "old.lzh");
+  EXPECT_EQ(after.substr(0, before.size() - 1), before.substr(0, before.size() - 1));  // all but the end mark
+  EXPECT_EQ(Members(dir.path() / "old.lzh"), (std::vector<std::string>{"GPL-2", "neu.txt"}));
+  EXPECT_EQ(Lhasa(dir.path(), {"t", "old.lzh"}).status, 0);
+}
+
+TEST(LhaTool, DeleteRemovesNamedMembersOnly) {
+  TempDir dir;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFileBytes(dir.path() / name, name);
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "a.txt", "b.txt", "c.txt"}).status, 0);
+  const std::string before = ReadFileBytes(dir.path() / "arc.lzh");
+
+  const ProgramRun none = Lha(dir.path(), {"d", "arc.lzh"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_NE(none.out.find("nichts gelöscht"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), before);
+
+  const ProgramRun missing = Lha(dir.path(), {"d", "arc.lzh", "b.txt", "fehlt.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("fehlt.txt ist nicht im Archiv"), std::string::npos);
+  EXPECT_EQ(Members(dir.path() / "arc.lzh"), (std::vector<std::string>{"a.txt", "c.txt"}));
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh").at("c.txt"), "c.txt");
+}
+
+TEST(LhaTool, ExtractsNamedMembersIntoTheGivenDirectory) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "sub");
+  for (const char* name : {"a.txt", "b.txt", "sub/c.txt"}) WriteFileBytes(dir.path() / name, name);
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "a.txt", "b.txt", "sub/c.txt"}).status, 0);
+  fs::create_directory(dir.path() / "ziel");
+  // "c.txt" as the scanner lists it selects sub/c.txt.
+  const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh", "ziel/", "b.txt", "c.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(dir.path() / "ziel"), (std::map<std::string, std::string>{{"b.txt", "b.txt"}, {"sub/c.txt", "sub/c.txt"}}));
+  EXPECT_EQ(Lha(dir.path(), {"e", "arc.lzh", "ziel/", "fehlt.txt"}).status, 1);
+}
+
+TEST(LhaTool, ReadsItsCommandLineFromAResponseFile) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "mein ordner");
+  WriteFileBytes(dir.path() / "name mit blank.txt", "eins");
+  WriteFileBytes(dir.path() / "zwei.txt", "zwei");
+  const std::string archive = (dir.path() / "mein ordner" / "prog.lzh").string();
+  WriteFileBytes(dir.path() / "response.txt", "u \"" + archive + "\" \"name mit blank.txt\" zwei.txt");
+  const ProgramRun run = Lha(dir.path(), {"@" + (dir.path() / "response.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Members(archive), (std::vector<std::string>{"name mit blank.txt", "zwei.txt"}));
+  EXPECT_EQ(Lha(dir.path(), {"@" + (dir.path() / "fehlt.txt").string()}).status, 2);
+}
+
+TEST(LhaTool, LeavesFilesThatAreNoArchiveAlone) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "brief.txt", "Sehr geehrte Damen und Herren\n");
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  const ProgramRun run = Lha(dir.path(), {"a", "brief.txt", "x.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("kein LZH-Archiv"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "brief.txt"), "Sehr geehrte Damen und Herren\n");
+  fs::copy_file(fs::path(VENDOLUX_FIXTURES) / "lzh" / "regression_l1_lh5_truncated.lzh", dir.path() / "kaputt.lzh");
+  const std::string damaged = ReadFileBytes(dir.path() / "kaputt.lzh");
+  EXPECT_EQ(Lha(dir.path(), {"a", "kaputt.lzh", "x.txt"}).status, 1);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "kaputt.lzh"), damaged);
+  EXPECT_EQ(Lha(dir.path(), {"f", "fehlt.lzh", "x.txt"}).status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "fehlt.lzh"));
+}
+
+TEST(LhaTool, AFullDiskLeavesTheArchiveAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempDir dir;
+  const fs::path disk = dir.path() / "disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  WriteFileBytes(disk / "klein.txt", Text(20));
+  ASSERT_EQ(Lha(disk, {"a", "arc.lzh", "klein.txt"}).status, 0);
+  const std::string before = ReadFileBytes(disk / "arc.lzh");
+  WriteFileBytes(dir.path() / "gross.bin", RandomBytes(400000, 2));
+  const ProgramRun run = Lha(disk, {"a", "arc.lzh", (dir.path() / "gross.bin").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("kein Platz"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(disk / "arc.lzh"), before);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"arc.lzh", "klein.txt"}));
+}
+
+TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "prod" / "sub");
+  const std::map<std::string, std::string> files = {
+      {"Prog.DAT", RandomBytes(5000, 3)}, {"liesmich.txt", Text(400)}, {"sub/x.txt", "x"}};
+  for (const auto& [name, bytes] : files) WriteFileBytes(dir.path() / "prod" / name, bytes);
+  ASSERT_EQ(Lha(dir.path() / "prod", {"a", "prog.lzh", "Prog.DAT", "liesmich.txt", "sub"}).status, 0);
+  // The stub alone holds nothing a scanner takes for a header.
+  EXPECT_EQ(DetectArchiveType(VENDOLUX_LHA_SFX), kArchiveTypeNone);
+  EXPECT_TRUE(Members(VENDOLUX_LHA_SFX).empty());
+
+  const ProgramRun make = Lha(dir.path(), {"s", (dir.path() / "prod" / "prog.lzh").string(), (dir.path() / "prod").string() + "/"});
+  ASSERT_EQ(make.status, 0) << make.err;
+  const fs::path exe = dir.path() / "prod" / "prog.exe";
+  EXPECT_EQ(DetectArchiveType(exe.string()), kArchiveTypeLevel0);
+  EXPECT_EQ(Members(exe), (std::vector<std::string>{"Prog.DAT", "liesmich.txt", "sub\\x.txt"}));
+  EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  TempDir scratch;
+  const ProgramRun run = RunIn(scratch.path(), exe.string(), {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(scratch.path()), files);
+  EXPECT_NE(run.out.find("Entpackt: sub/x.txt"), std::string::npos);
+  EXPECT_NE(run.out.find("3 Dateien entpackt."), std::string::npos);
+
+  // Still an archive for the other commands: a file added to it is extracted by the program.
+  WriteFileBytes(dir.path() / "prod" / "neu.txt", "neu");
+  ASSERT_EQ(Lha(dir.path() / "prod", {"a", "prog.exe", "neu.txt"}).status, 0);
+  EXPECT_EQ(DetectArchiveType(exe.string()), kArchiveTypeLevel0);
+  TempDir again;
+  ASSERT_EQ(RunIn(again.path(), exe.string(), {}).status, 0);
+  EXPECT_EQ(ReadFileBytes(again.path() / "neu.txt"), "neu");
+
+  // Statically linked: no program header names an interpreter (PT_INTERP), so no shared
+  // libraries are looked for.
+  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
+  ASSERT_GT(stub.size(), 64u);
+  ASSERT_EQ(stub.substr(0, 4), "\x7F" "ELF");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stub.data());
+  std::uint64_t phoff = 0;
+  for (int i = 7; i >= 0; --i) phoff = (phoff << 8) | bytes[0x20 + i];
+  const unsigned phentsize = LoadLe16(bytes + 0x36), phnum = LoadLe16(bytes + 0x38);
+  ASSERT_LE(phoff + std::uint64_t{phentsize} * phnum, stub.size());
+  for (unsigned i = 0; i < phnum; ++i) EXPECT_NE(LoadLe32(bytes + phoff + i * phentsize), 3u) << "PT_INTERP";
+}
+
+}  // namespace
+}  // namespace vlx::lzh

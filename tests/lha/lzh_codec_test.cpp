@@ -1,0 +1,338 @@
+// The -lh5- encoder against liblhasa's decoder and our own, the level-2 header against
+// liblhasa's reader, and the text rules of member paths and response files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lhasa.h>
+}
+
+#include "lha/archiver/lh5_encoder.h"
+#include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/lha_tool.h"
+#include "lha/archiver/lzh_crc16.h"
+#include "lha/archiver/lzh_header.h"
+#include "lha/archiver/safe_extract.h"
+#include "support/temp_dir.h"
+
+namespace vlx::lzh {
+namespace {
+
+struct Encoded {
+  EncodeResult result;
+  std::string bytes;
+};
+
+Encoded Encode(const std::string& input, std::uint64_t limit = UINT64_MAX) {
+  Encoded encoded;
+  std::size_t at = 0;
+  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
+    const std::size_t n = std::min<std::size_t>(size, std::min<std::size_t>(input.size() - at, 4000));
+    std::copy_n(input.data() + at, n, data);
+    at += n;
+    return static_cast<long>(n);
+  };
+  const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+    encoded.bytes.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  encoded.result = EncodeLh5(read, write, limit);
+  return encoded;
+}
+
+struct Source {
+  const std::string* bytes;
+  std::size_t at = 0;
+};
+
+std::size_t FeedLhasa(void* buf, std::size_t len, void* data) {
+  auto* source = static_cast<Source*>(data);
+  const std::size_t n = std::min(len, source->bytes->size() - source->at);
+  std::copy_n(source->bytes->data() + source->at, n, static_cast<char*>(buf));
+  source->at += n;
+  return n;
+}
+
+std::string DecodeWithLhasa(const std::string& packed, std::size_t length, const char* method = "-lh5-") {
+  Source source{&packed};
+  char name[6];
+  std::copy_n(method, 6, name);
+  LHADecoder* decoder = lha_decoder_new(lha_decoder_for_name(name), FeedLhasa, &source, length);
+  std::string out;
+  std::vector<std::uint8_t> buffer(4096);
+  for (;;) {
+    const std::size_t got = lha_decoder_read(decoder, buffer.data(), buffer.size());
+    if (got == 0) break;
+    out.append(reinterpret_cast<const char*>(buffer.data()), got);
+  }
+  lha_decoder_free(decoder);
+  return out;
+}
+
+DecodeResult DecodeWithOurs(const std::string& packed, std::size_t length, std::string& out) {
+  std::size_t at = 0;
+  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
+    const std::size_t n = std::min(size, packed.size() - at);
+    std::copy_n(packed.data() + at, n, data);
+    at += n;
+    return static_cast<long>(n);
+  };
+  const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+    out.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  return DecodeLh(13, read, packed.size(), write, length);
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+std::string Words(std::size_t size) {
+  static const char* words[] = {"Kunde ", "Diskette ", "Archiv ", "Programm\n", "Zahlung ", "Datum ", "Vendolux "};
+  std::mt19937 random(7);
+  std::string text;
+  while (text.size() < size) text += words[random() % 7];
+  return text.substr(0, size);
+}
+
+struct CodecCase {
+  const char* name;
+  std::string input;
+};
+
+std::vector<CodecCase> CodecCases() {
+  const std::string block = RandomBytes(8192, 3);
+  const std::string block1 = RandomBytes(8193, 4);
+  std::string cycling;
+  for (int i = 0; i < 100000; ++i) cycling += static_cast<char>(i & 0xFF);
+  std::string sparse(200000, '\0');
+  std::mt19937 random(5);
+  for (int i = 0; i < 3000; ++i) sparse[random() % sparse.size()] = static_cast<char>(random());
+  return {
+      {"OneByte", "A"},
+      {"TwoDifferentBytes", "AB"},
+      {"OneByteRepeated", std::string(70000, 'x')},
+      {"TextOfManyBlocks", Words(300000)},
+      {"Random", RandomBytes(150000, 1)},
+      {"AllByteValuesCycling", cycling},
+      {"MatchesAtTheLargestDistance", block + block + block},
+      {"RepeatsJustBeyondTheWindow", block1 + block1},
+      {"SparseBinary", sparse},
+      {"MaximalRuns", std::string(256, 'a') + std::string(257, 'b') + std::string(3, 'a') + "xyz" + std::string(1000, 'a')},
+  };
+}
+
+class CodecRoundTrip : public testing::TestWithParam<CodecCase> {};
+
+TEST_P(CodecRoundTrip, LhasaAndOurDecoderGiveTheInputBack) {
+  const std::string& input = GetParam().input;
+  const Encoded encoded = Encode(input);
+  ASSERT_TRUE(encoded.result.Ok());
+  EXPECT_EQ(encoded.result.inputSize, input.size());
+  EXPECT_EQ(encoded.result.outputSize, encoded.bytes.size());
+  EXPECT_EQ(encoded.result.crc, Crc16(0, input.data(), input.size()));
+  EXPECT_TRUE(DecodeWithLhasa(encoded.bytes, input.size()) == input);
+  std::string ours;
+  const DecodeResult decoded = DecodeWithOurs(encoded.bytes, input.size(), ours);
+  EXPECT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.crc, encoded.result.crc);
+  EXPECT_TRUE(ours == input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CodecRoundTrip, testing::ValuesIn(CodecCases()),
+                         [](const testing::TestParamInfo<CodecCase>& info) { return std::string(info.param.name); });
+
+TEST(Lh5Encoder, FindsMatches) {
+  const std::string text = Words(200000);
+  EXPECT_LT(Encode(text).bytes.size(), text.size() / 3);
+  EXPECT_LT(Encode(std::string(100000, 'z')).bytes.size(), 200u);
+}
+
+TEST(Lh5Encoder, StopsAtTheOutputLimit) {
+  const std::string random = RandomBytes(200000, 9);
+  const Encoded encoded = Encode(random, random.size() - 1);
+  EXPECT_TRUE(encoded.result.limitReached);
+  EXPECT_LE(encoded.bytes.size(), random.size() - 1);
+  EXPECT_FALSE(Encode(Words(50000), 49999).result.limitReached);
+}
+
+TEST(Lh5Encoder, ReportsReadAndWriteErrors) {
+  const ReadFunction failingRead = [](unsigned char*, std::size_t) -> long { return -1; };
+  const WriteFunction sink = [](const unsigned char*, std::size_t) { return true; };
+  EXPECT_TRUE(EncodeLh5(failingRead, sink).readError);
+  const std::string text = Words(300000);
+  std::size_t at = 0;
+  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
+    const std::size_t n = std::min(size, text.size() - at);
+    std::copy_n(text.data() + at, n, data);
+    at += n;
+    return static_cast<long>(n);
+  };
+  const WriteFunction full = [](const unsigned char*, std::size_t) { return false; };
+  EXPECT_TRUE(EncodeLh5(read, full).writeError);
+}
+
+TEST(LhDecoder, RefusesDamagedDataWithoutCrashing) {
+  const std::string text = Words(20000);
+  std::string packed = Encode(text).bytes;
+  for (std::size_t i = 10; i < packed.size(); i += 97) packed[i] = static_cast<char>(packed[i] ^ 0x5A);
+  std::string out;
+  const DecodeResult damaged = DecodeWithOurs(packed, text.size(), out);
+  EXPECT_FALSE(damaged.ok && out == text);
+  out.clear();
+  EXPECT_FALSE(DecodeWithOurs(packed.substr(0, 20), text.size(), out).ok);
+}
+
+TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {
+  EXPECT_EQ(DecoderDictionaryBits("-lh0-"), 0);
+  EXPECT_EQ(DecoderDictionaryBits("-lh5-"), 13);
+  EXPECT_EQ(DecoderDictionaryBits("-lh6-"), 15);
+  EXPECT_EQ(DecoderDictionaryBits("-lh7-"), 16);
+  EXPECT_EQ(DecoderDictionaryBits("-lh1-"), -1);
+  EXPECT_EQ(DecoderDictionaryBits("-LH5-"), -1);
+}
+
+// Writes one member with the given header and reads it back through liblhasa.
+struct ReadBack {
+  std::string path;
+  std::string method;
+  std::size_t headerLength = 0;
+  unsigned mode = 0;
+  std::string data;
+};
+
+ReadBack ThroughLhasa(const std::string& header, const std::string& data) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir.path() / "a.lzh", header + data + std::string(1, '\0'));
+  ReadBack back;
+  FILE* file = std::fopen((dir.path() / "a.lzh").c_str(), "rb");
+  LHAInputStream* stream = lha_input_stream_from_FILE(file);
+  LHAReader* reader = lha_reader_new(stream);
+  if (LHAFileHeader* h = lha_reader_next_file(reader)) {
+    back.path = std::string(h->path ? h->path : "") + (h->filename ? h->filename : "");
+    back.method = h->compress_method;
+    back.headerLength = h->raw_data_len;
+    back.mode = h->unix_perms;
+    char buffer[256];
+    for (std::size_t got; (got = lha_reader_read(reader, buffer, sizeof buffer)) > 0;) back.data.append(buffer, got);
+  }
+  lha_reader_free(reader);
+  lha_input_stream_free(stream);
+  std::fclose(file);
+  return back;
+}
+
+TEST(Level2Header, IsReadByLhasaWithDirectoryModeAndHeaderCrc) {
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.packedSize = header.originalSize = 5;
+  header.crc = Crc16(0, "Hallo", 5);
+  header.path = "Unter Ordner/Tief/Name Mit Blank.TXT";
+  header.hasMode = true;
+  header.mode = 0640;
+  const ReadBack back = ThroughLhasa(BuildLevel2Header(header), "Hallo");
+  EXPECT_EQ(back.path, header.path);
+  EXPECT_EQ(back.method, "-lh0-");
+  EXPECT_EQ(back.mode & 07777, 0640u);
+  EXPECT_EQ(back.data, "Hallo");
+}
+
+TEST(Level2Header, NeverEndsItsSizeInAZeroByte) {
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.hasMode = true;
+  // 26 base bytes, 5 for the header CRC, 3 + name, 5 for the mode: 256 with a 217-byte name.
+  header.path = std::string(217, 'n');
+  const std::string bytes = BuildLevel2Header(header);
+  EXPECT_EQ(bytes.size(), 257u);
+  EXPECT_EQ(LoadLe16(reinterpret_cast<const unsigned char*>(bytes.data())), 257u);
+  const ReadBack back = ThroughLhasa(bytes, "");
+  EXPECT_EQ(back.path, header.path);
+  EXPECT_EQ(back.headerLength, 257u);
+}
+
+TEST(Level0Header, HoldsDosPathsUpToItsLimit) {
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.packedSize = header.originalSize = 2;
+  header.crc = Crc16(0, "ok", 2);
+  header.path = "sub/datei.txt";
+  const auto bytes = BuildLevel0Header(header);
+  ASSERT_TRUE(bytes);
+  EXPECT_NE(bytes->find("sub\\datei.txt"), std::string::npos);
+  const ReadBack back = ThroughLhasa(*bytes, "ok");
+  EXPECT_EQ(back.path, "sub/datei.txt");
+  EXPECT_EQ(back.data, "ok");
+  header.path = std::string(kMaxLevel0Path, 'x');
+  EXPECT_TRUE(BuildLevel0Header(header));
+  header.path += 'x';
+  EXPECT_FALSE(BuildLevel0Header(header));
+}
+
+TEST(SfxTrailer, NamesTheArchiveOffset) {
+  EXPECT_EQ(ParseSfxTrailer(BuildSfxTrailer(123456789)), std::optional<std::uint64_t>(123456789));
+  std::string damaged = BuildSfxTrailer(5);
+  damaged[0] = 'X';
+  EXPECT_FALSE(ParseSfxTrailer(damaged));
+  EXPECT_FALSE(ParseSfxTrailer("short"));
+}
+
+TEST(MemberPaths, OnlyRelativePathsWithoutParentStepsAreSafe) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"datei.txt", "datei.txt"},
+      {"a/b/c.txt", "a/b/c.txt"},
+      {"./a//b/./c", "a/b/c"},
+      {"dos\\pfad\\x.txt", "dos/pfad/x.txt"},
+      {"../x", std::nullopt},
+      {"a/../../x", std::nullopt},
+      {"a/..", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {"\\abs", std::nullopt},
+      {"", std::nullopt},
+      {"./", std::nullopt},
+      {"..foo/x..", "..foo/x.."},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(SafeMemberPath(path), expected) << path;
+}
+
+TEST(MemberPaths, SymlinksMustStayInside) {
+  const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+      {"link", "datei.txt", true},     {"a/link", "../datei.txt", true}, {"a/link", "../../x", false},
+      {"link", "../x", false},         {"link", "/etc/passwd", false},   {"a/b/link", "../c/./d", true},
+      {"link", "a/../../x", false},    {"link", "", false},
+  };
+  for (const auto& [link, target, inside] : cases) EXPECT_EQ(SymlinkStaysInside(link, target), inside) << link << " -> " << target;
+}
+
+TEST(ResponseLine, BlanksSeparateAndQuotesGroup) {
+  using Words = std::vector<std::string>;
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"u /p/prog.lzh a.txt b.txt", {"u", "/p/prog.lzh", "a.txt", "b.txt"}},
+      {"a \"/mein ordner/prog.lzh\" \"name mit blank.txt\" x", {"a", "/mein ordner/prog.lzh", "name mit blank.txt", "x"}},
+      {"  e  arc.lzh\t/ziel/  \r\n", {"e", "arc.lzh", "/ziel/"}},
+      {"d arc.lzh \"\"", {"d", "arc.lzh", ""}},
+      {"a b\"c d\"e", {"a", "bc de"}},
+      {"", {}},
+  };
+  for (const auto& [line, words] : cases) EXPECT_EQ(SplitResponseLine(line), words) << line;
+}
+
+TEST(StoredNames, Utf8IsKeptAndOtherBytesAreCp1252) {
+  EXPECT_EQ(StoredNameToNative("plain.txt"), "plain.txt");
+  EXPECT_EQ(StoredNameToNative("Gr\xC3\xB6\xC3\x9F" "e.txt"), "Gr\xC3\xB6\xC3\x9F" "e.txt");
+  EXPECT_EQ(StoredNameToNative("Gr\xF6\xDF" "e.txt"), "Gr\xC3\xB6\xC3\x9F" "e.txt");
+  EXPECT_FALSE(IsValidUtf8("\xC3"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
+}
+
+}  // namespace
+}  // namespace vlx::lzh

@@ -1,0 +1,148 @@
+// The add dialog's mode box, the member dialog's list and a real console window running
+// vendolux-lha on the demo archive; the commands reach the starter through the main window.
+#include "lha/ui/archive_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lha/archive_scanner.h"
+#include "lha/lha_add_mode.h"
+#include "lha/ui/archiver_console.h"
+#include "lha/ui/lha_commands.h"
+#include "platform/command_ids.h"
+#include "platform/path.h"
+#include "support/temp_dir.h"
+#include "support/ui/main_window_harness.h"
+#include "support/ui/modal_script.h"
+
+namespace vlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+class LhaDialogsTest : public testing::Test {
+ protected:
+  void SetUp() override { saved_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(saved_); }
+  fs::path saved_;
+  test::TempDir dir_;
+};
+
+TEST_F(LhaDialogsTest, AddDialogShowsTheModeAndTakesOnlyAnExactName) {
+  for (const char* name : {"a.txt", "b.txt"}) test::WriteFileBytes(dir_.path() / name, "x");
+  struct Case {
+    QString typed;
+    int expected;
+  };
+  for (const Case& c : {Case{"Freshen", kLhaAddFreshen}, Case{"add", kLhaAddUpdate}, Case{"Move", kLhaAddMove}}) {
+    std::string buffer = WithTrailingSlash(*FromNativePath(dir_.path())) + "*.*";
+    TStringArray names;
+    int mode = kLhaAddUpdate;
+    TLhaAddDialog dialog(nullptr, "Archivdateien hinzuf\xFCgen", buffer, 1602, names, mode);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox* box = dialog.ModeBox();
+    EXPECT_EQ(box->currentText(), "Update");
+    EXPECT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(0), "Add");
+    EXPECT_EQ(box->itemText(3), "Freshen");
+    auto* files = dialog.findChild<QListWidget*>("fileList");
+    ASSERT_NE(files, nullptr);
+    files->item(1)->setSelected(true);
+    box->setEditText(c.typed);
+    dialog.findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(mode, c.expected) << c.typed.toStdString();
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(buffer, WithTrailingSlash(*FromNativePath(dir_.path())));
+  }
+}
+
+TEST_F(LhaDialogsTest, MemberDialogListsTheMembersSortedAndNothingSelected) {
+  TStringArray names;
+  for (const char* name : {"Zeta.txt", "alpha.txt", "Beta.txt", "beta.txt"}) names.Add(name);
+  TArchiveMemberDialog dialog(nullptr, "Archivdateien l\xF6schen", "/prod/Prog.lzh", 1603, names);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* list = dialog.findChild<QListWidget*>("fileList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Texts(list), (QStringList{"alpha.txt", "Beta.txt", "beta.txt", "Zeta.txt"}));
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_EQ(dialog.findChild<QLabel*>("pathText")->text(), "/prod/Prog.lzh");
+  list->item(3)->setSelected(true);
+  list->item(1)->setSelected(true);
+  dialog.findChild<QPushButton*>("okButton")->click();
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"Beta.txt", "Zeta.txt"}));
+}
+
+TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
+  // The demo product's master file made into an archive by the real archiver.
+  const std::string lha = FindArchiver(VENDOLUX_BUILD_SRC, "");
+  ASSERT_NE(lha, "lha");
+  const fs::path demo = fs::path(VENDOLUX_DEMO);
+  const std::string archive = (dir_.path() / "demo.lzh").string();
+  {
+    TArchiverConsole make(nullptr, lha + " a " + archive + " vendoplan.exe liesmich.txt", demo.string());
+    ASSERT_TRUE(make.Process()->waitForFinished(10000));
+  }
+  TArchiverConsole console(nullptr, lha + " l " + archive, "");
+  console.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+  QTRY_VERIFY_WITH_TIMEOUT(console.Output()->toPlainText().contains("LHA beendet, Status 0"), 10000);
+  const QString text = console.Output()->toPlainText();
+  EXPECT_TRUE(text.contains("vendoplan.exe")) << text.toStdString();
+  EXPECT_TRUE(text.contains("liesmich.txt"));
+  EXPECT_TRUE(text.contains("2 Dateien"));
+  EXPECT_TRUE(console.windowTitle().startsWith("LHA - " + QString::fromStdString(lha) + " l "));
+  EXPECT_TRUE(console.Output()->font().fixedPitch());
+  EXPECT_EQ(DetectArchiveType(archive), kArchiveTypeLevel12);
+}
+
+struct RecordingStarter : ArchiverStarter {
+  void Start(const std::string& commandLine, const std::string& directory) override {
+    lines.push_back(commandLine);
+    directories.push_back(directory);
+  }
+  std::vector<std::string> lines, directories;
+};
+
+TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
+  test::WriteFileBytes(dir_.path() / "datei eins.txt", "1");
+  test::MainWindowHarness harness;
+  harness.Start({"/lha"});
+  RecordingStarter starter;
+  ScopedArchiverStarter scoped(starter);
+  const std::string archive = (dir_.path() / "neu.lzh").string();
+  harness.workspace.ParaSet().SourceFile = archive;
+  harness.workspace.SetArchiveType(kArchiveTypeNew, ArchiveCommandsForArchive(kArchiveTypeNew));
+  fs::current_path(dir_.path());
+  test::ModalScript script;
+  script.Then([](QDialog& dialog) {
+    auto* list = dialog.findChild<QListWidget*>("fileList");
+    list->item(0)->setSelected(true);
+    dialog.findChild<QComboBox*>("addModeBox")->setEditText("Add");
+    dialog.findChild<QPushButton*>("okButton")->click();
+  });
+  harness.Post(cm::ArchiveAdd);
+  ASSERT_EQ(starter.lines.size(), 1u);
+  const ArchiverSetup setup = ArchiverSetupOfProgram();
+  EXPECT_EQ(starter.lines[0], QuoteArgument(setup.program) + " a " + archive + " \"datei eins.txt\"");
+  EXPECT_EQ(starter.directories[0], WithTrailingSlash(*FromNativePath(dir_.path())));
+  EXPECT_EQ(harness.workspace.LhaAddMode, kLhaAddAdd);
+  EXPECT_EQ(harness.workspace.ArchiveType(), kArchiveTypeLevel12);
+}
+
+}  // namespace
+}  // namespace vlx
