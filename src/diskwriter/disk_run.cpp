@@ -1,7 +1,10 @@
 #include "diskwriter/disk_run.h"
 
 #include <filesystem>
+#include <climits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "addresses/address_input.h"
@@ -141,10 +144,16 @@ class CustomerDiskRun {
     // Any negative offset counts as not yet found.
     if (position < 0) {
       dialogs_.ShowStatus(Format(step.searchStatus, set_.SourceFile.c_str()));
-      const int found = FindPlaceholder(step.kind, dialogs_, set_.SourceFile, position,
-                                        [this] { workspace_.MarkModified(); });
-      if (found != kFileDone) return Stop(step.searchCaption, FileResult::CannotRead, set_.SourceFile, {});
-      busy_->ShowText();  // after the not-found message
+      const Search search = SearchMaster(step.kind);
+      if (search.result != kFileDone) return Stop(step.searchCaption, FileResult::CannotRead, set_.SourceFile, {});
+      // An offset beyond what the parameter file holds counts as not found.
+      if (search.offset < 0 || search.offset > INT32_MAX) {
+        dialogs_.ShowError(PlaceholderNotFoundCaption(step.kind), PlaceholderNotFoundMessage(step.kind, set_.SourceFile));
+        busy_->ShowText();
+      } else {
+        position = static_cast<std::int32_t>(search.offset);
+        workspace_.MarkModified();
+      }
       dialogs_.ShowIdleText();
     }
     if (position >= 0) {
@@ -154,6 +163,25 @@ class CustomerDiskRun {
       dialogs_.ShowIdleText();
     }
     return true;
+  }
+
+  struct Search {
+    int result;
+    std::int64_t offset;
+  };
+  // The master is searched once for both placeholders when both are still to be found;
+  // the firm's offset then waits for its step.
+  Search SearchMaster(PlaceholderKind kind) {
+    if (kind == PlaceholderKind::kFirm && firmSearched_) return *std::exchange(firmSearched_, std::nullopt);
+    Search name{}, firm{};
+    if (kind == PlaceholderKind::kName && set_.InsertFirm && set_.FirmPos < 0) {
+      name.result = firm.result = LocateBothPlaceholders(set_.SourceFile, name.offset, firm.offset, INT32_MAX);
+      firmSearched_ = firm;
+      return name;
+    }
+    Search search{};
+    search.result = LocatePlaceholder(kind, set_.SourceFile, search.offset, INT32_MAX);
+    return search;
   }
 
   void Record(const AddressInput& values) {
@@ -173,6 +201,7 @@ class CustomerDiskRun {
   UserDialogs& dialogs_;
   const DiskCopy master_;
   std::unique_ptr<BusyWindow> busy_;
+  std::optional<Search> firmSearched_;
 };
 
 }  // namespace
