@@ -1,6 +1,9 @@
 #include "diskwriter/ui/busy_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
@@ -16,6 +19,8 @@ namespace {
 constexpr std::size_t kMaxTextLength = 99;
 // The client area of the old 59-pixel window, whose title bar is the window manager's here.
 constexpr int kHeight = 39;
+// How long the window manager may take to put the window on the screen.
+constexpr int kExposeTimeoutMs = 1000;
 
 }  // namespace
 
@@ -32,7 +37,21 @@ TBusyWindow::TBusyWindow(QWidget* owner, const std::string& caption, const std::
     move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - kHeight) / 2);
   }
   show();
+  WaitUntilExposed();
   ShowText();
+}
+
+void TBusyWindow::WaitUntilExposed() {
+  // Under a window manager the window reaches the screen only once it has been mapped and
+  // exposed; the work that follows does not return to the event loop, so that is awaited
+  // here (user input stays queued). Other windows get their pending paints on the way.
+  QElapsedTimer clock;
+  clock.start();
+  while (!(windowHandle() && windowHandle()->isExposed()) && clock.elapsed() < kExposeTimeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!(windowHandle() && windowHandle()->isExposed())) QThread::msleep(1);
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TBusyWindow::ShowText() { RepaintNow(this); }

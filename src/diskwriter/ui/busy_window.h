@@ -24,6 +24,8 @@ class TBusyWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void WaitUntilExposed();
+
   QString text_;
 };
 

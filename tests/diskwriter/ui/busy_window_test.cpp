@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
@@ -30,6 +31,15 @@ TEST(BusyWindowTest, ShowsItsTextAtOnceSizedToIt) {
   window.ShowText();
   const QImage image = window.grab().toImage();
   EXPECT_GT(DarkPixels(image), 20) << "the text is drawn";
+}
+
+TEST(BusyWindowTest, IsOnTheScreenBeforeTheWorkThatFollowsBlocksTheEventLoop) {
+  // The work runs on this thread right after the constructor: a window that is not yet
+  // exposed then shows nothing (a black rectangle under X) until the work is done.
+  QWidget owner;
+  TBusyWindow window(&owner, "Los!", Ansi("Arbeite..."));
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_TRUE(window.windowHandle()->isExposed());
 }
 
 TEST(BusyWindowTest, LongTextIsCutTo99Characters) {
