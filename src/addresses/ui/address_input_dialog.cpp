@@ -70,8 +70,8 @@ TAddressInputDialog::TAddressInputDialog(QWidget* owner, const std::string& capt
   auto* fields = new QGridLayout;
   fields->setColumnStretch(2, 1);
   const std::pair<const char*, QWidget*> rows[] = {
-      {"&Name:", name_},  {"&Firma:", firm_},    {"Stra&ße:", street_},   {"&Postleitzahl:", postalCode_},
-      {"&Stadt:", city_}, {"&Telefon:", phone_}, {"&Zahlung:", payment_}, {"&Bemerkung:", remark_},
+      {"Name:", name_},  {"Firma:", firm_},    {"Straße:", street_},   {"Postleitzahl:", postalCode_},
+      {"Stadt:", city_}, {"Telefon:", phone_}, {"Zahlung:", payment_}, {"Bemerkung:", remark_},
   };
   int row = 0;
   for (const auto& [label, edit] : rows) {

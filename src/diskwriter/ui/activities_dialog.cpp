@@ -26,10 +26,10 @@ TActivitiesDialog::TActivitiesDialog(QWidget* owner, TParaSet& set)
   setWindowTitle(ToQt(ActivitiesCaption()));
   setModal(true);
 
-  copyFiles_ = ActivityBox("Dateien &kopieren", "copyFiles");
-  recordCustomer_ = ActivityBox("Kundendaten &festhalten", "recordCustomer");
-  insertName_ = ActivityBox("&Namen einfügen", "insertName");
-  insertFirm_ = ActivityBox("F&irma einfügen", "insertFirm");
+  copyFiles_ = ActivityBox("Dateien kopieren", "copyFiles");
+  recordCustomer_ = ActivityBox("Kundendaten festhalten", "recordCustomer");
+  insertName_ = ActivityBox("Namen einfügen", "insertName");
+  insertFirm_ = ActivityBox("Firma einfügen", "insertFirm");
   copyFiles_->setChecked(stored_.copyFiles);
   recordCustomer_->setChecked(stored_.recordCustomer);
   ShowDependentBoxes(stored_.recordCustomer);

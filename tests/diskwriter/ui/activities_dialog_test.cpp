@@ -40,7 +40,10 @@ class ActivitiesDialogTest : public ::testing::Test {
 TEST_F(ActivitiesDialogTest, OpensWithTheStoredFlags) {
   Open();
   EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Aktivitäten"));
-  EXPECT_EQ(dialog_->CopyFilesBox()->text(), QStringLiteral("Dateien &kopieren"));
+  EXPECT_EQ(dialog_->CopyFilesBox()->text(), QStringLiteral("Dateien kopieren"));
+  EXPECT_EQ(dialog_->RecordCustomerBox()->text(), QStringLiteral("Kundendaten festhalten"));
+  EXPECT_EQ(dialog_->InsertNameBox()->text(), QStringLiteral("Namen einfügen"));
+  EXPECT_EQ(dialog_->InsertFirmBox()->text(), QStringLiteral("Firma einfügen"));
   EXPECT_EQ(Shown(), (Boxes{{true, true}, {true, true}, {true, true}, {false, true}}));
 
   // Without the customer data the dependent boxes are clear and greyed, whatever is stored.
