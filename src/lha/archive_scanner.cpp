@@ -225,10 +225,11 @@ class Scanner {
       if (size == 0) return Step::kEnded;
       // The type byte and the size of the next one must lie in the file.
       if (eof_ && at + size > start_ + length_) return Step::kBroken;
-      const std::size_t count = std::min<std::size_t>(size >= 3 ? size - 3 : 0, kMaxMemberName);
-      const unsigned char* type = Held(at, 1 + count);
+      const unsigned char* type = Held(at, 1);
       if (!type) return Step::kOpen;
       if (*type == 1) {
+        const std::size_t count = std::min<std::size_t>(size >= 3 ? size - 3 : 0, kMaxMemberName);
+        if (!Held(at + 1, count)) return Step::kOpen;
         name = {at + 1, static_cast<std::uint16_t>(count)};
         renamed = true;
       }
