@@ -37,7 +37,8 @@ constexpr int kArchiveTypeNew = 5;     // cannot be opened for reading
 constexpr std::size_t kMaxMemberName = 255;
 
 // Where the scanner's bytes come from: a sequential stream plus positioned reads of the
-// same bytes. Both return how many bytes they delivered; fewer than asked means the end.
+// same bytes (to read a name again that has left the buffer). Both return how many bytes
+// they delivered; fewer than asked means the end.
 class ScanSource {
  public:
   virtual ~ScanSource() = default;
@@ -90,7 +91,8 @@ void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit,
 bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
                      UserFeedback* feedback = nullptr, ScanExtent extent = ScanExtent::kEveryHeader);
 
-// 0, 1, 3 or 5. Reads only up to the first valid header.
+// 0, 1, 3 or 5. Reads only as far as it takes to know the first valid header (the end of
+// its chain and of the chains of the candidates before it).
 int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr);
 
 // Appends the name of every header in file order; a file that cannot be opened adds
