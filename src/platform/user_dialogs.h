@@ -15,6 +15,8 @@
 
 namespace vlx {
 
+struct AddressInput;
+
 enum class QuestionIcon { Question, Exclamation, Stop };
 enum class Answer { Yes, No, Cancel };
 
@@ -24,6 +26,8 @@ class BusyWindow {
   virtual ~BusyWindow() = default;
   // Draws the text again at once (after a message box may have covered the window).
   virtual void ShowText() = 0;
+  // Gives it the keyboard focus (after a dialog closed over it).
+  virtual void TakeFocus() {}
 };
 
 class UserDialogs : public UserFeedback {
@@ -78,6 +82,13 @@ class UserDialogs : public UserFeedback {
   // percentages reported; the user can start nothing else meanwhile. The job may run on
   // another thread and report from it. Returns the job's result.
   virtual int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) = 0;
+
+  // --- Customer-disk run, address card ---
+  // The address input dialog with `caption` on the eight values; true on OK, and only
+  // then are the values changed.
+  virtual bool AskAddress(const std::string& caption, AddressInput& values) = 0;
+  // Status field 1 shows the idle text again.
+  virtual void ShowIdleText() { ShowStatus(" bereit"); }
 };
 
 }  // namespace vlx

@@ -13,7 +13,11 @@ class ScriptedBusyWindow final : public BusyWindow {
     --dialogs_.busyWindowsOpen;
     dialogs_.log.push_back("busy closed");
   }
-  void ShowText() override { ++dialogs_.busyTextShown; }
+  void ShowText() override {
+    ++dialogs_.busyTextShown;
+    dialogs_.busyTextAfterErrors.push_back(dialogs_.feedback.errors.size());
+  }
+  void TakeFocus() override { ++dialogs_.busyFocused; }
 
  private:
   ScriptedDialogs& dialogs_;
@@ -171,6 +175,19 @@ int ScriptedDialogs::RunWithProgress(const std::string& caption, const std::stri
   const int result = job([this, run](int percent) { progressRuns[run].percents.push_back(percent); });
   log.push_back("progress closed");
   return result;
+}
+
+bool ScriptedDialogs::AskAddress(const std::string& caption, AddressInput& values) {
+  addressesAsked.push_back({caption, values});
+  log.push_back("address");
+  std::optional<AddressInput> typed;
+  if (!addressAnswers.empty()) {
+    typed = addressAnswers.front();
+    addressAnswers.pop_front();
+  }
+  if (!typed) return false;
+  values = *typed;
+  return true;
 }
 
 }  // namespace vlx::test

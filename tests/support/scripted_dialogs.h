@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addresses/address_input.h"
 #include "platform/user_dialogs.h"
 #include "support/recording_feedback.h"
 
@@ -121,6 +122,19 @@ class ScriptedDialogs final : public UserDialogs {
   bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) override;
   // Runs the job at once, logging "progress" and "progress closed" around it.
   int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) override;
+
+  // --- Address input dialog ---
+  struct AddressAsked {
+    std::string caption;
+    AddressInput shown;  // the values the dialog opened with
+  };
+  // AskAddress: the values typed before OK; nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<AddressInput>> addressAnswers;
+  std::vector<AddressAsked> addressesAsked;
+  int busyFocused = 0;  // TakeFocus calls on a busy window
+  // For each ShowText call on a busy window: how many errors had been shown by then.
+  std::vector<std::size_t> busyTextAfterErrors;
+  bool AskAddress(const std::string& caption, AddressInput& values) override;
 
  private:
   bool ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext, std::string& buffer);

@@ -1,6 +1,7 @@
 #include "app/ui/app_dialogs.h"
 
 #include "analysis/ui/line_input_dialog.h"
+#include "addresses/ui/address_input_dialog.h"
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
@@ -28,6 +29,7 @@ class AppBusyWindow final : public BusyWindow {
   AppBusyWindow(QWidget* owner, const std::string& caption, const std::string& text)
       : window_(owner, caption, text) {}
   void ShowText() override { window_.ShowText(); }
+  void TakeFocus() override { window_.TakeFocus(); }
 
  private:
   TBusyWindow window_;
@@ -112,5 +114,11 @@ bool TAppDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) 
 int TAppDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
   return RunWithProgressWindow(DialogOwner(&window_), caption, text, job);
 }
+bool TAppDialogs::AskAddress(const std::string& caption, AddressInput& values) {
+  TAddressInputDialog dialog(DialogOwner(&window_), caption, values);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TAppDialogs::ShowIdleText() { window_.ShowStatus(window_.IdleText()); }
 
 }  // namespace vlx

@@ -6,6 +6,7 @@
 #include "params/ui/params_commands.h"
 #include "analysis/ui/analysis_commands.h"
 #include "krypto/ui/krypto_commands_ui.h"
+#include "diskwriter/ui/diskwriter_commands.h"
 #include "platform/ui/help_opener.h"
 #include "lha/ui/lha_commands.h"
 
@@ -32,6 +33,7 @@ void RegisterCommandHandlers(TMainWindow& window) {
   RegisterAnalysisCommands(window, window.Workspace());
   RegisterLhaCommands(window, window.Workspace());
   RegisterKryptoCommands(window, window.Workspace());
+  RegisterDiskwriterCommands(window, window.Workspace());
 }
 
 }  // namespace vlx

@@ -382,7 +382,7 @@ TEST(CommandFrameTest, HelpTextWhileRunningThenIdleText) {
 TEST(CommandFrameTest, CommandsOfLaterWorkRunTheFrameOnly) {
   MainWindowHarness h;
   TMainWindow& w = h.Start();
-  for (int command : {cm::SourceFile, cm::Run, cm::AddressList}) {
+  for (int command : {cm::AddressList}) {
     h.Post(command);
     EXPECT_EQ(h.MessageField(), " bereit") << command;
   }
