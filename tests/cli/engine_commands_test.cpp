@@ -54,6 +54,10 @@ TEST_F(EngineCli, DetectAndMembers) {
   const std::string cp1252Names = dir.File("namen.lzh");
   WriteFileBytes(cp1252Names, Level0("Gr\xfc\xdf" "e.txt") + Level0("\x80-Preis"));
   const std::string missing = dir.File("fehlt.lzh");
+  // Not regular files: they count as files that cannot be opened, and nothing waits on them.
+  const std::string fifo = dir.File("pipe.lzh");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = "/dev/zero";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -72,6 +76,11 @@ TEST_F(EngineCli, DetectAndMembers) {
       {{"members", cp1252Names}, 0, "Grüße.txt\n€-Preis\n", ""},
       {{"members", missing}, 1, "", Missing(missing)},
       {{"members", dir.path().string()}, 1, "", Missing(dir.path().string())},
+      {{"detect", dir.path().string()}, 0, "5\n", ""},
+      {{"members", fifo}, 1, "", Missing(fifo)},
+      {{"detect", fifo}, 0, "5\n", ""},
+      {{"members", zero}, 1, "", Missing(zero)},
+      {{"detect", zero}, 0, "5\n", ""},
       {{"detect"}, 2, "", "Aufruf: vendolux-cli detect DATEI\n"},
       {{"members", "a", "b"}, 2, "", "Aufruf: vendolux-cli members DATEI\n"},
   };

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "platform/ui/qt_text.h"
+#include "platform/ui/dialog_buttons.h"
 
 namespace vlx {
 namespace {
@@ -59,12 +60,9 @@ TLineInputDialog::TLineInputDialog(QWidget* owner, const std::string& caption, c
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
 
-  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("okButton"));
+  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
   ok->setDefault(true);
-  auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbruch"));
-  cancel->setObjectName(QStringLiteral("cancelButton"));
-  cancel->setAutoDefault(false);
+  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -9,6 +9,7 @@
 
 #include "platform/ui/help_opener.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/dialog_buttons.h"
 
 namespace vlx {
 namespace {
@@ -50,16 +51,10 @@ TActivitiesDialog::TActivitiesDialog(QWidget* owner, TParaSet& set)
   frame->setFrameShadow(QFrame::Sunken);
   frame->setLayout(boxes);
 
-  const auto makeButton = [this](const QString& text, QStyle::StandardPixmap icon, const char* objectName) {
-    auto* button = new QPushButton(style()->standardIcon(icon), text);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setAutoDefault(false);
-    return button;
-  };
-  QPushButton* ok = makeButton(QStringLiteral("OK"), QStyle::SP_DialogOkButton, "okButton");
+  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
   ok->setDefault(true);
-  QPushButton* cancel = makeButton(QStringLiteral("Abbruch"), QStyle::SP_DialogCancelButton, "cancelButton");
-  QPushButton* help = makeButton(QStringLiteral("Hilfe"), QStyle::SP_DialogHelpButton, "helpButton");
+  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
+  QPushButton* help = MakeDialogButton(DialogButton::Help);
   connect(ok, &QPushButton::clicked, this, &TActivitiesDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(this, kHelpActivities); });

@@ -17,6 +17,7 @@
 #include "krypto/cipher_choice.h"
 #include "krypto/krypto_commands.h"
 #include "platform/ui/help_opener.h"
+#include "platform/ui/dialog_buttons.h"
 
 namespace vlx {
 namespace {
@@ -114,16 +115,10 @@ TCipherKeyDialog::TCipherKeyDialog(QWidget* owner, const QString& caption, int h
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
 
-  const auto makeButton = [this](const QString& text, QStyle::StandardPixmap icon, const char* name) {
-    auto* button = new QPushButton(style()->standardIcon(icon), text);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-  };
-  QPushButton* ok = makeButton(QStringLiteral("OK"), QStyle::SP_DialogOkButton, "okButton");
+  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
   ok->setDefault(true);
-  QPushButton* cancel = makeButton(QStringLiteral("Abbruch"), QStyle::SP_DialogCancelButton, "cancelButton");
-  QPushButton* help = makeButton(QStringLiteral("Hilfe"), QStyle::SP_DialogHelpButton, "helpButton");
+  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
+  QPushButton* help = MakeDialogButton(DialogButton::Help);
   connect(ok, &QPushButton::clicked, this, &TCipherKeyDialog::Ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(this, helpContext_); });
