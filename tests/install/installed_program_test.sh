@@ -33,7 +33,7 @@ Package|vendolux
 Version|$version
 Section|utils
 Maintainer|?*<*@*>
-Depends|*libqt6widgets6*
+Depends|$([ "$gui" = 1 ] && echo '*libqt6widgets6*' || echo '*')
 Depends|*liblhasa0*
 Depends|*libstdc++6*
 Description|*customer disks*Kundendisketten*
