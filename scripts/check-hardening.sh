@@ -21,8 +21,9 @@ for program in "$@"; do
   grep -Eq '\(BIND_NOW\)|FLAGS\).*BIND_NOW|FLAGS_1\).* NOW' <<<"$dynamic" ||
     missing+=("immediate binding (BIND_NOW)")
   grep -qx '__stack_chk_fail' <<<"$symbols" || missing+=("stack protector (__stack_chk_fail)")
-  grep -v '^__stack_chk_fail$' <<<"$symbols" | grep -Eqx '__[a-z0-9_]+_chk' ||
-    missing+=("fortified functions (__*_chk)")
+  # Read to the end (no grep -q in a pipe): an early exit would break the pipe and fail it.
+  fortified=$(grep -vx '__stack_chk_fail' <<<"$symbols" | grep -Ex '__[a-z0-9_]+_chk')
+  [ -n "$fortified" ] || missing+=("fortified functions (__*_chk)")
   for property in "${missing[@]}"; do
     echo "$program: no $property"
     status=1
