@@ -6,6 +6,7 @@ vendolux_packages=(
   fonts-liberation fonts-liberation2 poppler-utils
   locales
   liblhasa-dev lhasa
+  groff-base dpkg-dev
 )
 
 ensure_packages() {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_command.h"
@@ -41,6 +42,7 @@ void PrintUsage(std::ostream& err) {
   err << "Aufruf:\n";
   for (const Command& command : kCommands)
     if (command.run) err << "  vendolux-cli " << command.name << ' ' << command.usage << '\n';
+  err << "  vendolux-cli --help | --version\n";
 }
 
 }  // namespace vlx::cli
@@ -62,6 +64,16 @@ int main(int argc, char** argv) {
   // the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
 
+  // The synopsis asked for goes to standard output; the version names the release.
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    OutputBuffer buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    if (std::string_view(argv[1]) == "--help")
+      PrintUsage(out);
+    else
+      out << "vendolux-cli " VENDOLUX_VERSION "\n";
+    return FinishOutput(kExitOk, out, buffer, std::cerr);
+  }
   if (argc < 2) {
     PrintUsage(std::cerr);
     return kExitUsage;

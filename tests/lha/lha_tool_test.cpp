@@ -20,7 +20,9 @@
 
 #include "lha/archive_scanner.h"
 #include "lha/archiver/lzh_crc16.h"
+#include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_header.h"
+#include "support/man_page.h"
 #include "support/temp_dir.h"
 
 namespace vlx::lzh {
@@ -388,6 +390,89 @@ TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
   const unsigned phentsize = LoadLe16(bytes + 0x36), phnum = LoadLe16(bytes + 0x38);
   ASSERT_LE(phoff + std::uint64_t{phentsize} * phnum, stub.size());
   for (unsigned i = 0; i < phnum; ++i) EXPECT_NE(LoadLe32(bytes + phoff + i * phentsize), 3u) << "PT_INTERP";
+}
+
+TEST(LhaTool, FindsTheExtractorBesideItOrWhereItIsInstalled) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "bin");
+  fs::create_directories(dir.path() / "lib" / "vendolux");
+  const std::string program = (dir.path() / "bin" / "vendolux-lha").string();
+  const std::string beside = (dir.path() / "bin" / "vendolux-lha-sfx").string();
+  const fs::path installed = dir.path() / "bin" / ".." / "lib" / "vendolux" / "vendolux-lha-sfx";
+  EXPECT_EQ(FindSfxStub(program, "../lib/vendolux"), beside) << "none: the name beside it for the message";
+  WriteFileBytes(installed, "stub");
+  EXPECT_EQ(FindSfxStub(program, "../lib/vendolux"), installed.string());
+  EXPECT_EQ(FindSfxStub(program, (dir.path() / "lib" / "vendolux").string()),
+            (dir.path() / "lib" / "vendolux" / "vendolux-lha-sfx").string());
+  WriteFileBytes(beside, "stub");
+  EXPECT_EQ(FindSfxStub(program, "../lib/vendolux"), beside) << "the build tree's own comes first";
+}
+
+TEST(LhaTool, HelpAndVersionOnTheOutputWrongCallsTheSynopsisOnTheErrorStream) {
+  TempDir dir;
+  const ProgramRun help = Lha(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Aufruf: vendolux-lha BEFEHL ARCHIV", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("vendolux-lha --help | --version\n"), std::string::npos) << help.out;
+
+  const ProgramRun version = Lha(dir.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vendolux-lha " VENDOLUX_VERSION "\n");
+
+  const std::vector<std::vector<std::string>> calls = {
+      {}, {"x"}, {"--hilfe"}, {"--help", "a"}, {"a"}, {"ab", "arc.lzh"}, {"q", "arc.lzh"}, {"s", "a.lzh", "d/", "e/"}};
+  for (const auto& call : calls) {
+    const ProgramRun run = Lha(dir.path(), call);
+    const std::string shown = call.empty() ? "(nichts)" : call[0];
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_EQ(run.err, help.out) << shown;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path())) << "a wrong call writes nothing";
+}
+
+TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
+  const test::FormattedPage page = test::FormatManPage(VENDOLUX_MAN_DIR "/vendolux-lha.1");
+  ASSERT_EQ(page.status, 0) << page.warnings;
+  EXPECT_EQ(page.warnings, "");
+  EXPECT_NE(page.text.find("Vendolux " VENDOLUX_VERSION), std::string::npos) << "the version in the footer";
+  const std::vector<std::string> lines = test::Lines(page.text);
+  auto section = [&lines](const std::string& heading) {
+    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), heading) - lines.begin());
+  };
+
+  TempDir dir;
+  const std::vector<std::string> help = test::Lines(Lha(dir.path(), {"--help"}).out);
+  const std::size_t synopsis = section("ÜBERSICHT");
+  ASSERT_LT(synopsis + help.size(), lines.size());
+  for (std::size_t i = 0; i < help.size(); ++i) EXPECT_EQ(lines[synopsis + 1 + i], "       " + help[i]);
+
+  // The command letters as the synopsis names them ("Befehle: a hinzufügen, m ..."), each
+  // with its paragraph.
+  std::vector<std::string> letters;
+  bool inList = false;
+  for (std::string line : help) {
+    if (line.rfind("Befehle:", 0) == 0) {
+      inList = true;
+      line.erase(0, 8);
+    }
+    if (!inList) continue;
+    std::size_t start = 0;
+    while ((start = line.find_first_not_of(" ,", start)) != std::string::npos) {
+      letters.push_back(line.substr(start, 1));
+      start = line.find(',', start);
+    }
+  }
+  EXPECT_EQ(letters, (std::vector<std::string>{"a", "m", "u", "f", "d", "e", "l", "s"}));
+  const std::size_t commands = section("BEFEHLE");
+  ASSERT_LT(commands, lines.size());
+  for (const std::string& letter : letters) {
+    bool described = false;
+    for (std::size_t i = commands + 1; i < lines.size() && (lines[i].empty() || lines[i][0] == ' '); ++i)
+      described = described || lines[i].rfind("       " + letter + " ", 0) == 0;
+    EXPECT_TRUE(described) << "no paragraph for " << letter;
+  }
 }
 
 }  // namespace

@@ -285,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& d) {
                       WriteFileBytes(d / "ziel", "alt");
                       fs::permissions(d / "ziel", fs::perms(0444));
-                      ::chown((d / "ziel").c_str(), test::kNobody, test::kNobody);
+                      // Not root: the mode alone keeps the owner from writing.
+                      if (::chown((d / "ziel").c_str(), test::kNobody, test::kNobody) != 0) {}
                     },
                     "ziel"},
         RefusedCase{"NewFileInAReadOnlyDirectory",

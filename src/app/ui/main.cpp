@@ -10,6 +10,7 @@
 #include "app/start_up.h"
 #include "app/ui/application.h"
 #include "app/ui/command_registry.h"
+#include "app/ui/install_check.h"
 #include "app/ui/main_window.h"
 #include "platform/cp1252.h"
 
@@ -71,5 +72,7 @@ int main(int argc, char** argv) {
     window.ClientArea()->installEventFilter(marker.get());
   }
   window.show();
+  if (const QByteArray archive = qgetenv("VENDOLUX_INSTALL_CHECK"); !archive.isEmpty())
+    vlx::StartInstallCheck(window, workspace, archive.toStdString());
   return app.exec();
 }

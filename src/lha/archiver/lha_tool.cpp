@@ -256,6 +256,14 @@ class Archiver {
       words.insert(words.end(), args.begin() + 1, args.end());
       args = std::move(words);
     }
+    if (args.size() == 1 && args[0] == "--help") {
+      Synopsis(out_);
+      return kToolOk;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+      out_ << "vendolux-lha " << environment_.version << "\n";
+      return kToolOk;
+    }
     if (args.size() < 2 || args[0].size() != 1) return Usage();
     const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(args[0][0])));
     archive_ = args[1];
@@ -276,10 +284,15 @@ class Archiver {
   }
 
  private:
+  static void Synopsis(std::ostream& stream) {
+    stream << "Aufruf: vendolux-lha BEFEHL ARCHIV [VERZEICHNIS/] [NAMEN...]\n"
+              "        vendolux-lha @DATEI\n"
+              "        vendolux-lha --help | --version\n"
+              "Befehle: a hinzufügen, m verschieben, u aktualisieren, f auffrischen, d löschen,\n"
+              "         e extrahieren, l auflisten, s selbstentpackendes Programm erzeugen\n";
+  }
   int Usage() {
-    err_ << "Aufruf: vendolux-lha BEFEHL ARCHIV [VERZEICHNIS/] [NAMEN...]  oder  vendolux-lha @DATEI\n"
-            "Befehle: a hinzufügen, m verschieben, u aktualisieren, f auffrischen, d löschen,\n"
-            "         e extrahieren, l auflisten, s selbstentpackendes Programm erzeugen\n";
+    Synopsis(err_);
     return kToolUsage;
   }
   int Fail(const std::string& message, int status = kToolFailed) {
@@ -839,9 +852,9 @@ int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& env
   return archiver.Run(args);
 }
 
-std::string FindSfxStub(const std::string& archiverExecutable) {
+std::string FindSfxStub(const std::string& archiverExecutable, const std::string& installedDirectory) {
   const fs::path directory = fs::path(archiverExecutable).parent_path();
-  for (const fs::path& candidate : {directory / "vendolux-lha-sfx", directory / ".." / "libexec" / "vendolux" / "vendolux-lha-sfx"}) {
+  for (const fs::path& candidate : {directory / "vendolux-lha-sfx", directory / installedDirectory / "vendolux-lha-sfx"}) {
     std::error_code ec;
     if (fs::is_regular_file(candidate, ec)) return candidate.string();
   }

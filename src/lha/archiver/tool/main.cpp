@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
   char self[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   vlx::lzh::ToolEnvironment environment;
-  environment.sfxStub = vlx::lzh::FindSfxStub(length > 0 ? std::string(self, static_cast<std::size_t>(length)) : argv[0]);
+  environment.sfxStub = vlx::lzh::FindSfxStub(length > 0 ? std::string(self, static_cast<std::size_t>(length)) : argv[0],
+                                              VENDOLUX_SFX_DIRECTORY);
+  environment.version = VENDOLUX_VERSION;
   const int status = vlx::lzh::RunArchiver(args, environment, std::cout, std::cerr);
   std::cout.flush();
   return status;

@@ -1,0 +1,40 @@
+# The Debian package: "cpack -G DEB" in the build directory writes vendolux_<version>_<arch>.deb
+# with everything "cmake --install" installs, under /usr. Its dependencies are computed
+# from the programs' shared libraries (dpkg-shlibdeps, package dpkg-dev).
+include(GNUInstallDirs)
+
+set(VENDOLUX_MAINTAINER "Vendolux <packages@vendolux.example>" CACHE STRING
+    "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vendolux)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Vendolux)
+set(CPACK_PACKAGE_CONTACT ${VENDOLUX_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "customer disks, customer card, LZH archives and file ciphers")
+# The summary above is the first line; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vendolux makes personalised customer disks for a small software vendor:
+per product it keeps the master program, further files, target, two cipher
+keys and the customers with their payments, and stamps each customer's name
+or firm into the copy. Beside that it offers an address card, a revenue
+chart, an archive manager for LZH archives with its own archiver
+vendolux-lha, and two simple file ciphers. The user interface is German.
+.
+Kundendisketten, Adresskartei, LZH-Archive und Dateiverschlüsselung:
+Vendolux erstellt persönliche Kundendisketten für einen kleinen
+Softwareanbieter, führt die Kunden mit ihren Zahlungen, zeigt den Umsatz
+als Grafik, verwaltet LZH-Archive und verschlüsselt Dateien.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VENDOLUX_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The fonts the windows and the print-outs are laid out for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# The extractor in front of a self-extracting archive is static on purpose: it runs on a
+# machine without Vendolux or its libraries.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vendolux)
+include(CPack)
