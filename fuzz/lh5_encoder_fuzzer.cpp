@@ -1,4 +1,5 @@
-// Random data compressed with -lh5- and decompressed through liblhasa gives the input back.
+// Random data compressed with -lh5- gives the input back, decompressed through liblhasa
+// and through our own decoder (the self-extractor's), with the CRC the encoder reported.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,8 @@ extern "C" {
 }
 
 #include "lha/archiver/lh5_encoder.h"
+#include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/lzh_crc16.h"
 
 namespace {
 
@@ -43,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   };
   const vlx::lzh::EncodeResult result = vlx::lzh::EncodeLh5(read, write);
-  if (!result.Ok() || result.inputSize != size) std::abort();
+  if (!result.Ok() || result.inputSize != size || result.outputSize != packed.size()) std::abort();
+  if (result.crc != vlx::lzh::Crc16(0, data, size)) std::abort();
   if (size == 0) return 0;
 
   Source source{&packed, 0};
@@ -55,5 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     back.append(reinterpret_cast<const char*>(buffer), got);
   lha_decoder_free(decoder);
   if (back.size() != size || std::memcmp(back.data(), data, size) != 0) std::abort();
+
+  std::size_t from = 0;
+  const vlx::lzh::ReadFunction readPacked = [&](unsigned char* out, std::size_t want) -> long {
+    const std::size_t n = std::min(want, packed.size() - from);
+    std::memcpy(out, packed.data() + from, n);
+    from += n;
+    return static_cast<long>(n);
+  };
+  std::string ours;
+  const vlx::lzh::WriteFunction keep = [&](const unsigned char* bytes, std::size_t count) {
+    ours.append(reinterpret_cast<const char*>(bytes), count);
+    return true;
+  };
+  const vlx::lzh::DecodeResult decoded = vlx::lzh::DecodeLh(13, readPacked, packed.size(), keep, size);
+  if (!decoded.ok || decoded.crc != result.crc || ours.size() != size || std::memcmp(ours.data(), data, size) != 0)
+    std::abort();
   return 0;
 }

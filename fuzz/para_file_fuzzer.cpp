@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the parameter-file reader. It must never crash, and a file it
 // refuses must leave the current set exactly as it was. A file it accepts must read the
-// same in pieces and from memory, must pass the writer's check of its values, and must
+// same in pieces and from memory (its relative paths then resolved as the file reader
+// does), must pass the writer's check of its values, and must
 // write back to a text that reads the same.
 #include <stdlib.h>
 #include <unistd.h>
@@ -84,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(!damage.has_value(), "file accepted but memory text refused");
+  // Read from the file, relative paths count from the file's directory.
+  vlx::ResolveAgainstFile(fromMemory, InputPath());
+  vlx::ResolveAgainstFile(inPieces, InputPath());
   Check(fromMemory == current && inPieces == current, "file, memory and pieces read differently");
 
   Check(!vlx::UnwritableValue(current).has_value(), "the writer refuses what was read");

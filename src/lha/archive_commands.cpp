@@ -38,8 +38,9 @@ bool StartDirectOrThroughFile(UserDialogs& dialogs, ArchiverStarter& starter, co
   }
   const std::string path = setup.ResponseFile();
   {
+    // The archiver reads the names as file names of this system.
     std::ofstream out(ToNativePath(path), std::ios::binary | std::ios::trunc);
-    out << responseLine;
+    out << Cp1252ToUtf8(responseLine);
     out.close();
     if (setup.responseDirectory.empty() || !out) {
       ShowFileError(dialogs, caption, path, kFileCannotWrite);
@@ -92,8 +93,10 @@ std::string FindArchiver(const std::string& programDirectory, const std::string&
 }
 
 std::string QuoteArgument(const std::string& name) {
-  if (name.find(' ') == std::string::npos && name.find('\t') == std::string::npos) return name;
-  return "\"" + name + "\"";
+  if (!name.empty() && name.find_first_of(" \t\r\n\"") == std::string::npos) return name;
+  std::string quoted = "\"";
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
 }
 
 const char* AddModeName(int addMode) { return addMode >= 0 && addMode <= 3 ? kModeNames[addMode] : ""; }

@@ -36,7 +36,8 @@ struct ArchiverSetup {
 // directory never counts), else plain "lha". CP1252 paths.
 std::string FindArchiver(const std::string& programDirectory, const std::string& searchPath);
 
-// A name as one word of a command line: in double quotes when it holds a blank.
+// A name as one word of a command line (see SplitCommandLine): in double quotes when it
+// is empty or holds a blank, a line end or a double quote, which is then doubled.
 std::string QuoteArgument(const std::string& name);
 
 // "Add", "Move", "Update", "Freshen" for 0 to 3.

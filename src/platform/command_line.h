@@ -10,6 +10,7 @@ namespace vlx {
 // Splits a command line into words. Blanks, tabs and line ends separate words; a double
 // quote opens or closes a quoted stretch in which they belong to the word; the quotes
 // themselves are dropped; "" alone makes an empty word; an unclosed quote runs to the end.
+// Within a quoted stretch two double quotes stand for one that belongs to the word.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 }  // namespace vlx

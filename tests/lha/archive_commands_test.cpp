@@ -9,6 +9,7 @@
 
 #include "lha/archive_scanner.h"
 #include "lha/lha_add_mode.h"
+#include "platform/command_line.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -105,6 +106,14 @@ TEST_F(ArchiveCommandsTest, FreshenWithManyFilesWritesOneLineWithoutLineEnd) {
   EXPECT_EQ(Response(), expected);
   ASSERT_EQ(starter_.starts.size(), 1u);
   EXPECT_EQ(starter_.starts[0].line, "/opt/tools/lha @" + setup_.ResponseFile());
+}
+
+TEST_F(ArchiveCommandsTest, TheResponseFileHoldsTheNamesAsFileNamesOfThisSystem) {
+  workspace_.ParaSet().SourceFile = "/prod/M\xFCller.lzh";  // CP1252, as every path in the program
+  const std::string name = std::string(120, 'n') + " \xE4.txt";
+  dialogs_.archiveFiles.push_back(ScriptedDialogs::ArchiveFiles{"/d/", {name}, std::nullopt});
+  AddToArchive(workspace_, dialogs_, starter_, setup_);
+  EXPECT_EQ(Response(), "u /prod/M\xC3\xBCller.lzh \"" + std::string(120, 'n') + " \xC3\xA4.txt\"");
 }
 
 TEST_F(ArchiveCommandsTest, AddingToANewArchiveEnablesTheOtherCommands) {
@@ -243,6 +252,26 @@ TEST_F(ArchiveCommandsTest, ChoosingTheArchive) {
   dialogs_.paths.push_back(std::nullopt);
   ChooseArchive(workspace_, dialogs_);
   EXPECT_EQ(workspace_.ParaSet().SourceFile, missing);
+}
+
+// Every name, quoted, is one word again for the archiver, whatever it holds.
+TEST(QuoteArgument, EveryNameSplitsBackIntoItself) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain.txt", "plain.txt"},
+      {"mit blank.txt", "\"mit blank.txt\""},
+      {"tab\there", "\"tab\there\""},
+      {"", "\"\""},
+      {"zeile\nzwei", "\"zeile\nzwei\""},
+      {"cr\r", "\"cr\r\""},
+      {"sag \"hallo\"", "\"sag \"\"hallo\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"EAS\\hello.txt", "EAS\\hello.txt"},
+  };
+  for (const auto& [name, quoted] : cases) {
+    EXPECT_EQ(QuoteArgument(name), quoted) << name;
+    EXPECT_EQ(SplitCommandLine("lha a " + QuoteArgument(name) + " x"), (std::vector<std::string>{"lha", "a", name, "x"}))
+        << name;
+  }
 }
 
 TEST(AddModes, OnlyTheExactNameChangesTheMode) {

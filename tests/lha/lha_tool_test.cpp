@@ -280,6 +280,65 @@ TEST(LhaTool, DeleteRemovesNamedMembersOnly) {
   EXPECT_EQ(Extracted(dir.path() / "arc.lzh").at("c.txt"), "c.txt");
 }
 
+// The archive manager lists a member by its stored bytes read as CP1252, in the case they
+// are stored in; the archiver must know it by that name, though liblhasa lower-cases an
+// all-capital DOS name and keeps a UTF-8 name as it is.
+struct ListedNameCase {
+  const char* name;
+  std::string stored;  // the member's stored name
+  bool dosHeader;      // a level-1 header of MS-DOS (else a level-2 one of Unix)
+  std::string listed;  // as the archive manager hands it to the archiver
+};
+
+void PrintTo(const ListedNameCase& c, std::ostream* os) { *os << c.name; }
+
+class ListedNames : public testing::TestWithParam<ListedNameCase> {};
+
+TEST_P(ListedNames, SelectTheirMemberForDeletingAndExtracting) {
+  const ListedNameCase& c = GetParam();
+  TempDir dir;
+  if (c.dosHeader) {
+    fs::copy_file(fs::path(VENDOLUX_FIXTURES) / "lzh" / "lha213_l1_lh5.lzh", dir.path() / "arc.lzh");  // GPL-2
+  } else {
+    MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.packedSize = header.originalSize = 4;
+    header.crc = Crc16(0, "Text", 4);
+    header.path = c.stored;
+    WriteFileBytes(dir.path() / "arc.lzh", BuildLevel2Header(header) + "Text" + std::string(1, '\0'));
+  }
+  ASSERT_EQ(Members(dir.path() / "arc.lzh"), std::vector<std::string>{c.stored});
+  fs::create_directory(dir.path() / "ziel");
+  const ProgramRun extract = Lha(dir.path(), {"e", "arc.lzh", "ziel/", c.listed});
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(Tree(dir.path() / "ziel").size(), 1u);
+  const ProgramRun remove = Lha(dir.path(), {"d", "arc.lzh", c.listed});
+  EXPECT_EQ(remove.status, 0) << remove.err;
+  EXPECT_TRUE(Members(dir.path() / "arc.lzh").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListedNames,
+    testing::Values(ListedNameCase{"AllCapitalDosName", "GPL-2", true, "GPL-2"},
+                    ListedNameCase{"Utf8Name", "Gr\xC3\xBC\xC3\x9F" "e.txt", false, "Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e.txt"},
+                    ListedNameCase{"Cp1252Name", "Gr\xFC\xDF" "e.txt", false, "Gr\xC3\xBC\xC3\x9F" "e.txt"}),
+    [](const testing::TestParamInfo<ListedNameCase>& info) { return std::string(info.param.name); });
+
+TEST(LhaTool, ADirectoryNameHoldingTheLevel2SeparatorIsRefused) {
+  // "ÿ" is byte 0xFF in CP1252, the byte that separates directories in a level-2 header.
+  TempDir dir;
+  const std::string directory = "M\xC3\xBCll \xC3\xBF";  // "Müll ÿ"
+  fs::create_directory(dir.path() / directory);
+  WriteFileBytes(dir.path() / directory / "x.txt", "x");
+  WriteFileBytes(dir.path() / "\xC3\xBF.txt", "y");  // in a file name it is no separator
+  const ProgramRun run = Lha(dir.path(), {"a", "arc.lzh", directory + "/x.txt", "\xC3\xBF.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(directory + "/x.txt: der Name enthält Zeichen, die im Archiv nicht gespeichert werden können"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), (std::map<std::string, std::string>{{"\xC3\xBF.txt", "y"}}));
+}
+
 TEST(LhaTool, ExtractsNamedMembersIntoTheGivenDirectory) {
   TempDir dir;
   fs::create_directories(dir.path() / "sub");

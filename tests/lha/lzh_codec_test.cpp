@@ -332,6 +332,12 @@ TEST(StoredNames, Utf8IsKeptAndOtherBytesAreCp1252) {
   EXPECT_EQ(StoredNameToNative("Gr\xF6\xDF" "e.txt"), "Gr\xC3\xB6\xC3\x9F" "e.txt");
   EXPECT_FALSE(IsValidUtf8("\xC3"));
   EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
+  // Not UTF-8 either: an overlong "/", a surrogate, a lead byte beyond U+10FFFF. Such bytes
+  // are CP1252 text ("à€¯").
+  for (const char* bytes : {"\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80"})
+    EXPECT_FALSE(IsValidUtf8(bytes)) << bytes;
+  EXPECT_EQ(StoredNameToNative("\xE0\x80\xAF"), "\xC3\xA0\xE2\x82\xAC\xC2\xAF");
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
 }
 
 }  // namespace

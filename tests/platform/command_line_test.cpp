@@ -33,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EmptyQuotedWord", "x \"\" y", {"x", "", "y"}},
         SplitCase{"UnclosedQuoteRunsToTheEnd", "x \"a b", {"x", "a b"}},
         SplitCase{"ResponseFile", "/opt/lha @/opt/response.txt", {"/opt/lha", "@/opt/response.txt"}},
-        SplitCase{"LineEndsSeparate", "u a.lzh\r\n\"x y.txt\"\n", {"u", "a.lzh", "x y.txt"}}),
+        SplitCase{"LineEndsSeparate", "u a.lzh\r\n\"x y.txt\"\n", {"u", "a.lzh", "x y.txt"}},
+        SplitCase{"DoubledQuoteInsideQuotes", "a \"sag \"\"hi\"\"\" \"\"\"\"", {"a", "sag \"hi\"", "\""}},
+        SplitCase{"DoubledQuoteOutsideQuotesIsAnEmptyWord", "a \"\" b\"\"c", {"a", "", "bc"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

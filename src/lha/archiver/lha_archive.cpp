@@ -37,6 +37,27 @@ bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
   return true;
 }
 
+bool HasLowerCase(const unsigned char* bytes, std::size_t size) {
+  return std::any_of(bytes, bytes + size, [](unsigned char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Whether the name fields of a raw header hold a lower-case letter: the name of a level-0
+// or level-1 base header, and the extended headers of type 1 (name) and 2 (directory).
+bool StoredNameHasLowerCase(const unsigned char* raw, std::size_t size, int level) {
+  if (level <= 1 && size >= 22 && 22u + raw[21] <= size && HasLowerCase(raw + 22, raw[21])) return true;
+  if (level == 0 || size < 25) return false;
+  const std::size_t field = level == 3 ? 4 : 2;  // width of the size fields
+  std::size_t at = level == 1 ? raw[0] : level == 2 ? 24 : 28;
+  while (at + field <= size) {
+    const std::size_t length = field == 4 ? LoadLe32(raw + at) : LoadLe16(raw + at);
+    if (length < field + 1 || length > size - at - field) break;
+    const unsigned char type = raw[at + field];
+    if ((type == 1 || type == 2) && HasLowerCase(raw + at + field + 1, length - field - 1)) return true;
+    at += length;
+  }
+  return false;
+}
+
 struct Closer {
   int fd;
   FILE* file;
@@ -127,6 +148,12 @@ bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& erro
     member.dataSize = packed;
     if (header->path) member.path = header->path;
     if (header->filename) member.path += header->filename;
+    member.storedCasePath = member.path;
+    if (HasLowerCase(reinterpret_cast<const unsigned char*>(member.path.data()), member.path.size()) &&
+        !StoredNameHasLowerCase(raw, rawSize, member.level)) {
+      for (char& c : member.storedCasePath)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
     member.method.assign(header->compress_method, strnlen(header->compress_method, 5));
     member.originalSize = header->length;
     member.time = header->timestamp;

@@ -22,6 +22,9 @@ struct ArchiveMember {
   std::uint64_t dataSize = 0;    // packed data after the header
   int level = 0;
   std::string path;              // stored bytes, parts separated by "/"; a directory ends with "/"
+  // The path in the case it is stored in: liblhasa lower-cases the all-capital name of a
+  // DOS-like header, the archive manager lists it as stored.
+  std::string storedCasePath;
   std::string method;            // "-lh5-"
   std::uint64_t originalSize = 0;
   std::int64_t time = 0;         // Unix time

@@ -203,14 +203,18 @@ std::string BaseName(const std::string& path) {
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?[") != std::string::npos; }
 
 // Whether the name given on the command line selects the member: its whole path, its
-// file name alone, or a pattern matching the whole path.
+// file name alone, or a pattern matching the whole path. The path counts as read, and as
+// the archive manager lists it: the stored bytes as CP1252, in the case they are stored in.
 bool Selects(const std::string& given, const ArchiveMember& member) {
-  const std::string path = Normalised(StoredNameToNative(member.path));
   const std::string name = Normalised(given);
   if (name.empty()) return false;
-  if (name == path) return true;
-  if (name.find('/') == std::string::npos && name == BaseName(path)) return true;
-  return HasWildcard(name) && ::fnmatch(name.c_str(), path.c_str(), 0) == 0;
+  for (const std::string& candidate : {StoredNameToNative(member.path), Cp1252ToUtf8(member.storedCasePath)}) {
+    const std::string path = Normalised(candidate);
+    if (name == path) return true;
+    if (name.find('/') == std::string::npos && name == BaseName(path)) return true;
+    if (HasWildcard(name) && ::fnmatch(name.c_str(), path.c_str(), 0) == 0) return true;
+  }
+  return false;
 }
 
 // --- adding ---
@@ -233,7 +237,9 @@ std::optional<std::string> StoredName(const std::string& native, std::string& pr
     return std::nullopt;
   }
   auto cp1252 = Utf8ToCp1252(*safe);
-  if (!cp1252) {
+  // A level-2 header separates directories by byte 0xFF, which is "ÿ" in CP1252.
+  const std::size_t slash = cp1252 ? cp1252->rfind('/') : std::string::npos;
+  if (!cp1252 || (slash != std::string::npos && cp1252->find('\xFF') < slash)) {
     problem = native + ": der Name enthält Zeichen, die im Archiv nicht gespeichert werden können";
     return std::nullopt;
   }
