@@ -7,6 +7,7 @@
 #include "analysis/ui/analysis_commands.h"
 #include "platform/ui/help_opener.h"
 #include "lha/ui/lha_commands.h"
+#include "addresses/ui/address_commands.h"
 
 namespace vlx {
 
@@ -30,6 +31,7 @@ void RegisterCommandHandlers(TMainWindow& window) {
   RegisterParamsCommands(window, window.Workspace());
   RegisterAnalysisCommands(window, window.Workspace());
   RegisterLhaCommands(window, window.Workspace());
+  RegisterAddressCommands(window, window.Workspace());
 }
 
 }  // namespace vlx
