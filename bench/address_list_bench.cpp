@@ -2,7 +2,7 @@
 // column move, a search that pages to the last record, deleting 300 records, each until
 // the list has painted; beside them a QListWidget filled with one page of lines one by one
 // (the widget the model/view list replaces) and the core search alone.
-// Usage: address_list_bench PARAMETER_FILE RUNS
+// Usage: vendolux-address-list-bench PARAMETER_FILE RUNS
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(DropPlatformNotes);
   QApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: address_list_bench PARAMETER_FILE RUNS\n");
+    std::fprintf(stderr, "usage: vendolux-address-list-bench PARAMETER_FILE RUNS\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[2]));

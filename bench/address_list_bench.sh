@@ -4,14 +4,14 @@
 # record and deleting 300 lines, each until the list has painted; median of RUNS runs.
 # Target: each answers within 0.3 s. For comparison in the same run: one page put into a
 # QListWidget line by line, the core search alone, and `grep -c` over the file.
-# Usage: bench/address_list_bench.sh [BUILD_DIR] [RUNS]   (build the target address_list_bench first)
+# Usage: bench/address_list_bench.sh [BUILD_DIR] [RUNS]   (build the target vendolux-address-list-bench first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-7}
 customers=${CUSTOMERS:-100000}
-program=$build/bench/address_list_bench
-[ -x "$program" ] || { echo "address_list_bench not found in $build (build the target address_list_bench)" >&2; exit 2; }
+program=$build/bench/vendolux-address-list-bench
+[ -x "$program" ] || { echo "vendolux-address-list-bench not found in $build (build it first)" >&2; exit 2; }
 . "$root/bench/bench_lib.sh"
 
 out=$root/bench/out/address_list

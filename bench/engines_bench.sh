@@ -4,6 +4,8 @@
 #   detect on a file without any header         <= 1.5 x grep -a -c -F -e -lh FILE
 #   members on files with many headers          <= 1.5 x grep -a -c -F -e -lh FILE
 #   copy                                        <= 1.1 x cp
+#   copy, which syncs its output before it takes the target's name, also against
+#   cp followed by sync FILE: the same durable output from standard tools
 #   find-placeholder, placeholder in the last MiB <= 1.5 x grep -a -b -o -m1 -F TEXT FILE
 #   peak resident memory of every operation, stamp included, <= 16 MiB (/usr/bin/time -v)
 # Usage: bench/engines_bench.sh [BUILD_DIR] [RUNS]
@@ -52,11 +54,13 @@ cat "$work"/*.bin > /dev/null   # warm the page cache
   { echo "find-placeholder: wrong offset" >&2; exit 1; }
 
 # One run in nanoseconds; the file $target (if any) is removed first, so that every run
-# creates it anew. Output goes to a file: grep stops at the first match when it writes
+# creates it anew, and written data are synced, so that no run pays for the writeback of
+# the one before. Output goes to a file: grep stops at the first match when it writes
 # to /dev/null.
 target=
 timed() {
   [ -z "$target" ] || rm -f "$target"
+  sync
   local start end
   start=$(now)
   "$@" > "$work/stdout"
@@ -90,6 +94,7 @@ row() {
 }
 
 grep_lh() { grep -a -c -F -e -lh "$1"; }
+cp_sync() { cp "$1" "$2" && sync "$2"; }
 grep_placeholder() { grep -a -b -o -m1 -F "$placeholder" "$1"; }
 
 row "detect, no header" "grep -c" 1.5 grep_lh "$work/random.bin" -- "$cli" detect "$work/random.bin"
@@ -99,6 +104,7 @@ row "find-placeholder, in the last MiB" "grep -m1" 1.5 grep_placeholder "$work/m
 target=$work/copy.bin
 row "copy" "cp" 1.1 cp "$work/random.bin" "$target" -- "$cli" copy "$work/random.bin" "$target"
 cmp -s "$work/random.bin" "$target" || { echo "copy differs from its source" >&2; status=1; }
+row "copy" "cp + sync" 1.1 cp_sync "$work/random.bin" "$target" -- "$cli" copy "$work/random.bin" "$target"
 target=
 # Stamping writes 20 bytes: only its memory is of interest.
 rss=$(max_rss_mib "$cli" stamp name "$work/master.bin" $((size - 300 * 1024)) "Anna Beispiel")

@@ -2,6 +2,8 @@
 # Krypto speed and memory: encrypt/decrypt 512 MiB files with vendolux-cli and compare the
 # median wall time with `cat IN > OUT` on the same files in the same run (page cache warm).
 # Targets: continuous mode <= 1.3 x cat, line-wise encryption <= 2 x cat, peak RSS <= 16 MiB.
+# The operations sync their output before it takes its name; the rows "+ sync" compare
+# them with the same durable output from standard tools: cat IN > OUT; sync OUT.
 # Usage: bench/krypto_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,8 +39,10 @@ timed() {
 }
 
 cat_to() { cat "$1" > "$2"; }
+cat_sync_to() { cat "$1" > "$2" && sync "$2"; }
+reference=cat_to  # the command the rows compare with
 
-printf '%-34s %8s %8s %6s %7s %9s %8s\n' "operation (512 MiB)" "cat s" "ours s" "ratio" "target" "maxRSS" "result"
+printf '%-40s %8s %8s %6s %7s %9s %8s\n' "operation (512 MiB)" "cat s" "ours s" "ratio" "target" "maxRSS" "result"
 status=0
 row() {
   local name=$1 target=$2 in=$3 out=$4; shift 4
@@ -46,7 +50,7 @@ row() {
   local base_times=() our_times=()
   # cat and the operation take turns, so that a change in the machine's load hits both.
   for ((r = 0; r < runs; r++)); do
-    base_times+=("$(timed "$out" cat_to "$in" "$out")")
+    base_times+=("$(timed "$out" "$reference" "$in" "$out")")
     our_times+=("$(timed "$out" "$@")")
   done
   base=$(median "${base_times[@]}")
@@ -60,7 +64,7 @@ row() {
   else
     awk -v m="$rss" 'BEGIN { exit !(m <= 16) }' || { verdict=MISSED; status=1; }
   fi
-  printf '%-34s %8s %8s %6s %7s %6s MiB %8s\n' "$name" "$base" "$ours" "$ratio" "$target" "$rss" "$verdict"
+  printf '%-40s %8s %8s %6s %7s %6s MiB %8s\n' "$name" "$base" "$ours" "$ratio" "$target" "$rss" "$verdict"
 }
 
 enc=$work/out.enc
@@ -83,4 +87,10 @@ row "shift line-wise encrypt (text)" 2 "$work/text.txt" "$enc" "$cli" encrypt --
 row "caesar line-wise encrypt (CR LF)" 2 "$work/dos.txt" "$enc" "$cli" encrypt --cipher caesar --mode lines --key 16,-7,3 "$work/dos.txt" "$enc"
 mv "$enc" "$work/text.enc"
 row "shift line-wise decrypt (text)" - "$work/text.enc" "$dec" "$cli" decrypt --cipher shift --mode lines --key 0xA5,3,6 "$work/text.enc" "$dec"
+reference=cat_sync_to
+row "caesar line-wise encrypt (text) + sync" 2 "$work/text.txt" "$enc" "$cli" encrypt --cipher caesar --mode lines --key 16,-7,3 "$work/text.txt" "$enc"
+head -c "$size" /dev/urandom > "$work/data.bin"
+cat "$work/data.bin" > /dev/null
+row "caesar continuous encrypt + sync" 1.3 "$work/data.bin" "$enc" "$cli" encrypt --cipher caesar --mode continuous --key 16,-7,3 "$work/data.bin" "$enc"
+row "shift continuous decrypt + sync" 1.3 "$work/data.bin" "$dec" "$cli" decrypt --cipher shift --mode continuous --key 0xA5,3,6 "$work/data.bin" "$dec"
 exit $status

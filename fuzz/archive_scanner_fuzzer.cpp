@@ -1,7 +1,8 @@
 // Fuzzes the archive scanner. The first input byte picks a block size; the rest is the
-// file. The scan must not crash or read past the end (the sanitizers watch), every header
-// it reports must obey the rules, and neither the block size nor the way the bytes are
-// read (buffer or file) may change the result.
+// file. The scan must not crash or read past the end (the sanitizers watch), it must
+// report the headers that the rules followed literally give, and neither the block size,
+// nor the way the bytes are read (buffer or file), nor asking for the first header only
+// may change the result.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "lha/archive_scanner.h"
+#include "support/archive_rules.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ struct Found {
   bool operator==(const Found&) const = default;
 };
 
-std::vector<Found> Scan(std::string_view bytes, std::size_t blockSize) {
+std::vector<Found> Scan(std::string_view bytes, std::size_t blockSize,
+                        vlx::ScanExtent extent = vlx::ScanExtent::kEveryHeader) {
   vlx::MemoryScanSource source(bytes);
   std::vector<Found> found;
   vlx::ScanArchive(
@@ -32,7 +35,7 @@ std::vector<Found> Scan(std::string_view bytes, std::size_t blockSize) {
         found.push_back({h.offset, h.level, h.method, std::string(h.name)});
         return true;
       },
-      blockSize);
+      blockSize, extent);
   return found;
 }
 
@@ -61,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(f.name.find('\0') == std::string::npos);
   }
   Check(Scan(bytes, bytes.size() + 1) == small);  // one block holds it all
+  const std::vector<vlx::test::RuleHeader> rules = vlx::test::HeadersByTheRules(bytes);
+  Check(rules.size() == small.size());
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    Check(rules[i] == vlx::test::RuleHeader{small[i].offset, small[i].level, small[i].method, small[i].name});
+  const std::vector<Found> first = Scan(bytes, blockSize, vlx::ScanExtent::kFirstHeader);
+  Check(first.size() == (small.empty() ? 0 : 1) && (small.empty() || first.front() == small.front()));
 
   // The file path reads the same bytes through its own source.
   const std::string path = TempFile();

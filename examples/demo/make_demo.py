@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo product: a small master program with both placeholders, a further
 file and the parameter file demo.vlx (CP1252, CR LF). Paths in demo.vlx are relative to
-the repository root, where ./run starts the program."""
+this directory, as the program reads them: the master file lies here, and the customer
+disks go into kundendiskette/ here, which ./run creates (the program never creates a
+target directory itself)."""
 import os
 import struct
 
@@ -55,7 +57,7 @@ def demo_vlx():
     lines = [
         "1", "1", "1", "1",
         "vendoplan.exe",
-        "/tmp/vendolux-kundendiskette/",
+        "kundendiskette/",
         "1",
         "liesmich.txt",
         "-1", "-1",

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "addresses/address_export.h"
+#include "addresses/address_input.h"
 #include "addresses/address_list_rules.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
@@ -31,6 +32,21 @@ std::string TotalText(double cents) {
   std::string number(buffer, result.ptr);
   if (number.size() < 6) number.insert(0, 6 - number.size(), ' ');
   return "Summe DM:\n" + number;
+}
+
+std::string ChangeAddressCaption() { return Ansi("Adresse ändern"); }
+
+bool ChangeAddress(TWorkspace& workspace, UserDialogs& dialogs, int index, double& totalCents) {
+  TAddressArray& addresses = workspace.ParaSet().Addresses;
+  if (index < 0 || index >= addresses.Count()) return false;
+  TAddressRecord record = addresses.GetRecord(index);
+  AddressInput values = AddressInputOf(record);
+  if (!dialogs.AskAddress(ChangeAddressCaption(), values)) return false;
+  totalCents += PaymentCents(values.Payment) - PaymentCents(record.Payment);
+  StoreAddressInput(values, record);
+  addresses.SetRecord(index, record);
+  workspace.MarkModified();
+  return true;
 }
 
 std::string DeleteQuestion(int count) {

@@ -28,6 +28,13 @@ double TotalCents(const TAddressArray& addresses);
 // "Summe DM:\n%6.2f"
 std::string TotalText(double cents);
 
+// --- "Ändern" ---
+std::string ChangeAddressCaption();  // "Adresse ändern"
+// The address input dialog on the eight values of the record at `index`; after OK they
+// go into the record (number, date, time, serial number and ID stay), `totalCents`
+// follows the payment and the set is marked modified. True when the record changed.
+bool ChangeAddress(TWorkspace& workspace, UserDialogs& dialogs, int index, double& totalCents);
+
 // --- "Löschen" ---
 // The question for `count` selected lines: "Soll der markierte Eintrag gelöscht werden?"
 // or "Sollen die %d markierten Einträge gelöscht werden?".

@@ -78,6 +78,11 @@ std::optional<std::string> PathArgument(const std::string& arg, std::ostream& er
 
 void PrintMessage(std::ostream& err, const std::string& cp1252) { err << Cp1252ToUtf8(cp1252) << '\n'; }
 
+int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target) {
+  ConsoleFeedback feedback(err);
+  return ReportFileResult(feedback, {}, ToFileResult(code), source, target) ? kExitOk : kExitFileError;
+}
+
 int FileError(std::ostream& err, const std::string& path, int code) {
   PrintMessage(err, FileErrorText(path, code));
   return kExitFileError;

@@ -55,6 +55,9 @@ void PrintMessage(std::ostream& err, const std::string& cp1252);
 
 // The file-error message for a result code; returns the file-error exit code.
 int FileError(std::ostream& err, const std::string& path, int code);
+// The exit code of a file operation's result: OK for done, otherwise the file-error code
+// after the result's message (it names `source` or `target`, see ReportFileResult).
+int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target);
 
 // Errors go to the error stream; status texts and the wait cursor are not shown.
 class ConsoleFeedback final : public UserFeedback {

@@ -112,17 +112,7 @@ int RunCopy(const std::vector<std::string>& args, std::ostream&, std::ostream& e
   if (!source) return kExitFileError;
   const auto target = PathArgument(args[1], err);
   if (!target) return kExitFileError;
-  switch (FileCopy(*source, *target)) {
-    case 1:
-      return kExitOk;
-    case -1:
-      return FileError(err, *source, -1);
-    case kCopyTargetIsSource:
-      PrintMessage(err, CopyTargetIsSourceMessage(*target));
-      return kExitFileError;
-    default:
-      return FileError(err, *target, -2);
-  }
+  return ExitForFileResult(err, FileCopy(*source, *target), *source, *target);
 }
 
 int RunFindPlaceholder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -133,18 +133,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!given) return kExitFileError;
     output = *given;
   }
-  switch (Process(*request, encrypt, output)) {
-    case kKryptoDone:
-      out << Cp1252ToUtf8(output) << '\n';
-      return kExitOk;
-    case kKryptoCannotRead:
-      return FileError(err, *input, kFileCannotRead);
-    case kKryptoOutputIsInput:
-      PrintMessage(err, OutputIsInputMessage(output));
-      return kExitFileError;
-    default:
-      return FileError(err, output, kFileCannotWrite);
-  }
+  const int exitCode = ExitForFileResult(err, Process(*request, encrypt, output), *input, output);
+  if (exitCode == kExitOk) out << Cp1252ToUtf8(output) << '\n';
+  return exitCode;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cli/engine_commands.h"
 #include "cli/krypto_commands.h"
 #include "cli/analysis_commands.h"
+#include "cli/disk_commands.h"
 
 namespace vlx::cli {
 
@@ -33,6 +34,7 @@ const std::array kCommands = std::to_array<Command>({
     {"decrypt", kKryptoUsage, RunDecrypt},
     {"revenue", "DATEI.vlx", RunRevenue},
     {"release-date", "DATEI.vlx DATUM", RunReleaseDate},
+    {"disk", kDiskUsage, RunDisk},
 });
 
 void PrintUsage(std::ostream& err) {

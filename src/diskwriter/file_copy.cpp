@@ -10,6 +10,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 namespace {
@@ -27,30 +28,13 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closes now; false when closing reports an error (a delayed write error).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t count) {
-  while (count > 0) {
-    const ssize_t done = ::write(fd, data, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    count -= static_cast<std::size_t>(done);
-  }
-  return true;
-}
-
 // Copies through a buffer from the current offsets on.
-int CopyByReadWrite(int in, int out) {
+int CopyByReadWrite(int in, ReplaceFile& out) {
   constexpr std::size_t kBufferSize = 1 << 20;
   const auto buffer = std::make_unique<char[]>(kBufferSize);
   for (;;) {
@@ -58,15 +42,20 @@ int CopyByReadWrite(int in, int out) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return kCannotRead;
     if (got == 0) return kDone;
-    if (!WriteAll(out, buffer.get(), static_cast<std::size_t>(got))) return kCannotWrite;
+    if (!out.Write(buffer.get(), static_cast<std::size_t>(got))) return kCannotWrite;
   }
 }
 
-// Lets the kernel copy; falls back to read and write where it cannot.
-int CopyContents(int in, int out) {
+// Lets the kernel copy; falls back to read and write where it cannot. Copied in pieces,
+// so that the output's writeback starts while the copy goes on.
+int CopyContents(int in, ReplaceFile& out) {
+  constexpr std::size_t kPiece = 8 << 20;
   for (;;) {
-    const ssize_t done = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-    if (done > 0) continue;
+    const ssize_t done = ::copy_file_range(in, nullptr, out.fd(), nullptr, kPiece, 0);
+    if (done > 0) {
+      out.Wrote(static_cast<std::size_t>(done));
+      continue;
+    }
     // The end, as far as the kernel sees it; files that report no size (as in /proc)
     // are read to their real end.
     if (done == 0) return CopyByReadWrite(in, out);
@@ -79,30 +68,27 @@ int CopyContents(int in, int out) {
 }  // namespace
 
 int FileCopy(const std::string& source, const std::string& target) {
-  Fd in(::open(ToNativePath(source).c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat sourceInfo;
-  if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
-    return kCannotRead;
+  struct stat sourceInfo {};
+  Fd in(OpenRegularFile(ToNativePath(source), &sourceInfo));
+  if (in.get() < 0) return kCannotRead;
 
-  // Opened without truncating first: the target may turn out to be the source itself.
-  Fd out(::open(ToNativePath(target).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  struct stat targetInfo;
-  if (out.get() < 0 || ::fstat(out.get(), &targetInfo) != 0) return kCannotWrite;
-  if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
-    return kCopyTargetIsSource;
-  // A new, empty file is not truncated: ext4 flushes a truncated file on close.
-  if (S_ISREG(targetInfo.st_mode) && targetInfo.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
-    return kCannotWrite;
+  // The target is replaced only by a complete copy; a target that is the source itself is
+  // found before anything is created.
+  ReplaceFile out;
+  const FileIdentity sourceFile{sourceInfo.st_dev, sourceInfo.st_ino};
+  switch (out.Open(ToNativePath(target), &sourceFile)) {
+    case ReplaceFile::Opened::kYes:
+      break;
+    case ReplaceFile::Opened::kExcluded:
+      return kCopyTargetIsSource;
+    case ReplaceFile::Opened::kFailed:
+      return kCannotWrite;
+  }
   ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const int result = CopyContents(in.get(), out.get());
-  if (!out.Close() && result == kDone) return kCannotWrite;
-  return result;
-}
-
-std::string CopyTargetIsSourceMessage(const std::string& target) {
-  return Format(Ansi("Die Datei %s kann nicht auf sich selbst kopiert werden.").c_str(),
-                target.c_str());
+  const int result = CopyContents(in.get(), out);
+  if (result != kDone) return result;
+  return out.Commit() ? kDone : kCannotWrite;
 }
 
 }  // namespace vlx

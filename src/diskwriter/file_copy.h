@@ -8,14 +8,13 @@ namespace vlx {
 // -2 (target cannot be created or written).
 constexpr int kCopyTargetIsSource = -3;  // the target is the source file itself
 
-// Creates or truncates the target and copies the source into it. -1 when the source
-// cannot be opened (nothing is created) or reading it fails; -2 when the target cannot
-// be opened or a write fails (a full disk is never reported as done); kCopyTargetIsSource
-// when both paths name the same file (also through another path or a hard link): the
-// file is left untouched. A directory counts as a file that cannot be opened.
+// Copies the source into the target, which an existing file makes way for only once the
+// copy is complete (see ReplaceFile). -1 when the source cannot be opened (nothing is
+// created) or reading it fails; -2 when the target cannot be created or a write fails (a
+// full disk is never reported as done); kCopyTargetIsSource when both paths name the same
+// file (also through another path or a link): the file is left untouched. A source that
+// is not a regular file (a directory, pipe or device) counts as one that cannot be opened.
 int FileCopy(const std::string& source, const std::string& target);
 
-// The message for kCopyTargetIsSource (CP1252).
-std::string CopyTargetIsSourceMessage(const std::string& target);
 
 }  // namespace vlx

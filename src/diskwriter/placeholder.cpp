@@ -11,6 +11,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 namespace {
@@ -47,22 +48,23 @@ std::string PlaceholderText(PlaceholderKind kind) {
   return text;
 }
 
-int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset,
-                      std::int64_t maxOffset) {
-  offset = -1;
-  const int fd = ::open(ToNativePath(master).c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The first offset of each of `count` texts of kPlaceholderLength bytes, in one pass over
+// the file; -1 for a text that does not occur or only after maxOffset.
+int LocateTexts(const std::string& master, const std::string* needles, std::int64_t* offsets, std::size_t count,
+                std::int64_t maxOffset) {
+  for (std::size_t i = 0; i < count; ++i) offsets[i] = -1;
+  // Only a regular file: a pipe or a device never ends.
+  struct stat info {};
+  const int fd = OpenRegularFile(ToNativePath(master), &info);
   if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const std::string needle = PlaceholderText(kind);
   constexpr std::size_t kBlock = 1 << 20;
   constexpr std::size_t kOverlap = kPlaceholderLength - 1;
   const auto buffer = std::make_unique<char[]>(kOverlap + kBlock);
+  bool done[2] = {count < 1, count < 2};
   std::int64_t base = 0;  // file offset of buffer[0]
   std::size_t held = 0;
   int result = 1;
@@ -73,13 +75,16 @@ int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int6
       break;
     }
     held += static_cast<std::size_t>(got);
-    // The first occurrence is the one the byte-wise scan with its step back finds.
-    const void* hit = memmem(buffer.get(), held, needle.data(), needle.size());
-    if (hit) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (done[i]) continue;
+      // The first occurrence is the one the byte-wise scan with its step back finds.
+      const void* hit = memmem(buffer.get(), held, needles[i].data(), needles[i].size());
+      if (!hit) continue;
       const std::int64_t at = base + (static_cast<const char*>(hit) - buffer.get());
-      if (at <= maxOffset) offset = at;
-      break;
+      if (at <= maxOffset) offsets[i] = at;
+      done[i] = true;
     }
+    if (done[0] && done[1]) break;
     if (static_cast<std::size_t>(got) < kBlock) break;
     // Keep the bytes that may begin an occurrence completed by the next block.
     const std::size_t keep = std::min(held, kOverlap);
@@ -89,6 +94,24 @@ int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int6
     if (base > maxOffset) break;
   }
   ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset,
+                      std::int64_t maxOffset) {
+  const std::string needle = PlaceholderText(kind);
+  return LocateTexts(master, &needle, &offset, 1, maxOffset);
+}
+
+int LocateBothPlaceholders(const std::string& master, std::int64_t& nameOffset, std::int64_t& firmOffset,
+                           std::int64_t maxOffset) {
+  const std::string needles[] = {PlaceholderText(PlaceholderKind::kName), PlaceholderText(PlaceholderKind::kFirm)};
+  std::int64_t offsets[2];
+  const int result = LocateTexts(master, needles, offsets, 2, maxOffset);
+  nameOffset = offsets[0];
+  firmOffset = offsets[1];
   return result;
 }
 
@@ -137,8 +160,10 @@ int WritePlaceholder(const std::string& target, std::int32_t position, std::stri
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  // On the disk before the run goes on: the copy it stamps was synced too.
+  const bool synced = done == stamped.size() && (::fdatasync(fd) == 0 || errno == EINVAL);
   const bool closed = ::close(fd) == 0;
-  return done == stamped.size() && closed ? 1 : -2;
+  return synced && closed ? 1 : -2;
 }
 
 }  // namespace vlx

@@ -25,6 +25,10 @@ std::string PlaceholderText(PlaceholderKind kind);
 int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset,
                       std::int64_t maxOffset = INT64_MAX);
 
+// Both placeholders in one pass over the file, as LocatePlaceholder finds each.
+int LocateBothPlaceholders(const std::string& master, std::int64_t& nameOffset, std::int64_t& firmOffset,
+                           std::int64_t maxOffset = INT64_MAX);
+
 // Searches the master file for the placeholder. Found: sets `position` to its offset and
 // calls markModified. Not found: leaves `position`, shows the not-found message through
 // feedback and still returns 1. Returns -1 without a message when the master cannot be
@@ -39,9 +43,9 @@ std::string PlaceholderNotFoundMessage(PlaceholderKind kind, const std::string& 
 // Exactly 20 bytes: the text (its first 20 bytes), then blanks.
 std::string StampedText(std::string_view text);
 
-// Overwrites the 20 bytes at `position` of an existing file with StampedText(text).
-// Returns 1, or -2 when the file cannot be opened for update (missing files are not
-// created) or a write fails.
+// Overwrites the 20 bytes at `position` of an existing file with StampedText(text) and
+// syncs them to the disk. Returns 1, or -2 when the file cannot be opened for update
+// (missing files are not created) or a write fails.
 int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text);
 
 }  // namespace vlx

@@ -1,5 +1,8 @@
 #include "krypto/cipher_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -7,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -19,11 +21,10 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Bytes read and written per call (the fastest size measured); the whole operation stays
 // far below 16 MiB.
@@ -200,33 +201,33 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct OpenFiles {
   FilePtr in;
-  FilePtr out;
+  ReplaceFile out;           // takes the place of an existing output only when complete
   std::uint64_t length = 0;  // of the input when it was opened
 };
 
 int Open(std::string_view input, std::string_view output, OpenFiles& files) {
-  const fs::path inPath = ToNativePath(input);
-  const fs::path outPath = ToNativePath(output);
-  std::error_code error;
-  {
-    FilePtr probe(std::fopen(inPath.c_str(), "rb"));
-    if (!probe) return kKryptoCannotRead;
-    const fs::file_status status = fs::status(inPath, error);
-    if (error || fs::is_directory(status)) return kKryptoCannotRead;
-    files.length = fs::is_regular_file(status) ? fs::file_size(inPath, error) : 0;
-    if (error) files.length = 0;
+  struct stat info {};
+  const int in = OpenRegularFile(ToNativePath(input), &info);
+  if (in < 0) return kKryptoCannotRead;
+  files.in.reset(::fdopen(in, "rb"));
+  if (!files.in) {
+    ::close(in);
+    return kKryptoCannotRead;
   }
-  // Creating the output empties it, so an output that is the input itself (under any
-  // name: same device and inode) is refused before anything is opened for writing.
-  if (fs::equivalent(inPath, outPath, error) && !error) return kKryptoOutputIsInput;
-
-  files.in.reset(std::fopen(inPath.c_str(), "rb"));
-  if (!files.in) return kKryptoCannotRead;
-  files.out.reset(std::fopen(outPath.c_str(), "wb"));
-  if (!files.out) return kKryptoCannotWrite;
-  // Whole blocks are read and written at a time; stream buffers would only copy them.
+  files.length = static_cast<std::uint64_t>(info.st_size);
+  // An output that is the input itself (under any name) is refused before anything is
+  // created.
+  const FileIdentity inputFile{info.st_dev, info.st_ino};
+  switch (files.out.Open(ToNativePath(output), &inputFile)) {
+    case ReplaceFile::Opened::kYes:
+      break;
+    case ReplaceFile::Opened::kExcluded:
+      return kKryptoOutputIsInput;
+    case ReplaceFile::Opened::kFailed:
+      return kKryptoCannotWrite;
+  }
+  // Whole blocks are read at a time; a stream buffer would only copy them.
   std::setvbuf(files.in.get(), nullptr, _IONBF, 0);
-  std::setvbuf(files.out.get(), nullptr, _IONBF, 0);
   return kKryptoDone;
 }
 
@@ -234,17 +235,15 @@ int Percent(std::uint64_t count, std::uint64_t length) {
   return static_cast<int>(std::min<std::uint64_t>(100, count * 100 / length));
 }
 
-// The input is complete: close both files, then the final report.
+// The input is complete: the output takes its place, then the final report.
 int Finish(OpenFiles& files, ProgressReceiver& progress) {
   files.in.reset();
-  if (std::fclose(files.out.release()) != 0) return kKryptoCannotWrite;
+  if (!files.out.Commit()) return kKryptoCannotWrite;
   progress.ShowPercent(100);
   return kKryptoDone;
 }
 
-bool Write(OpenFiles& files, const unsigned char* data, std::size_t n) {
-  return n == 0 || std::fwrite(data, 1, n, files.out.get()) == n;
-}
+bool Write(OpenFiles& files, const unsigned char* data, std::size_t n) { return files.out.Write(data, n); }
 
 // Writes the output on a thread of its own while the caller reads and transforms the
 // next chunks: the write into the page cache costs as much as all the rest together.
@@ -585,12 +584,6 @@ int ShiftDecryptLines(ProgressReceiver& progress, std::string_view input, std::s
 std::string KryptoOutputPath(std::string_view input, bool encrypt) {
   const PathParts parts = SplitPath(input);
   return parts.directory + parts.name + (encrypt ? ".enc" : ".dec");
-}
-
-std::string OutputIsInputMessage(std::string_view path) {
-  return Format(Ansi("Dateifehler!\nDie Ausgabedatei %s ist die Eingabedatei selbst und wird nicht "
-                     "überschrieben.").c_str(),
-                std::string(path).c_str());
 }
 
 }  // namespace vlx

@@ -1,6 +1,7 @@
 #pragma once
 // The eight Krypto file operations: two ciphers, two modes (continuous bytes or DOS text
-// lines), two directions. Paths are CP1252 texts.
+// lines), two directions. Paths are CP1252 texts. An existing output is replaced only by
+// a complete one (see ReplaceFile).
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace vlx {
 
 // Result codes of the file operations.
 inline constexpr int kKryptoDone = 1;
-inline constexpr int kKryptoCannotRead = -1;     // input missing, a directory, or unreadable
+inline constexpr int kKryptoCannotRead = -1;     // input missing, unreadable, or no regular file
 inline constexpr int kKryptoCannotWrite = -2;    // output cannot be created or written
 inline constexpr int kKryptoOutputIsInput = -3;  // refused: the output names the input file
 
@@ -48,7 +49,5 @@ int ShiftDecryptLines(ProgressReceiver& progress, std::string_view input, std::s
 // ".enc" (encrypt) or ".dec" (decrypt).
 std::string KryptoOutputPath(std::string_view input, bool encrypt);
 
-// The message for kKryptoOutputIsInput (CP1252).
-std::string OutputIsInputMessage(std::string_view path);
 
 }  // namespace vlx

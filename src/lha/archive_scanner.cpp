@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <queue>
+#include <set>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -40,9 +42,14 @@ namespace {
 // A header begins two bytes before its method id.
 constexpr std::size_t kBehind = 2;
 // Every base field of a header whose method id starts at p lies before p + kAhead: the
-// level-0/1 name ends before p + 20 + 255, the first extended header of level 1 starts at
-// most at p + 255, that of level 2 at p + 24.
+// level-0/1 name ends before p + 20 + 255, the size of the first extended header of level 1
+// stands at most at p + 253, that of level 2 at p + 22. An extended header's type byte and
+// the name data of at most 255 bytes behind it lie within kAhead of the type byte, too.
 constexpr std::size_t kAhead = 280;
+// A new header's chain is first followed straight on, as far as the held bytes reach but
+// over this many extended headers at most; the rest is left to the sweep. This bounds the
+// work per header, and the chain of an archive ends well within it.
+constexpr int kDirectSteps = 32;
 
 // The first "-lh" that starts in [from, from + count); the two bytes after that range
 // must be readable.
@@ -81,11 +88,59 @@ std::string_view NameOf(const unsigned char* bytes, std::size_t count) {
   return {reinterpret_cast<const char*>(bytes), nul ? static_cast<std::size_t>(nul - bytes) : count};
 }
 
+// Where a name stands in the file.
+struct NameRef {
+  std::uint64_t at = 0;
+  std::uint16_t count = 0;
+};
+
+// A header whose base fields are valid, waiting for the end of its chain or for the
+// headers before it. Kept small: a crafted file can keep many waiting.
+struct Candidate {
+  std::uint64_t offset = 0;  // also its place in the order of the report
+  std::uint64_t nameAt = 0;  // the name so far
+  std::uint16_t nameCount = 0;
+  std::uint8_t level = 0;
+  char kind = 0;             // the fourth character of the method id
+
+  NameRef Name() const { return {nameAt, nameCount}; }
+  void SetName(const NameRef& name) {
+    nameAt = name.at;
+    nameCount = name.count;
+  }
+};
+
+struct LaterOffset {
+  bool operator()(const Candidate& a, const Candidate& b) const { return a.offset > b.offset; }
+};
+
+// The headers whose chains have come to the same extended header and go on as one.
+struct Chain {
+  std::vector<Candidate> members;
+  NameRef name;            // the data of the last type-1 header since...
+  std::size_t named = 0;   // ...members[0, named) were on this chain
+  std::uint64_t first = 0;  // the lowest member offset
+};
+
+// A chain's next extended header: the file offset of its type byte (its size stands in the
+// two bytes before).
+struct ChainAt {
+  std::uint64_t at;
+  std::uint32_t chain;
+};
+
+struct LaterAt {
+  bool operator()(const ChainAt& a, const ChainAt& b) const { return a.at > b.at; }
+};
+
+enum class Step { kEnded, kBroken, kOpen };
+
 class Scanner {
  public:
-  Scanner(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize)
+  Scanner(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize, ScanExtent extent)
       : source_(source),
         visit_(visit),
+        firstOnly_(extent == ScanExtent::kFirstHeader),
         buffer_(kBehind + kAhead + std::max<std::size_t>(blockSize, 1)) {
     VLX_POISON(buffer_.data(), buffer_.size());
   }
@@ -98,27 +153,46 @@ class Scanner {
     for (;;) {
       Fill();
       const std::uint64_t end = start_ + length_;
-      // Without the end in the buffer only method ids whose base fields are all in it are tested.
-      const std::uint64_t limit = eof_ ? (end >= 5 ? end - 4 : 0) : end - kAhead;
-      while (p < limit) {
-        const unsigned char* from = buffer_.data() + (p - start_);
-        const unsigned char* hit = FindDashLh(from, static_cast<std::size_t>(limit - p));
-        if (!hit) {
-          p = limit;
-          break;
+      // Without the end in the buffer only method ids and extended headers whose bytes
+      // are all in it are looked at.
+      const std::uint64_t headerLimit = eof_ ? (end >= 5 ? end - 4 : 0) : end - kAhead;
+      const std::uint64_t chainLimit = eof_ ? end + 1 : end - kAhead;
+      for (;;) {
+        // A chain goes on at `next` once every method id up to it has been tested: a
+        // header found there may start a chain that joins it.
+        const std::uint64_t next = openAt_.empty() ? UINT64_MAX : openAt_.top().at;
+        const std::uint64_t searchEnd = std::min(headerLimit, next == UINT64_MAX ? next : next + 1);
+        if (p < searchEnd) {
+          const unsigned char* from = buffer_.data() + (p - start_);
+          if (const unsigned char* hit = FindDashLh(from, static_cast<std::size_t>(searchEnd - p))) {
+            p += static_cast<std::uint64_t>(hit - from);
+            if (IsMethodId(hit)) TryHeader(p);
+            if (stop_) return;
+            ++p;
+            continue;
+          }
+          p = searchEnd;
         }
-        p += static_cast<std::uint64_t>(hit - from);
-        if (IsMethodId(hit) && !TryHeader(p)) return;
-        ++p;
+        if (next >= chainLimit) break;
+        FollowChain();
+        if (stop_) return;
       }
-      if (eof_) return;
-      // Keep the bytes from two before the next offset on; they hold its header's start.
-      const std::uint64_t keepFrom = limit - kBehind;
+      if (eof_) break;
+      // Keep the bytes from two before the next offset on; they hold its header's start
+      // and the size of every extended header still to come.
+      const std::uint64_t keepFrom = headerLimit - kBehind;
       const std::size_t keep = static_cast<std::size_t>(end - keepFrom);
       std::memmove(buffer_.data(), buffer_.data() + (keepFrom - start_), keep);
       start_ = keepFrom;
       length_ = keep;
     }
+    // The chains still open run past the end of the file.
+    while (!openAt_.empty()) {
+      const std::uint32_t chain = openAt_.top().chain;
+      openAt_.pop();
+      End(chain, false);
+    }
+    Flush();
   }
 
  private:
@@ -133,113 +207,222 @@ class Scanner {
     VLX_POISON(buffer_.data() + length_, buffer_.size() - length_);
   }
 
-  // Copies count bytes from offset; false when the file ends before them.
-  bool Get(std::uint64_t offset, unsigned char* dst, std::size_t count) {
-    const std::uint64_t end = start_ + length_;
-    if (offset >= start_ && offset + count <= end) {
-      std::memcpy(dst, buffer_.data() + (offset - start_), count);
-      return true;
-    }
-    if (eof_ && offset + count > end) return false;
-    return source_.ReadAt(offset, dst, count) == count;
-  }
-
   // The held bytes from offset on, or null when fewer than count of them are held.
   const unsigned char* Held(std::uint64_t offset, std::size_t count) const {
     if (offset < start_ || offset + count > start_ + length_) return nullptr;
     return buffer_.data() + (offset - start_);
   }
 
-  std::optional<unsigned> Byte(std::uint64_t offset) {
-    if (const unsigned char* b = Held(offset, 1)) return b[0];
-    unsigned char b;
-    if (!Get(offset, &b, 1)) return std::nullopt;
-    return b;
-  }
-
-  std::optional<unsigned> Word(std::uint64_t offset) {
-    unsigned char held[2];
-    const unsigned char* w = Held(offset, 2);
-    if (!w) {
-      if (!Get(offset, held, 2)) return std::nullopt;
-      w = held;
-    }
-    return w[0] | (w[1] << 8);
-  }
-
-  // Reads count (at most kMaxMemberName) bytes from offset as a name.
-  bool ReadName(std::uint64_t offset, std::size_t count, std::string_view& name) {
-    if (const unsigned char* held = Held(offset, count)) {
-      name = NameOf(held, count);
-      return true;
-    }
-    if (!Get(offset, nameBytes_, count)) return false;
-    name = NameOf(nameBytes_, count);
-    return true;
-  }
-
-  // The level-0/1 file-name field (length byte at h + 21, the name from h + 22).
-  bool ReadNameField(std::uint64_t h, std::string_view& name) {
-    const auto length = Byte(h + 21);
-    return length && ReadName(h + 22, *length, name);
-  }
-
-  // Follows the extended headers from the type byte at `at`, whose size is `size`. Each
-  // type-1 header replaces the name. False when the chain runs past the end of the file.
-  bool ReadChain(std::uint64_t at, unsigned size, std::string_view& name) {
-    while (size != 0) {
-      const auto type = Byte(at);
-      // The size of the next header stands in the last two bytes of this one.
-      const auto next = Word(at + size - 2);
-      if (!type || !next) return false;
+  // Follows a chain from the extended header at `at` over `steps` extended headers at
+  // most; `at` and `name` go along. kOpen: it goes on at `at`, whose bytes may not be
+  // held yet.
+  Step Follow(std::uint64_t& at, NameRef& name, bool& renamed, int steps) const {
+    renamed = false;
+    for (;;) {
+      const unsigned char* sizeBytes = Held(at - 2, 2);
+      if (!sizeBytes) return eof_ ? Step::kBroken : Step::kOpen;
+      const unsigned size = sizeBytes[0] | (sizeBytes[1] << 8);
+      if (size == 0) return Step::kEnded;
+      // The type byte and the size of the next one must lie in the file.
+      if (eof_ && at + size > start_ + length_) return Step::kBroken;
+      const unsigned char* type = Held(at, 1);
+      if (!type) return Step::kOpen;
       if (*type == 1) {
         const std::size_t count = std::min<std::size_t>(size >= 3 ? size - 3 : 0, kMaxMemberName);
-        if (!ReadName(at + 1, count, name)) return false;
+        if (!Held(at + 1, count)) return Step::kOpen;
+        name = {at + 1, static_cast<std::uint16_t>(count)};
+        renamed = true;
       }
       at += size;
-      size = *next;
+      if (--steps == 0) return Step::kOpen;
     }
-    return true;
   }
 
-  // A method id stands at p. Returns false when the visitor ends the scan.
-  bool TryHeader(std::uint64_t p) {
+  // A method id stands at p.
+  void TryHeader(std::uint64_t p) {
+    // For the first header only, none behind one already found matters.
+    if (firstOnly_ && !ready_.empty()) return;
     const std::uint64_t h = p - 2;
-    const auto level = Byte(h + 20);
-    if (!level || *level > 2) return true;
-    ArchiveHeader& header = header_;
-    header.offset = h;
-    header.level = static_cast<int>(*level);
-    std::memcpy(header.method, buffer_.data() + (p - start_), 5);  // tested in the buffer
-    switch (*level) {
-      case 0:
-        if (!ReadNameField(h, header.name)) return true;
+    const unsigned char* base = Held(h, 21);
+    if (!base || base[20] > 2) return;
+    Candidate candidate;
+    candidate.offset = h;
+    candidate.level = base[20];
+    candidate.kind = static_cast<char>(base[5]);
+    if (candidate.level < 2) {
+      const unsigned char* length = Held(h + 21, 1);
+      if (!length || !Held(h + 22, *length)) return;
+      candidate.SetName({h + 22, *length});
+    }
+    if (candidate.level == 0) {
+      Emit(candidate);
+      return;
+    }
+    std::uint64_t at = candidate.level == 1 ? h + base[0] + 2 : h + 26;
+    NameRef name = candidate.Name();
+    bool renamed;
+    const Step step = Follow(at, name, renamed, kDirectSteps);
+    if (step == Step::kBroken) return;
+    candidate.SetName(name);
+    if (step == Step::kEnded) {
+      Emit(candidate);
+      return;
+    }
+    const std::uint32_t index = NewChain();
+    Chain& chain = pool_[index];
+    chain.members.push_back(candidate);
+    chain.name = {};
+    chain.named = 0;
+    chain.first = candidate.offset;
+    openFirst_.insert(candidate.offset);
+    openAt_.push({at, index});
+  }
+
+  // Goes on with the chain (or the chains, now joined) at the lowest offset.
+  void FollowChain() {
+    std::uint64_t at = openAt_.top().at;
+    std::uint32_t index = openAt_.top().chain;
+    openAt_.pop();
+    while (!openAt_.empty() && openAt_.top().at == at) {
+      index = Join(index, openAt_.top().chain);
+      openAt_.pop();
+    }
+    Chain& chain = pool_[index];
+    bool renamed;
+    const std::uint64_t from = at;
+    Step step = Follow(at, chain.name, renamed, 1);
+    // The bytes of an extended header below the limit are held, so it always goes on;
+    // were they not, the chain would end here rather than the scan stand still.
+    if (step == Step::kOpen && at == from) step = Step::kBroken;
+    switch (step) {
+      case Step::kEnded:
+        End(index, true);
+        Flush();
         break;
-      case 1: {
-        if (!ReadNameField(h, header.name)) return true;
-        const unsigned baseSize = buffer_[h - start_];  // the header starts in the buffer
-        const auto first = Word(h + baseSize);
-        if (!first || !ReadChain(h + baseSize + 2, *first, header.name)) return true;
+      case Step::kBroken:
+        End(index, false);
+        Flush();
         break;
-      }
-      default: {
-        header.name = {};
-        const auto first = Word(h + 24);
-        if (!first || !ReadChain(h + 26, *first, header.name)) return true;
+      case Step::kOpen:
+        if (renamed) chain.named = chain.members.size();
+        openAt_.push({at, index});
         break;
+    }
+  }
+
+  // Two chains have come to the same extended header; returns the one that goes on.
+  std::uint32_t Join(std::uint32_t a, std::uint32_t b) {
+    if (pool_[a].members.size() < pool_[b].members.size()) std::swap(a, b);
+    Chain& into = pool_[a];
+    Chain& from = pool_[b];
+    // The names given so far stay with the members they were given to.
+    for (std::size_t i = 0; i < from.named; ++i) from.members[i].SetName(from.name);
+    openFirst_.erase(std::max(into.first, from.first));
+    into.first = std::min(into.first, from.first);
+    if (firstOnly_) {
+      // Both end alike from here on: only the earlier header can come first.
+      for (std::size_t i = 0; i < into.named; ++i) into.members[i].SetName(into.name);
+      const Candidate earlier = from.members.front().offset < into.members.front().offset
+                                    ? from.members.front()
+                                    : into.members.front();
+      into.members.assign(1, earlier);
+      into.named = 0;
+    } else {
+      into.members.insert(into.members.end(), from.members.begin(), from.members.end());
+    }
+    FreeChain(b);
+    return a;
+  }
+
+  // The chain has ended, within the file (valid) or not.
+  void End(std::uint32_t index, bool valid) {
+    Chain& chain = pool_[index];
+    openFirst_.erase(chain.first);
+    if (valid) {
+      for (std::size_t i = 0; i < chain.members.size(); ++i) {
+        Candidate candidate = chain.members[i];
+        if (i < chain.named) candidate.SetName(chain.name);
+        Wait(candidate);
       }
     }
-    return visit_(header);
+    FreeChain(index);
+  }
+
+  // A valid header: reported now when nothing before it is open, else when that has ended.
+  void Emit(const Candidate& candidate) {
+    if (ready_.empty() && openFirst_.empty()) {
+      Report(candidate);
+      return;
+    }
+    Wait(candidate);
+  }
+
+  void Wait(const Candidate& candidate) {
+    if (firstOnly_ && !ready_.empty()) {
+      if (candidate.offset > ready_.top().offset) return;
+      ready_.pop();
+    }
+    ready_.push(candidate);
+  }
+
+  // Reports the waiting headers that no open chain comes before.
+  void Flush() {
+    while (!stop_ && !ready_.empty() && (openFirst_.empty() || ready_.top().offset < *openFirst_.begin())) {
+      const Candidate candidate = ready_.top();
+      ready_.pop();
+      Report(candidate);
+    }
+  }
+
+  void Report(const Candidate& candidate) {
+    header_.offset = candidate.offset;
+    header_.level = candidate.level;
+    std::memcpy(header_.method, "-lh?-", 5);
+    header_.method[3] = candidate.kind;
+    header_.name = NameAt(candidate.Name());
+    if (!visit_(header_) || firstOnly_) stop_ = true;
+  }
+
+  // A name that has left the buffer is read again. An empty name still points somewhere,
+  // so that callers may copy it with memcpy.
+  std::string_view NameAt(const NameRef& name) {
+    if (name.count == 0) return NameOf(nameBytes_, 0);
+    if (const unsigned char* held = Held(name.at, name.count)) return NameOf(held, name.count);
+    return NameOf(nameBytes_, source_.ReadAt(name.at, nameBytes_, name.count));
+  }
+
+  std::uint32_t NewChain() {
+    if (!freeChains_.empty()) {
+      const std::uint32_t index = freeChains_.back();
+      freeChains_.pop_back();
+      return index;
+    }
+    pool_.emplace_back();
+    return static_cast<std::uint32_t>(pool_.size() - 1);
+  }
+
+  void FreeChain(std::uint32_t index) {
+    pool_[index].members.clear();
+    freeChains_.push_back(index);
   }
 
   ScanSource& source_;
   const ArchiveHeaderVisitor& visit_;
+  const bool firstOnly_;
   std::vector<unsigned char> buffer_;
-  ArchiveHeader header_;     // reused for every header
-  unsigned char nameBytes_[kMaxMemberName];  // a name read from outside the buffer
   std::uint64_t start_ = 0;  // file offset of buffer_[0]
   std::size_t length_ = 0;   // bytes held
   bool eof_ = false;         // the buffer ends with the last byte of the file
+  bool stop_ = false;        // the visitor asked for no more headers
+
+  std::vector<Chain> pool_;  // by index; freed ones are reused
+  std::vector<std::uint32_t> freeChains_;
+  std::priority_queue<ChainAt, std::vector<ChainAt>, LaterAt> openAt_;  // every open chain, once
+  std::set<std::uint64_t> openFirst_;  // the first member of every open chain
+  std::priority_queue<Candidate, std::vector<Candidate>, LaterOffset> ready_;  // valid, not reported
+
+  ArchiveHeader header_;                     // reused for every header
+  unsigned char nameBytes_[kMaxMemberName];  // a name read again
 };
 
 class FileScanSource final : public ScanSource {
@@ -275,17 +458,20 @@ class FileScanSource final : public ScanSource {
   int fd_;
 };
 
-// The open file, and a block size that holds a small file whole.
+// The open file, and a block size that holds a small file whole; -1 when it cannot be
+// opened or is not a regular file. O_NONBLOCK keeps a pipe without a writer from blocking
+// the open; a pipe or a device would never end or never start.
 int OpenForScan(const std::string& path, std::size_t& blockSize) {
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return -1;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   blockSize = kScanBlockSize;
-  if (S_ISREG(info.st_mode) && info.st_size >= 0 && static_cast<std::uint64_t>(info.st_size) < kScanBlockSize)
+  if (info.st_size >= 0 && static_cast<std::uint64_t>(info.st_size) < kScanBlockSize)
     blockSize = static_cast<std::size_t>(info.st_size) + 1;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
@@ -307,19 +493,20 @@ std::size_t MemoryScanSource::ReadAt(std::uint64_t offset, unsigned char* dst, s
   return n;
 }
 
-void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize) {
-  Scanner(source, visit, blockSize).Run();
+void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize,
+                 ScanExtent extent) {
+  Scanner(source, visit, blockSize, extent).Run();
 }
 
-bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
-                     UserFeedback* feedback) {
+bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit, UserFeedback* feedback,
+                     ScanExtent extent) {
   std::size_t blockSize = 0;
   const int fd = OpenForScan(path, blockSize);
   if (fd < 0) return false;
   FileScanSource source(fd);
   std::optional<BusyScope> busy;
   if (feedback) busy.emplace(*feedback);
-  ScanArchive(source, visit, blockSize);
+  ScanArchive(source, visit, blockSize, extent);
   return true;
 }
 
@@ -331,7 +518,7 @@ int DetectArchiveType(const std::string& path, UserFeedback* feedback) {
         type = header.level == 0 ? kArchiveTypeLevel0 : kArchiveTypeLevel12;
         return false;
       },
-      feedback);
+      feedback, ScanExtent::kFirstHeader);
   return opened ? type : kArchiveTypeNew;
 }
 

@@ -4,10 +4,18 @@
 // id "-lh?-"; packed sizes are never used to skip data, so headers inside a stub or inside
 // compressed data count like any other.
 //
-// Memory stays fixed whatever the file size: the file is read in large blocks that overlap
-// by the reach of a header's base fields; the rare extended-header chain that leaves the
-// block is followed with small positioned reads. No byte past the end of the file is ever
-// read, and a header whose fields or chain run past the end of the file does not count.
+// The file is read in large blocks that overlap by the reach of a header's base fields.
+// Extended-header chains are followed in file order along with the search: the size of an
+// extended header stands right before it, so chains that reach the same extended header
+// go on as one from there, and the work per byte of the file stays bounded however the
+// chains run: the time grows linearly with the file. No byte past the end of the file
+// is ever read, and a header whose fields or chain run past the end of the file does not
+// count.
+//
+// Memory: a header is reported when its chain and the chains of all headers before it have
+// ended. In an archive a chain ends within a few bytes and nothing waits; in a crafted file
+// a chain may run on to the end, and the headers behind it wait in memory when every header
+// is asked for. Asking for the first header only keeps memory fixed whatever the file holds.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,7 +37,8 @@ constexpr int kArchiveTypeNew = 5;     // cannot be opened for reading
 constexpr std::size_t kMaxMemberName = 255;
 
 // Where the scanner's bytes come from: a sequential stream plus positioned reads of the
-// same bytes. Both return how many bytes they delivered; fewer than asked means the end.
+// same bytes (to read a name again that has left the buffer). Both return how many bytes
+// they delivered; fewer than asked means the end.
 class ScanSource {
  public:
   virtual ~ScanSource() = default;
@@ -55,7 +64,7 @@ struct ArchiveHeader {
   int level = 0;             // 0, 1 or 2
   char method[6] = {};       // the method id, e.g. "-lh5-"
   std::string_view name;     // CP1252 bytes as stored, case kept, cut at a NUL; valid
-                             // only during the visit
+                             // only during the visit; never a null pointer, even when empty
 };
 
 // Called for each header in file order; return false to stop the scan.
@@ -64,18 +73,26 @@ using ArchiveHeaderVisitor = std::function<bool(const ArchiveHeader&)>;
 // Default block size of a scan: large enough for the speed of a plain search.
 constexpr std::size_t kScanBlockSize = 1 << 20;
 
+// What a scan reports.
+enum class ScanExtent {
+  kEveryHeader,  // every header in file order, until the visitor returns false
+  kFirstHeader,  // the first header only: the visitor is called once at most
+};
+
 // Scans the source from its start. blockSize (at least 1) only changes how the bytes are
 // read, never the result.
 void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit,
-                 std::size_t blockSize = kScanBlockSize);
+                 std::size_t blockSize = kScanBlockSize, ScanExtent extent = ScanExtent::kEveryHeader);
 
-// Scans a file. False (and no call of visit) when it cannot be opened for reading; a
-// directory counts as a file that cannot be opened. With feedback, the wait cursor is
-// shown from the moment the file is open until the scan ends.
+// Scans a file. False (and no call of visit) when it cannot be opened for reading; anything
+// but a regular file (a directory, a pipe, a device) counts as a file that cannot be opened.
+// With feedback, the wait cursor is shown from the moment the file is open until the scan
+// ends.
 bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
-                     UserFeedback* feedback = nullptr);
+                     UserFeedback* feedback = nullptr, ScanExtent extent = ScanExtent::kEveryHeader);
 
-// 0, 1, 3 or 5. Reads only up to the first valid header.
+// 0, 1, 3 or 5. Reads only as far as it takes to know the first valid header (the end of
+// its chain and of the chains of the candidates before it).
 int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr);
 
 // Appends the name of every header in file order; a file that cannot be opened adds

@@ -19,6 +19,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace vlx {
 
@@ -581,12 +582,11 @@ std::string DamageText(const std::string& path, const ParaFileDamage& damage) {
 
 // Whether a further file can be opened for reading (never blocks on a pipe).
 bool CanOpenForReading(const std::string& path) {
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info {};
-  const bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  const int fd = OpenRegularFile(ToNativePath(path), &info);
+  if (fd < 0) return false;
   ::close(fd);
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -605,10 +605,10 @@ void ResolveAgainstFile(TParaSet& set, const std::string& paraFile) {
 
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback) {
   feedback.ShowStatus(Ansi(" öffne Parameterdatei..."));
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device never ends or blocks: only regular files are read.
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    if (fd >= 0) ::close(fd);
+  const int fd = OpenRegularFile(ToNativePath(path), &info);
+  if (fd < 0) {
     ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead);
     return kFileCannotRead;
   }
@@ -618,7 +618,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   bool readError = false;
   {
     BusyScope busy(feedback);
-    const std::size_t size = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : kUnknownSize;
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
     TextReader reader(fd, size);
     damage = ParaParser(reader).Parse(loaded);
     readError = reader.readError();
@@ -882,44 +882,19 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
     return kFileCannotWrite;
   };
 
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = ToNativePath(path);
-  if (fs::is_symlink(target, error)) {
-    // Replace the file the link points to, not the link.
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    if (error) return fail();
-    target = resolved;
-  }
+  // Only a regular file is saved to, never a device or pipe of that name.
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (target.filename().empty() || (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)))
-    return fail();
-
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return fail();
-  mode_t mode = 0;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
+  if (::stat(ToNativePath(path).c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return fail();
+  ReplaceFile out;
+  if (out.Open(ToNativePath(path)) != ReplaceFile::Opened::kYes) return fail();
+  bool ok = true;
   {
     BusyScope busy(feedback);
     WriteParaText(set, [&](std::string_view piece) {
-      if (ok) ok = WriteAll(fd, piece);
+      if (ok) ok = WriteAll(out.fd(), piece);
     });
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return fail();
-  }
+  if (!ok || !out.Commit()) return fail();
   return kFileDone;
 }
 

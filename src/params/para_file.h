@@ -33,9 +33,10 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
 // directory of the parameter file it was read from; the reader does this after a read.
 void ResolveAgainstFile(TParaSet& set, const std::string& paraFile);
 
-// Writes `set` to `path` through a temporary file beside it that is then renamed over
-// `path`, so a failed save leaves the previous file intact. 1, or -2 after its message.
-// A set with an UnwritableValue is refused with a message naming it; nothing is written.
+// Writes `set` to `path`, replacing the file only once it is written in full (see
+// ReplaceFile: a failed save leaves the previous file intact except where the file has to
+// be written in place). 1, or -2 after its message. A set with an UnwritableValue is
+// refused with a message naming it; nothing is written.
 int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback);
 
 // A value that the file cannot hold so that it reads back the same: a line break in a

@@ -44,6 +44,7 @@ void TWorkspace::InitNewParameters() {
   fileName_ = kUntitledFileName;
   Notify(WorkspaceChange::SetReplaced);
   CloseChartWindow();
+  KeptAddressInput.reset();
 }
 
 void TWorkspace::ApplyLoadedParaSet(UserFeedback& feedback) {

@@ -4,8 +4,10 @@
 // windows; one listener (the main window) is told what changed and keeps caption,
 // menus, tool bar and status bar in step. Texts are CP1252.
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "addresses/address_input.h"
 #include "lha/archive_command_rules.h"
 #include "params/para_set.h"
 #include "platform/user_feedback.h"
@@ -100,6 +102,12 @@ class TWorkspace {
   void CloseChartWindow();
   // The chart window tells this when it has opened or closed.
   void ChartWindowChanged() { Notify(WorkspaceChange::ChartWindow); }
+
+  // --- Customer-disk run ---
+  // The address input of a run that stopped after its dialog was confirmed: the next
+  // run's dialog opens with it, so nothing typed is lost. A completed run and a new
+  // parameter set clear it.
+  std::optional<AddressInput> KeptAddressInput;
 
  private:
   void Notify(WorkspaceChange change);

@@ -4,6 +4,9 @@
 // repaint after a dialog. The GUI implements it once with real dialogs; the CLI and the
 // tests with given answers and a record of what was shown. Texts are CP1252.
 #include <cstddef>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,8 @@
 #include "platform/user_feedback.h"
 
 namespace vlx {
+
+struct AddressInput;
 
 enum class QuestionIcon { Question, Exclamation, Stop };
 enum class Answer { Yes, No, Cancel };
@@ -21,6 +26,8 @@ class BusyWindow {
   virtual ~BusyWindow() = default;
   // Draws the text again at once (after a message box may have covered the window).
   virtual void ShowText() = 0;
+  // Gives it the keyboard focus (after a dialog closed over it).
+  virtual void TakeFocus() {}
 };
 
 class UserDialogs : public UserFeedback {
@@ -65,6 +72,23 @@ class UserDialogs : public UserFeedback {
   // True on OK; then `names` holds the selected ones in list order.
   virtual bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
                                     TStringArray& names) = 0;
+  // --- Krypto ---
+  // The key dialog of `cipher` (0 Caesar, 1 shift register) showing `keys`; true on OK,
+  // and `keys` then holds the three values chosen.
+  virtual bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) = 0;
+  // Long work that reports how far it got (0 to 100) through `showPercent`.
+  using ProgressJob = std::function<int(const std::function<void(int)>& showPercent)>;
+  // Runs `job` while a progress window with `caption` shows `text` and a bar of the
+  // percentages reported; the user can start nothing else meanwhile. The job may run on
+  // another thread and report from it. Returns the job's result.
+  virtual int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) = 0;
+
+  // --- Customer-disk run, address card ---
+  // The address input dialog with `caption` on the eight values; true on OK, and only
+  // then are the values changed.
+  virtual bool AskAddress(const std::string& caption, AddressInput& values) = 0;
+  // Status field 1 shows the idle text again.
+  virtual void ShowIdleText() { ShowStatus(" bereit"); }
 };
 
 }  // namespace vlx

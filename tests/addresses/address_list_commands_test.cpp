@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "addresses/address_export.h"
+#include "addresses/address_input.h"
 #include "platform/cp1252.h"
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
@@ -67,6 +69,46 @@ TEST(AddressTotal, EachPaymentCountsAsItsListTextSays) {
     std::string shown = TotalText(PaymentCents(p)).substr(std::string("Summe DM:\n").size());
     shown.erase(0, shown.find_first_not_of(' '));
     EXPECT_EQ(shown, PaymentText(p)) << p;
+  }
+}
+
+TEST_F(AddressListCommandsTest, ChangeKeepsTheSumRightAndTheRecordsOwnFields) {
+  const TAddressRecord before(7, "Alt", "Firma", "Weg 1", "50667", Ansi("Köln"), "0221", "15.03.95", "10:05", "SN-1",
+                              4711, 10.0f, "Bemerkung");
+  const struct {
+    const char* name;
+    std::optional<float> typedPayment;  // nullopt: Abbruch
+    double total;
+  } cases[] = {{"OK with 15.00", 15.0f, 2500}, {"OK with 9.99", 9.99f, 1999}, {"Abbruch", std::nullopt, 2000}};
+  for (const auto& c : cases) {
+    workspace_.InitNewParameters();
+    dialogs_ = ScriptedDialogs();
+    Addresses().Add(Customer(1, "Andere", 10.0f));
+    Addresses().Add(before);
+    double total = TotalCents(Addresses());
+    ASSERT_EQ(total, 2000);
+    if (c.typedPayment) {
+      AddressInput typed = AddressInputOf(before);
+      typed.Name = "Neu";
+      typed.Payment = *c.typedPayment;
+      dialogs_.addressAnswers = {typed};
+    }
+    EXPECT_EQ(ChangeAddress(workspace_, dialogs_, 1, total), c.typedPayment.has_value()) << c.name;
+    ASSERT_EQ(dialogs_.addressesAsked.size(), 1u);
+    EXPECT_EQ(Cp1252ToUtf8(dialogs_.addressesAsked[0].caption), "Adresse ändern");
+    EXPECT_EQ(dialogs_.addressesAsked[0].shown, AddressInputOf(before));
+    EXPECT_EQ(total, c.total) << c.name;
+    EXPECT_EQ(total, TotalCents(Addresses())) << c.name;
+    EXPECT_EQ(workspace_.Modified(), c.typedPayment.has_value()) << c.name;
+    const TAddressRecord after = Addresses().At(1);
+    EXPECT_EQ(after.Name, c.typedPayment ? "Neu" : "Alt") << c.name;
+    // What the dialog does not show stays as it was.
+    EXPECT_EQ(after.Number, 7);
+    EXPECT_EQ(after.Date, "15.03.95");
+    EXPECT_EQ(after.Time, "10:05");
+    EXPECT_EQ(after.SerialNumber, "SN-1");
+    EXPECT_EQ(after.Id, 4711);
+    EXPECT_EQ(Addresses().At(0).Name, "Andere");
   }
 }
 

@@ -1,6 +1,7 @@
 // vendolux-cli detect, members, copy, find-placeholder and stamp, run as a separate
 // process: output, exit codes and the German messages on stderr.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -53,6 +54,10 @@ TEST_F(EngineCli, DetectAndMembers) {
   const std::string cp1252Names = dir.File("namen.lzh");
   WriteFileBytes(cp1252Names, Level0("Gr\xfc\xdf" "e.txt") + Level0("\x80-Preis"));
   const std::string missing = dir.File("fehlt.lzh");
+  // Not regular files: they count as files that cannot be opened, and nothing waits on them.
+  const std::string fifo = dir.File("pipe.lzh");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = "/dev/zero";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -71,6 +76,11 @@ TEST_F(EngineCli, DetectAndMembers) {
       {{"members", cp1252Names}, 0, "Grüße.txt\n€-Preis\n", ""},
       {{"members", missing}, 1, "", Missing(missing)},
       {{"members", dir.path().string()}, 1, "", Missing(dir.path().string())},
+      {{"detect", dir.path().string()}, 0, "5\n", ""},
+      {{"members", fifo}, 1, "", Missing(fifo)},
+      {{"detect", fifo}, 0, "5\n", ""},
+      {{"members", zero}, 1, "", Missing(zero)},
+      {{"detect", zero}, 0, "5\n", ""},
       {{"detect"}, 2, "", "Aufruf: vendolux-cli detect DATEI\n"},
       {{"members", "a", "b"}, 2, "", "Aufruf: vendolux-cli members DATEI\n"},
   };
@@ -115,6 +125,16 @@ TEST_F(EngineCli, Copy) {
   EXPECT_EQ(missing.err, Missing(dir.File("fehlt.exe")));
   EXPECT_FALSE(fs::exists(dir.File("z.exe")));
 
+  // Not regular files: a pipe would block, /dev/zero would never end.
+  const std::string fifo = dir.File("leitung");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+    const Outcome refused = Cli({"copy", special, dir.File("z.exe")});
+    EXPECT_EQ(refused.exitCode, 1) << special;
+    EXPECT_EQ(refused.err, Missing(special));
+    EXPECT_FALSE(fs::exists(dir.File("z.exe"))) << special;
+  }
+
   const Outcome full = Cli({"copy", source, "/dev/full"});
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.err, ReadOnly("/dev/full"));
@@ -126,7 +146,7 @@ TEST_F(EngineCli, Copy) {
   const std::string itself = dir.path().string() + "/./Master Programm.exe";
   const Outcome same = Cli({"copy", source, itself});
   EXPECT_EQ(same.exitCode, 1);
-  EXPECT_EQ(same.err, "Die Datei " + itself + " kann nicht auf sich selbst kopiert werden.\n");
+  EXPECT_EQ(same.err, "Dateifehler!\nDie Ausgabedatei " + itself + " ist die Eingabedatei selbst und wird nicht überschrieben.\n");
   EXPECT_EQ(ReadFileBytes(source), bytes);
 
   const Outcome usage = Cli({"copy", source});

@@ -1,5 +1,6 @@
 // vendolux-cli encrypt / decrypt, run as a separate process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -111,6 +112,8 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
   const std::string plain = dir.File("plain.txt"), encrypted = dir.File("secret.enc");
   WriteFileBytes(plain, "text\r\n");
   WriteFileBytes(encrypted, "cipher text");
+  const std::string fifo = dir.File("pipe.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* command;
     std::vector<std::string> paths;
@@ -120,6 +123,9 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
       {"decrypt", {dir.File("missing.enc")},
        "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("missing.enc") + " existiert.\n"},
       {"encrypt", {dir.path().string()}, "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.path().string() + " existiert.\n"},
+      // not regular files: a pipe would block, /dev/zero would never end
+      {"encrypt", {fifo}, "Dateifehler!\nPrüfen Sie, ob die Datei " + fifo + " existiert.\n"},
+      {"decrypt", {"/dev/zero", dir.File("zero.dec")}, "Dateifehler!\nPrüfen Sie, ob die Datei /dev/zero existiert.\n"},
       {"encrypt", {plain, dir.File("no/such/dir.enc")},
        "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " + dir.File("no/such/dir.enc") +
            " schreibgeschützt ist.\n"},
@@ -145,6 +151,8 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
   EXPECT_EQ(ReadFileBytes(plain), "text\r\n");
   EXPECT_EQ(ReadFileBytes(encrypted), "cipher text");
   EXPECT_FALSE(fs::exists(dir.File("missing.dec")));
+  EXPECT_FALSE(fs::exists(dir.File("pipe.enc")));
+  EXPECT_FALSE(fs::exists(dir.File("zero.dec")));
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 #include "diskwriter/file_copy.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -75,10 +80,13 @@ TEST_P(CopyFailures, ResultCodeAndNothingCreated) {
   test::TempDir dir;
   test::WriteFileBytes(dir.File("q"), "Inhalt");
   fs::create_directory(dir.path() / "verz");
-  const std::string source = *c.source ? dir.File(c.source) : dir.File("q");
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const std::string source = c.source[0] == '/' ? c.source : *c.source ? dir.File(c.source) : dir.File("q");
   const std::string target = c.target[0] == '/' ? c.target : dir.File(c.target);
 
+  ::alarm(20);  // a copy that blocks or never ends fails instead of hanging
   EXPECT_EQ(FileCopy(source, target), c.result);
+  ::alarm(0);
   EXPECT_EQ(test::ReadFileBytes(dir.File("q")), "Inhalt");
   if (c.result == -1) {
     EXPECT_FALSE(fs::exists(target)) << "a target was created";
@@ -89,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, CopyFailures,
     ::testing::Values(FailureCase{"missing source", "fehlt", "z", -1},
                       FailureCase{"source is a directory", "verz", "z", -1},
+                      FailureCase{"source is a pipe", "fifo", "z", -1},
+                      FailureCase{"source is an endless device", "/dev/zero", "z", -1},
                       FailureCase{"target directory missing", "", "nirgends/z", -2},
                       FailureCase{"target is a directory", "", "verz", -2},
                       FailureCase{"disk full after the target was opened", "", "/dev/full", -2}));
@@ -138,6 +148,145 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"writable existing target", P::others_read, true, P::others_read | P::others_write, 1},
         PermissionCase{"unreadable source", P::none, false, P::none, -1},
         PermissionCase{"read-only target", P::others_read, true, P::owner_read | P::others_read, -2}));
+
+// An existing target makes way only for a complete copy; where a new file would be
+// noticed, it is written in place. Run as an ordinary user in a directory open to everyone.
+struct TargetCase {
+  const char* what;
+  void (*prepare)(const fs::path& dir);  // the target is "z"
+  const char* copied;                    // the file that holds the copy afterwards
+  bool inPlace;                          // it keeps its inode
+};
+
+std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.what; }
+
+class CopyOntoExistingTargets : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(CopyOntoExistingTargets, KeepLinksOwnerAndPermissions) {
+  const TargetCase& c = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to prepare files of other owners";
+  test::TempDir dir;
+  test::OpenToEveryone(dir.path());
+  const fs::path sub = dir.path() / "sub";
+  fs::create_directory(sub);
+  test::OpenToEveryone(sub);
+  const std::string source = dir.File("q");
+  test::WriteFileBytes(source, Pattern(100000));
+  c.prepare(sub);
+  struct stat before {};
+  ASSERT_EQ(::stat((sub / c.copied).c_str(), &before), 0);
+
+  EXPECT_EQ(test::RunUnprivileged([&] { return FileCopy(source, (sub / "z").string()); }), 1);
+
+  EXPECT_EQ(test::ReadFileBytes(sub / c.copied), Pattern(100000));
+  struct stat after {};
+  ASSERT_EQ(::stat((sub / c.copied).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  if (fs::is_symlink(sub / "z")) {
+    EXPECT_EQ(fs::canonical(sub / "z"), fs::canonical(sub / c.copied));
+  }
+  for (const auto& entry : fs::directory_iterator(sub)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+  }
+}
+
+// Files of "nobody", the user the copy runs as, unless said otherwise.
+void Own(const fs::path& file, uid_t owner = test::kNobody, gid_t group = test::kNobody) {
+  ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CopyOntoExistingTargets,
+    ::testing::Values(
+        TargetCase{"own file, replaced with its permissions",
+                   [](const fs::path& d) {
+                     test::WriteFileBytes(d / "z", "alt");
+                     Own(d / "z");
+                     fs::permissions(d / "z", fs::perms(0604));
+                   },
+                   "z", false},
+        TargetCase{"symbolic link into another directory: the file it names is replaced",
+                   [](const fs::path& d) {
+                     fs::create_directory(d / "echt");
+                     Own(d / "echt");
+                     test::WriteFileBytes(d / "echt" / "datei", "alt");
+                     Own(d / "echt" / "datei");
+                     fs::create_symlink("echt/datei", d / "z");
+                   },
+                   "echt/datei", false},
+        TargetCase{"hard link: both names get the copy",
+                   [](const fs::path& d) {
+                     test::WriteFileBytes(d / "z", "alt");
+                     Own(d / "z");
+                     fs::create_hard_link(d / "z", d / "zweiter Name");
+                   },
+                   "zweiter Name", true},
+        TargetCase{"writable file of another owner keeps its owner",
+                   [](const fs::path& d) {
+                     test::WriteFileBytes(d / "z", "alt");
+                     Own(d / "z", 0, 0);
+                     fs::permissions(d / "z", fs::perms(0666));
+                   },
+                   "z", true},
+        TargetCase{"read-only directory",
+                   [](const fs::path& d) {
+                     test::WriteFileBytes(d / "z", "alt");
+                     Own(d / "z");
+                     fs::permissions(d, fs::perms(0555));
+                   },
+                   "z", true}));
+
+// The copy fails halfway, as on a full disk ("file too large" after 1 MiB): an existing
+// target keeps its contents, a new one is not created, and no temporary file is left.
+TEST(FileCopy, FailedCopyLeavesTheTargetAsItWas) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir.File("q"), Pattern(3 << 20));
+  test::WriteFileBytes(dir.File("alt"), "alter Inhalt");
+  struct sigaction ignore {}, previousAction {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previousAction);
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 1 << 20;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const int onExisting = FileCopy(dir.File("q"), dir.File("alt"));
+  const int onNew = FileCopy(dir.File("q"), dir.File("neu"));
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  ::sigaction(SIGXFSZ, &previousAction, nullptr);
+
+  EXPECT_EQ(onExisting, -2);
+  EXPECT_EQ(onNew, -2);
+  EXPECT_EQ(test::ReadFileBytes(dir.File("alt")), "alter Inhalt");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "q and alt only";
+}
+
+// A copy killed at any moment leaves the old or the complete new target, and no temporary
+// file once the next copy has run.
+TEST(FileCopy, KilledAnywhereTheTargetIsOldOrNew) {
+  test::TempDir dir;
+  const std::string source = dir.File("q"), target = dir.File("z");
+  const std::string old = Pattern(3 << 20) + "alt", copy = Pattern(4 << 20);
+  test::WriteFileBytes(source, copy);
+  const auto once = test::TimeOf([&] { ASSERT_EQ(FileCopy(source, target), 1); });
+  test::WriteFileBytes(target, old);
+  bool copied = false;
+  const bool allKilled = test::KillAtRandomMoments(
+      12, 2 * once, 5, [&](int) { return FileCopy(source, target) == 1; },
+      [&](int round) {
+        const std::string now = test::ReadFileBytes(target);
+        ASSERT_TRUE(now == old || now == copy) << "round " << round << ": " << now.size() << " bytes";
+        copied = copied || now == copy;
+        if (now == copy) test::WriteFileBytes(target, old);
+      });
+  ASSERT_TRUE(allKilled) << "a copy failed";
+  EXPECT_TRUE(copied) << "no copy was ever complete";
+  ASSERT_EQ(FileCopy(source, target), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "q and z only";
+}
 
 // The target names the source itself: the source must survive, whatever the path.
 struct SameFileCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "krypto/krypto_reference.h"
+#include "support/kill_child.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vlx {
 namespace {
@@ -167,6 +170,8 @@ TEST_P(FileOperation, RefusesAnOutputThatIsTheInputUnderAnyName) {
 TEST_P(FileOperation, ReportsUnusableFilesWithTheirResultCodes) {
   WriteFileBytes(input, "some text\n");
   fs::create_directory(dir.File("folder"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ::alarm(20);  // an operation that blocks or never ends fails instead of hanging
   struct Case {
     const char* what;
     std::string in, out;
@@ -175,6 +180,8 @@ TEST_P(FileOperation, ReportsUnusableFilesWithTheirResultCodes) {
   const Case cases[] = {
       {"missing input", dir.File("missing.txt"), output, kKryptoCannotRead},
       {"directory as input", dir.File("folder"), output, kKryptoCannotRead},
+      {"pipe as input", dir.File("fifo"), output, kKryptoCannotRead},
+      {"endless device as input", "/dev/zero", output, kKryptoCannotRead},
       {"output in a missing directory", input, dir.File("nowhere/out.enc"), kKryptoCannotWrite},
       {"directory as output", input, dir.File("folder"), kKryptoCannotWrite},
   };
@@ -186,6 +193,7 @@ TEST_P(FileOperation, ReportsUnusableFilesWithTheirResultCodes) {
       EXPECT_FALSE(fs::exists(output)) << c.what;
     }
   }
+  ::alarm(0);
   EXPECT_EQ(ReadFileBytes(input), "some text\n");
 }
 
@@ -201,87 +209,79 @@ TEST_P(FileOperation, ReadErrorAfterOpeningStopsTheOperation) {
   EXPECT_TRUE(progress.percents.empty());
 }
 
-TEST_P(FileOperation, ReadsAnInputOfUnknownLengthFromAPipe) {
-  // Several chunks' worth of data through a pipe: no length, so no report before the end.
-  const std::string data = RandomInput(GetParam(), 1'000'003, 7);
-  const test::ref::Keys keys{5, -3, 11, 0x5A, 1, 4};
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  // Should the operation stop reading early, writing fails instead of blocking.
-  const SignalDisposition noSigpipe(SIGPIPE, SIG_IGN);
-  std::thread feeder([&] {
-    for (std::size_t at = 0; at < data.size();) {
-      const ssize_t n = ::write(fds[1], data.data() + at, data.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    ::close(fds[1]);
-  });
-  const int result = RunOperation(GetParam(), progress, "/proc/self/fd/" + std::to_string(fds[0]), output, keys);
-  ::close(fds[0]);
-  feeder.join();
-  EXPECT_EQ(result, kKryptoDone);
-  EXPECT_TRUE(ReadFileBytes(output) == Reference(GetParam(), data, keys).output);
-  EXPECT_EQ(progress.percents, std::vector<int>{100});
-}
-
 TEST_P(FileOperation, WriteErrorHalfwayKeepsAnExactPrefixAndReportsNoSuccess) {
-  // The output takes 1 MiB + 100 bytes only: a file that may grow no further (as on a
-  // full disk), or a pipe whose slow reader goes away, while the operation reads on ahead.
-  // The operation fails, what was written is the start of the right output in order, and
-  // the progress reports stop early.
+  // The output is a pipe whose slow reader goes away after 1 MiB + 100 bytes while the
+  // operation reads on ahead. The operation fails, what was written is the start of the
+  // right output in order, and the progress reports stop early.
   const std::string data = RandomInput(GetParam(), 3 * 1024 * 1024 + 11, 3);
   const test::ref::Keys keys{-9, 4, 2, 0x31, 2, 7};
   const test::ref::Result expected = Reference(GetParam(), data, keys);
   WriteFileBytes(input, data);
   const std::size_t limit = 1024 * 1024 + 100;
-  for (const bool toPipe : {false, true}) {
-    const char* what = toPipe ? "pipe" : "file";
+  std::string written;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const SignalDisposition noSigpipe(SIGPIPE, SIG_IGN);
+  std::thread reader([&] {
+    char buffer[4096];
+    for (int reads = 1; written.size() < limit; ++reads) {
+      const ssize_t n = ::read(fds[0], buffer, std::min(sizeof buffer, limit - written.size()));
+      if (n <= 0) break;
+      written.append(buffer, static_cast<std::size_t>(n));
+      if (reads % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(fds[0]);
+  });
+  const int result = RunOperation(GetParam(), progress, input, "/proc/self/fd/" + std::to_string(fds[1]), keys);
+  ::close(fds[1]);
+  reader.join();
+  EXPECT_EQ(result, kKryptoCannotWrite);
+  EXPECT_LE(written.size(), limit);
+  EXPECT_TRUE(expected.output.compare(0, written.size(), written) == 0) << written.size();
+  ASSERT_LT(progress.percents.size(), expected.progress.size());
+  EXPECT_TRUE(std::equal(progress.percents.begin(), progress.percents.end(), expected.progress.begin()));
+  // Every report of output written in full has been made. The reports of the block whose
+  // write failed come before that write, so they may run ahead of the written output by
+  // one block of 256 KiB input; never by the blocks read and transformed meanwhile.
+  const auto dueWithin = [&](std::size_t bytes) {
+    return static_cast<std::size_t>(std::count_if(expected.reportedAt.begin(), expected.reportedAt.end(),
+                                                  [&](std::size_t at) { return at <= bytes; }));
+  };
+  EXPECT_GE(progress.percents.size(), dueWithin(written.size())) << written.size();
+  EXPECT_LE(progress.percents.size(), dueWithin(written.size() + 512 * 1024)) << written.size();
+}
+
+TEST_P(FileOperation, WriteErrorHalfwayLeavesTheOldOutput) {
+  // The output may grow to 1 MiB only, as on a full disk: an existing output keeps its
+  // contents, a new one is not created, and the progress reports stop early.
+  const std::string data = RandomInput(GetParam(), 3 * 1024 * 1024 + 11, 5);
+  const test::ref::Keys keys{-9, 4, 2, 0x31, 2, 7};
+  const test::ref::Result expected = Reference(GetParam(), data, keys);
+  WriteFileBytes(input, data);
+  for (const bool existing : {true, false}) {
+    if (existing) WriteFileBytes(output, "old output");
     progress.percents.clear();
-    std::string written;
     int result = 0;
-    if (!toPipe) {
+    {
       const SignalDisposition noSigxfsz(SIGXFSZ, SIG_IGN);
       rlimit previous{};
       ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
       rlimit lowered = previous;
-      lowered.rlim_cur = limit;
+      lowered.rlim_cur = 1024 * 1024;
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
       result = RunOperation(GetParam(), progress, input, output, keys);
       ::setrlimit(RLIMIT_FSIZE, &previous);
-      written = ReadFileBytes(output);
-    } else {
-      int fds[2];
-      ASSERT_EQ(::pipe(fds), 0);
-      const SignalDisposition noSigpipe(SIGPIPE, SIG_IGN);
-      std::thread reader([&] {
-        char buffer[4096];
-        for (int reads = 1; written.size() < limit; ++reads) {
-          const ssize_t n = ::read(fds[0], buffer, std::min(sizeof buffer, limit - written.size()));
-          if (n <= 0) break;
-          written.append(buffer, static_cast<std::size_t>(n));
-          if (reads % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ::close(fds[0]);
-      });
-      result = RunOperation(GetParam(), progress, input, "/proc/self/fd/" + std::to_string(fds[1]), keys);
-      ::close(fds[1]);
-      reader.join();
     }
-    EXPECT_EQ(result, kKryptoCannotWrite) << what;
-    EXPECT_LE(written.size(), limit) << what;
-    EXPECT_TRUE(expected.output.compare(0, written.size(), written) == 0) << what << ": " << written.size();
-    ASSERT_LT(progress.percents.size(), expected.progress.size()) << what;
-    EXPECT_TRUE(std::equal(progress.percents.begin(), progress.percents.end(), expected.progress.begin())) << what;
-    // Every report of output written in full has been made. The reports of the block whose
-    // write failed come before that write, so they may run ahead of the written output by
-    // one block of 256 KiB input; never by the blocks read and transformed meanwhile.
-    const auto dueWithin = [&](std::size_t bytes) {
-      return static_cast<std::size_t>(std::count_if(expected.reportedAt.begin(), expected.reportedAt.end(),
-                                                    [&](std::size_t at) { return at <= bytes; }));
-    };
-    EXPECT_GE(progress.percents.size(), dueWithin(written.size())) << what << ": " << written.size();
-    EXPECT_LE(progress.percents.size(), dueWithin(written.size() + 512 * 1024)) << what << ": " << written.size();
+    EXPECT_EQ(result, kKryptoCannotWrite) << existing;
+    EXPECT_EQ(fs::exists(output), existing);
+    if (existing) {
+      EXPECT_EQ(ReadFileBytes(output), "old output");
+    }
+    ASSERT_LT(progress.percents.size(), expected.progress.size()) << existing;
+    EXPECT_TRUE(std::equal(progress.percents.begin(), progress.percents.end(), expected.progress.begin()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), existing ? 2 : 1)
+        << "a temporary file was left";
+    fs::remove(output);
   }
 }
 
@@ -443,6 +443,93 @@ TEST(FileRoundTrip, DecryptionUndoesEncryption) {
     ASSERT_EQ(RunOperation(encrypt, progress, plain, encrypted, keys), kKryptoDone) << encrypt.name;
     ASSERT_EQ(RunOperation(decrypt, progress, encrypted, decrypted, keys), kKryptoDone) << decrypt.name;
     EXPECT_TRUE(ReadFileBytes(decrypted) == expected) << encrypt.name;
+  }
+}
+
+// An existing output is replaced with its owner and permissions; through a symbolic
+// link the file it names is replaced, and a file with further names is written in place.
+TEST(FileOutput, KeepsLinksOwnerAndPermissions) {
+  test::TempDir dir;
+  const std::string plain = dir.File("plain.txt");
+  WriteFileBytes(plain, "abc\n");
+  fs::create_directory(dir.File("sub"));
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    const char* written;  // the output path given
+    const char* file;     // the file that holds the output afterwards
+    const char* link;     // a further name: symbolic link to the file, or hard link
+    bool hard;
+  };
+  const Case cases[] = {
+      {"plain output", "out.enc", "out.enc", nullptr, false},
+      {"symbolic link", "link.enc", "sub/real.enc", "link.enc", false},
+      {"hard link", "out.enc", "out.enc", "second.enc", true},
+  };
+  for (const Operation& op : {kOperations[0], kOperations[4]}) {
+    const std::string expected = Reference(op, "abc\n", {1, 2, 3, 4, 5, 6}).output;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(op.name) + ", " + c.what);
+      const fs::path file = dir.File(c.file);
+      WriteFileBytes(file, "old");
+      fs::permissions(file, fs::perms(0640));
+      if (root) {
+        ASSERT_EQ(::chown(file.c_str(), test::kNobody, test::kNobody), 0);
+      }
+      if (c.link && c.hard) fs::create_hard_link(file, dir.File(c.link));
+      if (c.link && !c.hard) fs::create_symlink(file, dir.File(c.link));
+      struct stat before {}, after {};
+      ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+      Recorder progress;
+      ASSERT_EQ(RunOperation(op, progress, plain, dir.File(c.written), {1, 2, 3, 4, 5, 6}), kKryptoDone);
+
+      EXPECT_EQ(ReadFileBytes(file), expected);
+      if (c.link) {
+        EXPECT_EQ(ReadFileBytes(dir.File(c.link)), expected);
+        EXPECT_EQ(fs::is_symlink(dir.File(c.link)), !c.hard);
+      }
+      ASSERT_EQ(::stat(file.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
+      EXPECT_EQ(after.st_ino == before.st_ino, c.hard) << "replaced only where no further hard link exists";
+      fs::remove(file);
+      if (c.link) fs::remove(dir.File(c.link));
+    }
+  }
+}
+
+// Killed at any moment, an operation leaves the old or the complete new output.
+TEST(FileOutput, KilledAnywhereTheOutputIsOldOrNew) {
+  for (const Operation& op : {kOperations[2], kOperations[6]}) {
+    SCOPED_TRACE(op.name);
+    test::TempDir dir;
+    const std::string plain = dir.File("plain.txt"), encrypted = dir.File("plain.enc");
+    const std::string data = RandomInput(op, 4 << 20, 9);
+    const test::ref::Keys keys{1, 2, 3, 4, 5, 6};
+    const std::string old = "old output", complete = Reference(op, data, keys).output;
+    WriteFileBytes(plain, data);
+    Recorder progress;
+    const auto once = test::TimeOf([&] { ASSERT_EQ(RunOperation(op, progress, plain, encrypted, keys), kKryptoDone); });
+    WriteFileBytes(encrypted, old);
+    bool replaced = false;
+    const bool allKilled = test::KillAtRandomMoments(
+        10, 2 * once, 3,
+        [&](int) {
+          Recorder quiet;
+          return RunOperation(op, quiet, plain, encrypted, keys) == kKryptoDone;
+        },
+        [&](int round) {
+          const std::string now = ReadFileBytes(encrypted);
+          ASSERT_TRUE(now == old || now == complete) << "round " << round << ": " << now.size() << " bytes";
+          replaced = replaced || now == complete;
+          if (now == complete) WriteFileBytes(encrypted, old);
+        });
+    ASSERT_TRUE(allKilled) << "an operation failed";
+    EXPECT_TRUE(replaced) << "no operation was ever complete";
+    ASSERT_EQ(RunOperation(op, progress, plain, encrypted, keys), kKryptoDone);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "a temporary file was left";
   }
 }
 

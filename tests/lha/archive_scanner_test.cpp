@@ -6,12 +6,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/archive_rules.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -140,6 +148,8 @@ class JsonLine {
   std::size_t pos_ = 0;
 };
 
+void PrintTo(const ExpectedArchive& archive, std::ostream* os) { *os << archive.file; }
+
 std::vector<ExpectedArchive> LoadManifest() {
   std::ifstream in(kFixtureDir + "MANIFEST.md");
   std::vector<ExpectedArchive> archives;
@@ -165,17 +175,32 @@ struct Found {
   std::string name;
 };
 
-std::vector<Found> ScanBytes(std::string_view bytes, std::size_t blockSize = kScanBlockSize) {
+std::vector<Found> ScanBytes(std::string_view bytes, std::size_t blockSize = kScanBlockSize,
+                             ScanExtent extent = ScanExtent::kEveryHeader) {
   MemoryScanSource source(bytes);
   std::vector<Found> headers;
+  int nullNames = 0;
   ScanArchive(
       source,
-      [&headers](const ArchiveHeader& header) {
+      [&](const ArchiveHeader& header) {
+        nullNames += header.name.data() == nullptr;
         headers.push_back({header.offset, header.level, header.method, std::string(header.name)});
         return true;
       },
-      blockSize);
+      blockSize, extent);
+  // An empty name, too, points somewhere: callers copy names with memcpy.
+  EXPECT_EQ(nullNames, 0);
   return headers;
+}
+
+// What a scan for the first header reports: the first of all, or none.
+void ExpectFirstOfAll(std::string_view bytes, std::size_t blockSize, const std::vector<Found>& all) {
+  const std::vector<Found> first = ScanBytes(bytes, blockSize, ScanExtent::kFirstHeader);
+  ASSERT_EQ(first.size(), all.empty() ? 0u : 1u) << "block size " << blockSize;
+  if (!all.empty()) {
+    EXPECT_EQ(first[0].offset, all[0].offset) << "block size " << blockSize;
+    EXPECT_EQ(first[0].name, all[0].name) << "block size " << blockSize;
+  }
 }
 
 // ---- the archives of the fixture set ----
@@ -212,6 +237,7 @@ TEST_P(FixtureArchive, SameHeadersWhateverTheBlockSize) {
       EXPECT_EQ(headers[i].method, expected.headers[i].method);
       EXPECT_EQ(headers[i].name, expected.names[i]);
     }
+    ExpectFirstOfAll(bytes, blockSize, headers);
   }
 }
 
@@ -317,6 +343,35 @@ std::vector<ScanCase> ScanCases() {
   std::string chainThenEnd = Level2("-lh5-", {{0x50, std::string(2, 'x')}, {1, "ganz.txt"}});
   std::string nameThenChain = Level2("-lh5-", {{1, "vorn.txt"}, {0x50, "abc"}});
   std::string zeroBeforeName = Level0("-lh0-", std::string("kurz\0Kommentar", 14));
+  // Levels above 2 with the bytes of an empty level-2 chain.
+  std::string level3 = Level2("-lh5-");
+  level3[20] = 3;
+  std::string level255 = Level2("-lh5-");
+  level255[20] = static_cast<char>(255);
+  // With blocks of 29 bytes, the method id of this level-1 header is the first offset
+  // tested in the second block (the first tests offsets 2 to 30, and the file is longer
+  // than the first buffer); its chain and its type-1 name lie in that block as well.
+  const std::string pastFirstBlock =
+      std::string(29, 'z') + Level1("-lh5-", "alt", {{1, "neu.txt"}}) + std::string(300, 'z');
+  // A chain of more extended headers than are followed at once, with a complete header in
+  // the data of one of them: found before the chain has ended, it is reported after the
+  // header of that chain.
+  std::vector<Ext> longChain(40, Ext{0x50, ""});
+  longChain.push_back({0x41, Level0("-lh5-", "innen")});
+  longChain.push_back({1, "aussen.txt"});
+  const std::string headerInLongChain = Level2("-lh5-", longChain);
+  // Two long chains, each with a name of its own, meet at one extended header and go on
+  // together to their end: the level-2 header b lies in the data of an extended header of
+  // a, and the size that ends that one is also the size that follows b's last one.
+  std::vector<Ext> bExts(40, Ext{0x50, ""});
+  bExts.push_back({1, "b.txt"});
+  std::string b = Level2("-lh5-", bExts);
+  b.resize(b.size() - 2);
+  std::vector<Ext> aExts(40, Ext{0x50, ""});
+  aExts.push_back({1, "a.txt"});
+  aExts.push_back({0x50, b});
+  aExts.insert(aExts.end(), 40, Ext{0x50, ""});
+  const std::string chainsMeet = Level2("-lh5-", aExts);
 
   return {
       {"empty file", "", 0, {}},
@@ -330,6 +385,9 @@ std::vector<ScanCase> ScanCases() {
       {"other family -lz5-", Level0("-lz5-", "a"), 0, {}},
       {"upper case -LH5-", Level0("-LH5-", "a"), 0, {}},
       {"fourth character neither digit nor d", Level0("-lhx-", "a"), 0, {}},
+      {"fifth character not a dash", Level0("-lh5x", "a"), 0, {}},
+      {"level 3 with an empty chain is no header", level3, 0, {}},
+      {"level 255 with an empty chain is no header", level255, 0, {}},
       {"level 3 skipped, header behind it found", behindLevel3, 1, {"danach.txt"}},
       {"names keep their case, file order",
        Level1("-lh5-", "README.TXT") + Level0("-lh5-", "Prog.exe") + Level2("-lh5-", {{1, "data.dat"}}),
@@ -360,6 +418,11 @@ std::vector<ScanCase> ScanCases() {
        Level1("-lh5-", "a", {{1, "b.txt"}}).substr(0, Level1("-lh5-", "a", {{1, "b.txt"}}).size() - 2), 0, {}},
       {"cut-off header behind a complete one", Level0("-lh5-", "eins") + Level0("-lh5-", "zwei").substr(0, 20), 3,
        {"eins"}},
+      {"level 1 with a type-1 name just past the first block", pastFirstBlock, 1, {"neu.txt"}},
+      {"header inside a long chain comes after the chain's header", headerInLongChain, 1, {"aussen.txt", "innen"}},
+      {"chains that meet keep the names read before", chainsMeet, 1, {"a.txt", "b.txt"}},
+      {"header inside a long chain that runs past the end",
+       headerInLongChain.substr(0, headerInLongChain.size() - 1), 3, {"innen"}},
   };
 }
 
@@ -377,9 +440,11 @@ TEST_P(HandBuilt, TypeAndNames) {
   EXPECT_EQ(Texts(names), c.names);
 
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{29}}) {
+    const std::vector<Found> headers = ScanBytes(c.bytes, blockSize);
     std::vector<std::string> blockNames;
-    for (const Found& header : ScanBytes(c.bytes, blockSize)) blockNames.push_back(header.name);
+    for (const Found& header : headers) blockNames.push_back(header.name);
     EXPECT_EQ(blockNames, c.names) << "block size " << blockSize;
+    ExpectFirstOfAll(c.bytes, blockSize, headers);
   }
 }
 
@@ -397,6 +462,130 @@ TEST(ArchiveScanner, LongChainBeyondTheBlock) {
   }
 }
 
+// ---- against the rules followed literally ----
+
+void ExpectAsTheRules(const std::string& bytes) {
+  const std::vector<test::RuleHeader> expected = test::HeadersByTheRules(bytes);
+  for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{331}, kScanBlockSize}) {
+    const std::vector<Found> headers = ScanBytes(bytes, blockSize);
+    std::vector<test::RuleHeader> got;
+    for (const Found& f : headers) got.push_back({f.offset, f.level, f.method, f.name});
+    ASSERT_EQ(got, expected) << "block size " << blockSize;
+    ExpectFirstOfAll(bytes, blockSize, headers);
+  }
+}
+
+// Files made at random of the pieces the rules look at: method ids, header starts of every
+// level, size words that lead into one another, type-1 headers, zeros. Chains run into
+// one another, through other headers, past the end and across block boundaries.
+std::string CraftedFile(std::mt19937& random) {
+  const auto pick = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  std::string file;
+  const unsigned pieces = pick(160);
+  for (unsigned i = 0; i < pieces; ++i) {
+    switch (pick(9)) {
+      case 0:
+        file += "-lh5-";
+        break;
+      case 1: {
+        static const unsigned kLevels[] = {0, 1, 1, 2, 2, 2, 3, 255};
+        file += Bytes({pick(40), 0}) + (pick(4) ? "-lh5-" : "-lhd-") + std::string(13, '\0');
+        file += Bytes({kLevels[pick(8)], pick(6)});
+        break;
+      }
+      case 2:
+        file += Word(pick(12));
+        break;
+      case 3:
+        file += Word(pick(600));
+        break;
+      case 4:
+        file += Bytes({1}) + std::string(pick(6), static_cast<char>('a' + pick(26)));
+        break;
+      case 5:
+        file += std::string(pick(8), '\0');
+        break;
+      case 6:
+        file += static_cast<char>(pick(256));
+        break;
+      case 7:
+        for (unsigned n = pick(12); n > 0; --n) file += Bytes({0x41, 3, 0});
+        break;
+      default:
+        // A unit repeated: many headers of the same make, whose chains meet.
+        if (!file.empty() && file.size() < 3000) {
+          const std::size_t from = file.size() - 1 - pick(static_cast<unsigned>(std::min<std::size_t>(file.size(), 300)));
+          const std::string unit = file.substr(from);
+          for (unsigned n = pick(5); n > 0; --n) file += unit;
+        }
+        break;
+    }
+  }
+  return file;
+}
+
+TEST(ArchiveScanner, CraftedFilesGiveWhatTheRulesGive) {
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string file = CraftedFile(random);
+    SCOPED_TRACE("file " + std::to_string(i) + ", " + std::to_string(file.size()) + " bytes");
+    ExpectAsTheRules(file);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Real archives with bytes overwritten by small numbers, which make sizes and chains go astray.
+TEST(ArchiveScanner, DamagedArchivesGiveWhatTheRulesGive) {
+  std::mt19937 random(7);
+  for (const ExpectedArchive& archive : LoadManifest()) {
+    const std::string bytes = test::ReadFileBytes(kFixtureDir + archive.file);
+    for (int i = 0; i < 4; ++i) {
+      std::string damaged = bytes;
+      for (int n = 0; n < 40; ++n) damaged[random() % damaged.size()] = static_cast<char>(random() % 8);
+      SCOPED_TRACE(archive.file + " damaged " + std::to_string(i));
+      ExpectAsTheRules(damaged);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Reads are counted: a file with a candidate header every 56 bytes, each with a chain of
+// small extended headers that leads on into the headers behind it, is read once, not once
+// per header.
+TEST(ArchiveScanner, ChainsThatMeetAreReadOnce) {
+  class CountingSource final : public ScanSource {
+   public:
+    explicit CountingSource(std::string_view bytes) : inner_(bytes) {}
+    std::size_t Read(unsigned char* dst, std::size_t count) override {
+      const std::size_t got = inner_.Read(dst, count);
+      bytes += got;
+      return got;
+    }
+    std::size_t ReadAt(std::uint64_t offset, unsigned char* dst, std::size_t count) override {
+      const std::size_t got = inner_.ReadAt(offset, dst, count);
+      bytes += got;
+      return got;
+    }
+    std::uint64_t bytes = 0;
+
+   private:
+    MemoryScanSource inner_;
+  };
+  std::string unit = Bytes({0, 0}) + "-lh5-" + std::string(13, '\0') + Bytes({2, 0, 0, 0}) + Word(3);
+  for (int i = 0; i < 10; ++i) unit += Bytes({0x41, 3, 0});
+  std::string file;
+  for (int i = 0; i < 4000; ++i) file += unit;
+  ASSERT_THAT(test::HeadersByTheRules(file), IsEmpty());  // every chain runs past the end
+
+  for (const ScanExtent extent : {ScanExtent::kEveryHeader, ScanExtent::kFirstHeader}) {
+    CountingSource source(file);
+    int headers = 0;
+    ScanArchive(source, [&headers](const ArchiveHeader&) { return ++headers, true; }, 4096, extent);
+    EXPECT_EQ(headers, 0);
+    EXPECT_EQ(source.bytes, file.size());
+  }
+}
+
 // Detection stops at the first header: a later damage or header does not matter.
 TEST(ArchiveScanner, DetectionTakesTheFirstHeader) {
   test::TempDir dir;
@@ -407,14 +596,36 @@ TEST(ArchiveScanner, DetectionTakesTheFirstHeader) {
   EXPECT_EQ(DetectArchiveType(path), 1);
 }
 
+// The result of fn (0 to 100) in a child process that is stopped after ten seconds; -1
+// when it did not end by then.
+int InChildWithinSeconds(const std::function<int()>& fn) {
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::alarm(10);
+    ::_exit(fn());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
   test::TempDir dir;
-  for (const std::string& path : {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh")}) {
-    EXPECT_EQ(DetectArchiveType(path), 5) << path;
-    TStringArray names;
-    names.Add("vorher");
-    ListArchiveMembers(path, names);
-    EXPECT_THAT(Texts(names), ElementsAre("vorher")) << path;
+  // A pipe without a writer would block the open; /dev/zero never ends.
+  const std::string fifo = dir.File("pipe.lzh");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh"), fifo,
+                                  std::string("/dev/zero")}) {
+    EXPECT_EQ(InChildWithinSeconds([&] { return DetectArchiveType(path); }), 5) << path;
+    EXPECT_EQ(InChildWithinSeconds([&] {
+                TStringArray names;
+                names.Add("vorher");
+                ListArchiveMembers(path, names);
+                return names.Count() == 1 && names.TextAt(0) == "vorher" ? 0 : 1;
+              }),
+              0)
+        << path;
   }
 
   test::OpenToEveryone(dir.path());

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "platform/cp1252.h"
 #include "support/german_locale.h"
 #include "support/recording_feedback.h"
+#include "support/kill_child.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vlx {
 namespace {
@@ -518,23 +521,20 @@ TEST(ParaFileRead, PiecesOfAnySizeReadTheSame) {
   }
 }
 
-TEST(ParaFileRead, PipeWithAHugeCustomerCount) {
-  // A pipe does not tell its size, so the count cannot be checked against it up front;
-  // the reader must still not try to make room for two billion records.
+TEST(ParaFileRead, InputsThatAreNoRegularFilesCannotBeRead) {
+  // A pipe or a device never ends or blocks; it counts as a file that cannot be read.
   TempDir dir;
   const std::string fifo = dir.File("rohr.vlx");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> lines = ValidLines();
-  lines[19] = "2000000000";
-  std::thread writer([&] { WriteFileBytes(fifo, Join(lines)); });
-  RecordingFeedback feedback;
-  TParaSet set = FullSet();
-  EXPECT_EQ(ReadParaFile(fifo, set, feedback), -1);
-  writer.join();
-  EXPECT_EQ(set, FullSet());
-  ASSERT_EQ(feedback.errors.size(), 1u);
-  EXPECT_NE(feedback.errors[0].text.find("Zeile 35, Kunde 2 von 2000000000, Nummer"), std::string::npos)
-      << feedback.errors[0].text;
+  std::filesystem::create_directory(dir.File("ordner.vlx"));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.File("ordner.vlx")}) {
+    RecordingFeedback feedback;
+    TParaSet set = FullSet();
+    EXPECT_EQ(ReadParaFile(path, set, feedback), -1) << path;
+    EXPECT_EQ(set, FullSet()) << path;
+    ASSERT_EQ(feedback.errors.size(), 1u) << path;
+    EXPECT_EQ(feedback.errors[0].text, FileErrorText(path, -1)) << path;
+  }
 }
 
 TEST(ParaFileWrite, LineBreaksInTheRemarkBecomeBlanks) {
@@ -575,7 +575,8 @@ TEST(ParaFileWrite, ThroughASymbolicLinkReplacesTheLinkedFile) {
 TEST(ParaFileWrite, TargetThatCannotBeCreated) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("ordner.vlx"));
-  for (const std::string& path : {dir.File("fehlt/p.vlx"), dir.File("ordner.vlx")}) {
+  ASSERT_EQ(::mkfifo(dir.File("leitung.vlx").c_str(), 0600), 0);
+  for (const std::string& path : {dir.File("fehlt/p.vlx"), dir.File("ordner.vlx"), dir.File("leitung.vlx")}) {
     RecordingFeedback feedback;
     EXPECT_EQ(WriteParaFile(path, NewSet(), feedback), -2);
     ASSERT_EQ(feedback.errors.size(), 1u);
@@ -585,6 +586,112 @@ TEST(ParaFileWrite, TargetThatCannotBeCreated) {
                    " schreibgeschützt ist."));
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("ordner.vlx")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("leitung.vlx")));
+}
+
+// Saving keeps what else refers to the file: further hard links (the file is written in
+// place), a chain of symbolic links (the file at its end is replaced), owner, group and
+// permissions.
+TEST(ParaFileWrite, KeepsHardLinksSymbolicLinksOwnerAndPermissions) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* saved;  // the path saved to
+    const char* file;   // the file that holds the parameter set afterwards
+    const char* hardLink;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"plain file", "p.vlx", "p.vlx", nullptr, false},
+      {"hard link", "p.vlx", "p.vlx", "kopie.vlx", true},
+      {"chain of symbolic links", "link.vlx", "sub/echt.vlx", nullptr, false},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    WriteFileBytes(dir.File(c.file), "alt");
+    ::chmod(dir.File(c.file).c_str(), 0604);
+    if (root) {
+      ASSERT_EQ(::chown(dir.File(c.file).c_str(), 65534, 65534), 0);
+    }
+    if (c.hardLink) fs::create_hard_link(dir.File(c.file), dir.File(c.hardLink));
+    if (std::string(c.saved) != c.file) {
+      fs::create_symlink("sub/mitte.vlx", dir.File(c.saved));
+      fs::create_symlink("echt.vlx", dir.File("sub/mitte.vlx"));
+    }
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(dir.File(c.file).c_str(), &before), 0);
+    RecordingFeedback feedback;
+
+    ASSERT_EQ(WriteParaFile(dir.File(c.saved), FullSet(), feedback), 1);
+
+    EXPECT_EQ(ReadFileBytes(dir.File(c.file)), ParaFileText(FullSet()));
+    if (c.hardLink) {
+      EXPECT_EQ(ReadFileBytes(dir.File(c.hardLink)), ParaFileText(FullSet()));
+    }
+    if (std::string(c.saved) != c.file) {
+      EXPECT_TRUE(fs::is_symlink(dir.File(c.saved)));
+      EXPECT_TRUE(fs::is_symlink(dir.File("sub/mitte.vlx")));
+    }
+    ASSERT_EQ(::stat(dir.File(c.file).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  }
+}
+
+TEST(ParaFileWrite, WritableFileInAReadOnlyDirectory) {
+  // As an ordinary user (permissions do not bind root): the directory admits no new
+  // file, so the file is written in place.
+  TempDir dir;
+  test::OpenToEveryone(dir.path());
+  const std::string sub = dir.File("nur-lesen");
+  std::filesystem::create_directory(sub);
+  const std::string path = sub + "/p.vlx";
+  WriteFileBytes(path, ParaFileText(NewSet()));
+  ::chmod(path.c_str(), 0666);
+  ::chmod(sub.c_str(), 0555);
+
+  const int result = test::RunUnprivileged([&] {
+    RecordingFeedback feedback;
+    return WriteParaFile(path, FullSet(), feedback);
+  });
+
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFileBytes(path), ParaFileText(FullSet()));
+}
+
+// A save killed at any moment leaves the previous or the new file, whole.
+TEST(ParaFileWrite, KilledAtAnyMomentTheFileIsOldOrNew) {
+  TempDir dir;
+  const std::string path = dir.File("p.vlx");
+  TParaSet big = FullSet();
+  for (int i = 0; i < 30000; ++i) big.Addresses.Add(big.Addresses.At(i % 3));
+  const std::string old = ParaFileText(NewSet()), saved = ParaFileText(big);
+  RecordingFeedback feedback;
+  const auto once = test::TimeOf([&] { ASSERT_EQ(WriteParaFile(path, big, feedback), 1); });
+  WriteFileBytes(path, old);
+  bool replaced = false;
+  const bool allKilled = test::KillAtRandomMoments(
+      15, 2 * once, 7,
+      [&](int) {
+        RecordingFeedback quiet;
+        return WriteParaFile(path, big, quiet) == 1;
+      },
+      [&](int round) {
+        const std::string now = ReadFileBytes(path);
+        ASSERT_TRUE(now == old || now == saved) << "round " << round << ": " << now.size() << " bytes";
+        replaced = replaced || now == saved;
+        if (now == saved) WriteFileBytes(path, old);
+      });
+  ASSERT_TRUE(allKilled) << "a save failed";
+  EXPECT_TRUE(replaced) << "no save was ever complete";
+  ASSERT_EQ(WriteParaFile(path, big, feedback), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+      << "a temporary file was left";
 }
 
 TEST(ParaFileWrite, FailedWriteLeavesThePreviousFileIntact) {

@@ -22,7 +22,8 @@ std::string ShellQuote(const std::string& arg) {
 
 CliResult RunCli(const std::vector<std::string>& args) {
   const TempDir capture;
-  std::string command = ShellQuote(VENDOLUX_CLI);
+  // A run that hangs is ended and counts as failed (exit code 137).
+  std::string command = "timeout -s KILL 60 " + ShellQuote(VENDOLUX_CLI);
   for (const std::string& arg : args) command += ' ' + ShellQuote(arg);
   command += " >" + ShellQuote(capture.File("out")) + " 2>" + ShellQuote(capture.File("err"));
   const int status = std::system(command.c_str());

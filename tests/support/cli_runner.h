@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built vendolux-cli as a separate process and captures what it printed.
+// Runs the built vendolux-cli as a separate process and captures what it printed. A run
+// that takes more than a minute is killed.
 #include <string>
 #include <vector>
 

@@ -13,7 +13,11 @@ class ScriptedBusyWindow final : public BusyWindow {
     --dialogs_.busyWindowsOpen;
     dialogs_.log.push_back("busy closed");
   }
-  void ShowText() override { ++dialogs_.busyTextShown; }
+  void ShowText() override {
+    ++dialogs_.busyTextShown;
+    dialogs_.busyTextAfterErrors.push_back(dialogs_.feedback.errors.size());
+  }
+  void TakeFocus() override { ++dialogs_.busyFocused; }
 
  private:
   ScriptedDialogs& dialogs_;
@@ -148,6 +152,41 @@ bool ScriptedDialogs::ChooseArchiveMembers(const std::string& caption, int helpC
   if (!chosen) return false;
   names.Clear();
   for (const std::string& name : *chosen) names.Add(name);
+  return true;
+}
+
+bool ScriptedDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) {
+  keyDialogs.push_back({cipher, keys});
+  log.push_back("keys");
+  std::optional<std::array<std::int16_t, 3>> answer;
+  if (!keyAnswers.empty()) {
+    answer = keyAnswers.front();
+    keyAnswers.pop_front();
+  }
+  if (!answer) return false;
+  keys = *answer;
+  return true;
+}
+
+int ScriptedDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
+  progressRuns.push_back({caption, text, {}});
+  log.push_back("progress");
+  const std::size_t run = progressRuns.size() - 1;
+  const int result = job([this, run](int percent) { progressRuns[run].percents.push_back(percent); });
+  log.push_back("progress closed");
+  return result;
+}
+
+bool ScriptedDialogs::AskAddress(const std::string& caption, AddressInput& values) {
+  addressesAsked.push_back({caption, values});
+  log.push_back("address");
+  std::optional<AddressInput> typed;
+  if (!addressAnswers.empty()) {
+    typed = addressAnswers.front();
+    addressAnswers.pop_front();
+  }
+  if (!typed) return false;
+  values = *typed;
   return true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The dialogs of a command for tests: questions and selections are answered from
 // queues, and everything shown is recorded; `log` keeps the order of what happened.
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "addresses/address_input.h"
 #include "platform/user_dialogs.h"
 #include "support/recording_feedback.h"
 
@@ -102,6 +105,36 @@ class ScriptedDialogs final : public UserDialogs {
                           int& addMode) override;
   bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
                             TStringArray& names) override;
+  // --- Krypto ---
+  // Key dialogs: the values OK stores; nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<std::array<std::int16_t, 3>>> keyAnswers;
+  struct KeyDialog {
+    int cipher;
+    std::array<std::int16_t, 3> shown;
+  };
+  std::vector<KeyDialog> keyDialogs;
+  struct ProgressRun {
+    std::string caption;
+    std::string text;
+    std::vector<int> percents;  // every report, in order
+  };
+  std::vector<ProgressRun> progressRuns;
+  bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) override;
+  // Runs the job at once, logging "progress" and "progress closed" around it.
+  int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) override;
+
+  // --- Address input dialog ---
+  struct AddressAsked {
+    std::string caption;
+    AddressInput shown;  // the values the dialog opened with
+  };
+  // AskAddress: the values typed before OK; nullopt or an empty queue is Abbruch.
+  std::deque<std::optional<AddressInput>> addressAnswers;
+  std::vector<AddressAsked> addressesAsked;
+  int busyFocused = 0;  // TakeFocus calls on a busy window
+  // For each ShowText call on a busy window: how many errors had been shown by then.
+  std::vector<std::size_t> busyTextAfterErrors;
+  bool AskAddress(const std::string& caption, AddressInput& values) override;
 
  private:
   bool ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext, std::string& buffer);

@@ -319,7 +319,13 @@ void TAddressListDialog::MovePage(PageMove move) {
 }
 
 void TAddressListDialog::ChangeSelected() {
-  // Wired to the address input dialog once it is available.
+  const std::vector<int> indexes = SelectedIndexes();
+  if (indexes.empty()) return;
+  const int row = indexes.front() - model_->FirstIndex();
+  if (!ChangeAddress(workspace_, dialogs_, indexes.front(), totalCents_)) return;
+  model_->LineChanged(row);
+  list_->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+  ShowTotal();
 }
 
 void TAddressListDialog::DeleteSelected() {

@@ -1,11 +1,14 @@
 #include "app/ui/app_dialogs.h"
 
 #include "analysis/ui/line_input_dialog.h"
+#include "addresses/ui/address_input_dialog.h"
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
 #include "platform/ui/dialog_owner.h"
 #include "lha/ui/archive_dialogs.h"
+#include "krypto/ui/key_dialogs.h"
+#include "krypto/ui/progress_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -26,6 +29,7 @@ class AppBusyWindow final : public BusyWindow {
   AppBusyWindow(QWidget* owner, const std::string& caption, const std::string& text)
       : window_(owner, caption, text) {}
   void ShowText() override { window_.ShowText(); }
+  void TakeFocus() override { window_.TakeFocus(); }
 
  private:
   TBusyWindow window_;
@@ -102,5 +106,19 @@ bool TAppDialogs::ChooseArchiveMembers(const std::string& caption, int helpConte
   TArchiveMemberDialog dialog(DialogOwner(&window_), caption, archivePath, helpContext, names);
   return dialog.exec() == QDialog::Accepted;
 }
+
+bool TAppDialogs::EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) {
+  return RunCipherKeyDialog(DialogOwner(&window_), cipher, keys);
+}
+
+int TAppDialogs::RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) {
+  return RunWithProgressWindow(DialogOwner(&window_), caption, text, job);
+}
+bool TAppDialogs::AskAddress(const std::string& caption, AddressInput& values) {
+  TAddressInputDialog dialog(DialogOwner(&window_), caption, values);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TAppDialogs::ShowIdleText() { window_.ShowStatus(window_.IdleText()); }
 
 }  // namespace vlx

@@ -31,6 +31,13 @@ class TAppDialogs final : public UserDialogs {
                           int& addMode) override;
   bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,
                             TStringArray& names) override;
+  // --- Krypto ---
+  bool EditCipherKeys(int cipher, std::array<std::int16_t, 3>& keys) override;
+  int RunWithProgress(const std::string& caption, const std::string& text, const ProgressJob& job) override;
+
+  // --- Customer-disk run, address card ---
+  bool AskAddress(const std::string& caption, AddressInput& values) override;
+  void ShowIdleText() override;
 
  private:
   TMainWindow& window_;

@@ -5,6 +5,8 @@
 #include "app/ui/main_window.h"
 #include "params/ui/params_commands.h"
 #include "analysis/ui/analysis_commands.h"
+#include "krypto/ui/krypto_commands_ui.h"
+#include "diskwriter/ui/diskwriter_commands.h"
 #include "platform/ui/help_opener.h"
 #include "lha/ui/lha_commands.h"
 #include "addresses/ui/address_commands.h"
@@ -31,6 +33,8 @@ void RegisterCommandHandlers(TMainWindow& window) {
   RegisterParamsCommands(window, window.Workspace());
   RegisterAnalysisCommands(window, window.Workspace());
   RegisterLhaCommands(window, window.Workspace());
+  RegisterKryptoCommands(window, window.Workspace());
+  RegisterDiskwriterCommands(window, window.Workspace());
   RegisterAddressCommands(window, window.Workspace());
 }
 

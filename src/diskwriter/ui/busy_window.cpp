@@ -37,6 +37,11 @@ TBusyWindow::TBusyWindow(QWidget* owner, const std::string& caption, const std::
 
 void TBusyWindow::ShowText() { RepaintNow(this); }
 
+void TBusyWindow::TakeFocus() {
+  activateWindow();
+  setFocus(Qt::OtherFocusReason);
+}
+
 void TBusyWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());

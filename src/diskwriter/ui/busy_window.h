@@ -17,6 +17,8 @@ class TBusyWindow : public QWidget {
   const QString& Text() const { return text_; }
   // Paints the text at once.
   void ShowText();
+  // Takes the keyboard focus (after a dialog closed over it).
+  void TakeFocus();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

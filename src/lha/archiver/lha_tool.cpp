@@ -27,6 +27,7 @@ extern "C" {
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/cp1252.h"
+#include "platform/command_line.h"
 
 namespace vlx::lzh {
 namespace {
@@ -830,27 +831,7 @@ class Archiver {
 
 }  // namespace
 
-std::vector<std::string> SplitResponseLine(std::string_view line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if ((c == ' ' || c == '\t' || c == '\r' || c == '\n') && !quoted) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
+std::vector<std::string> SplitResponseLine(std::string_view line) { return SplitCommandLine(line); }
 
 int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
                 std::ostream& err) {

@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/ui/replaceable_service.h"
 
 namespace vlx {
-
-// Splits a command line into words. Blanks and tabs separate words; a double quote opens
-// or closes a quoted stretch in which blanks belong to the word; the quotes themselves
-// are dropped; "" alone makes an empty word; an unclosed quote runs to the end.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 class ProgramLauncher {
  public:

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include "addresses/address_export.h"
+#include "addresses/address_input.h"
 #include "addresses/address_list_commands.h"
+#include "addresses/ui/address_input_dialog.h"
 #include "addresses/ui/find_dialog.h"
 #include "app/ui/main_window.h"
 #include "platform/command_ids.h"
@@ -183,6 +186,29 @@ TEST_F(AddressListDialogTest, AViewMoveKeepsTheFirstSelectedLine) {
   EXPECT_EQ(dialog_->HeaderText(), ToQt(ListHeader(0)));
 }
 
+TEST_F(AddressListDialogTest, ADoubleClickChangesTheLineAndTheSum) {
+  Fill(3);  // 6 marks
+  Open();
+  AddressInput typed = AddressInputOf(Customer(2));
+  typed.Name = "Neuer Name";
+  typed.Payment = 7.0f;  // was 2
+  dialogs_.addressAnswers = {typed, std::nullopt};
+  const QRect line = List()->visualRect(List()->model()->index(1, 0));
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, line.center());
+  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, line.center());
+  ASSERT_EQ(dialogs_.addressesAsked.size(), 1u);
+  EXPECT_EQ(dialogs_.addressesAsked[0].shown, AddressInputOf(Customer(2)));
+  EXPECT_EQ(dialog_->TotalText(), QStringLiteral("Summe DM:\n 11.00"));
+  EXPECT_TRUE(Line(1).startsWith(QStringLiteral("   2 Neuer Name")));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
+  EXPECT_TRUE(workspace_.Modified());
+  // Abbruch leaves line and sum.
+  Click(lb::Change);
+  EXPECT_EQ(dialogs_.addressesAsked.size(), 2u);
+  EXPECT_EQ(dialog_->TotalText(), QStringLiteral("Summe DM:\n 11.00"));
+  EXPECT_TRUE(Line(1).startsWith(QStringLiteral("   2 Neuer Name")));
+}
+
 TEST_F(AddressListDialogTest, DeleteAsksAndLowersTheSum) {
   Fill(10);
   Open();
@@ -333,6 +359,42 @@ TEST_F(AddressListDialogTest, TheSystemClipboardHoldsTheTextWithItsLineEnds) {
 
 // ---------------------------------------------------------------------------------------
 // Command 220 in the program
+
+TEST(AddressListCommandTest, ChangeThroughTheAddressInputDialog) {
+  test::MainWindowHarness h;
+  h.Start();
+  for (int i = 1; i <= 2; ++i) h.workspace.ParaSet().Addresses.Add(Customer(i));  // 3 marks
+  h.workspace.CustomersChanged();
+  test::ModalScript script;
+  QString shownTotal;
+  TAddressListDialog* list = nullptr;
+  script.Then([&](QDialog& modal) {
+    list = qobject_cast<TAddressListDialog*>(&modal);
+    ASSERT_NE(list, nullptr);
+    list->List()->selectionModel()->select(list->List()->model()->index(0, 0), QItemSelectionModel::Select);
+    // Clicked from the event loop, so the script answers the input dialog it opens.
+    QTimer::singleShot(0, list, [&] {
+      list->Button(lb::Change)->click();
+      shownTotal = list->TotalText();
+      list->accept();
+    });
+  });
+  script.Then([&](QDialog& modal) {
+    auto* input = qobject_cast<TAddressInputDialog*>(&modal);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->windowTitle(), QStringLiteral("Adresse ändern"));
+    EXPECT_EQ(input->parentWidget(), list);
+    EXPECT_EQ(input->PaymentEdit()->text(), QStringLiteral("1.00"));
+    input->PaymentEdit()->selectAll();
+    QTest::keyClicks(input->PaymentEdit(), QStringLiteral("15,50"));
+    input->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  });
+  h.Post(cm::AddressList);
+  EXPECT_EQ(script.seen, 2);
+  EXPECT_EQ(shownTotal, QStringLiteral("Summe DM:\n 17.50"));
+  EXPECT_EQ(h.workspace.ParaSet().Addresses.At(0).Payment, 15.5f);
+  EXPECT_TRUE(h.workspace.Modified());
+}
 
 TEST(AddressListCommandTest, DeletingTheLastRecordGreysListAndChart) {
   test::MainWindowHarness h;

@@ -299,6 +299,9 @@ TEST(ModeTest, CheckMarksChangeOnlyThroughTheCommand) {
   QAction* shift = w.MenuItem(MenuId::Crypto, cm::CipherShift);
   EXPECT_FALSE(caesar->isChecked());
   EXPECT_TRUE(shift->isChecked());
+  // Both key dialogs end with Abbruch.
+  test::ModalScript modals;
+  for (int i = 0; i < 2; ++i) modals.Then([](QDialog& dialog) { dialog.reject(); });
   caesar->trigger();
   shift->trigger();
   QApplication::processEvents();
@@ -374,19 +377,6 @@ TEST(CommandFrameTest, HelpTextWhileRunningThenIdleText) {
                       "geschrieben wird",
                       " öffne Parameterdatei..."}));
   EXPECT_EQ(h.MessageField(), " bereit");
-}
-
-TEST(CommandFrameTest, CommandsOfLaterWorkRunTheFrameOnly) {
-  MainWindowHarness h;
-  TMainWindow& w = h.Start();
-  for (int command : {cm::SourceFile, cm::Run, cm::Editor, cm::AddressList}) {
-    h.Post(command);
-    EXPECT_EQ(h.MessageField(), " bereit") << command;
-  }
-  EXPECT_EQ(w.CurrentMode(), MenuId::Main);
-  EXPECT_FALSE(w.Workspace().Modified());
-  EXPECT_TRUE(h.boxes.boxes.empty());
-  EXPECT_TRUE(h.launcher.starts.empty());
 }
 
 TEST(CommandFrameTest, ToolBarButtonRunsItsCommandAfterTheRelease) {

@@ -1,0 +1,137 @@
+#include "cli/disk_commands.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "addresses/address_input.h"
+#include "addresses/address_record.h"
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "diskwriter/disk_run.h"
+#include "params/para_file.h"
+#include "params/workspace.h"
+#include "platform/cp1252.h"
+#include "platform/user_dialogs.h"
+
+namespace vlx::cli {
+namespace {
+
+// One option of the address dialog: where its text goes and how much of it the edit
+// field would take.
+struct FieldOption {
+  const char* name;
+  std::string AddressInput::*member;  // nullptr: the payment
+  std::size_t maxLength;
+};
+
+constexpr std::array kFieldOptions = {
+    FieldOption{"--name", &AddressInput::Name, kNameInputLength},
+    FieldOption{"--firm", &AddressInput::Firm, kFirmInputLength},
+    FieldOption{"--street", &AddressInput::Street, kStreetInputLength},
+    FieldOption{"--postal-code", &AddressInput::PostalCode, kPostalCodeInputLength},
+    FieldOption{"--city", &AddressInput::City, kCityInputLength},
+    FieldOption{"--phone", &AddressInput::Phone, kPhoneInputLength},
+    FieldOption{"--payment", nullptr, kPaymentInputLength},
+    FieldOption{"--remark", &AddressInput::Remark, kRemarkInputLength},
+};
+
+class NoBusyWindow final : public BusyWindow {
+ public:
+  void ShowText() override {}
+};
+
+// The run's dialogs without a window: the address dialog answers with the options,
+// messages go to the error stream, nothing else is asked.
+class ConsoleDialogs final : public UserDialogs {
+ public:
+  ConsoleDialogs(std::ostream& err, std::optional<AddressInput> answer) : err_(err), answer_(std::move(answer)) {}
+
+  void ShowStatus(const std::string&) override {}
+  void ShowError(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
+  void SetBusy(bool) override {}
+  bool AskYesNo(const std::string&, const std::string&, QuestionIcon, bool) override { return false; }
+  Answer AskYesNoCancel(const std::string&, const std::string&, QuestionIcon) override { return Answer::Cancel; }
+  bool ChooseFile(const std::string&, int, std::string&) override { return false; }
+  bool ChooseFiles(const std::string&, int, std::string&, TStringArray&) override { return false; }
+  bool ChooseDirectory(const std::string&, int, std::string&) override { return false; }
+  std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string&, const std::string&) override {
+    return std::make_unique<NoBusyWindow>();
+  }
+  void RepaintNow() override {}
+  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t) override { return false; }
+  void ShowInformation(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
+  bool ChooseArchiveFiles(const std::string&, int, std::string&, TStringArray&, int&) override { return false; }
+  bool ChooseArchiveMembers(const std::string&, int, const std::string&, TStringArray&) override { return false; }
+  bool EditCipherKeys(int, std::array<std::int16_t, 3>&) override { return false; }
+  int RunWithProgress(const std::string&, const std::string&, const ProgressJob& job) override {
+    return job([](int) {});
+  }
+  bool AskAddress(const std::string&, AddressInput& values) override {
+    if (!answer_) return false;
+    values = *answer_;
+    return true;
+  }
+
+ private:
+  std::ostream& err_;
+  std::optional<AddressInput> answer_;
+};
+
+const FieldOption* FindFieldOption(const std::string& arg) {
+  for (const FieldOption& option : kFieldOptions)
+    if (arg == option.name) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
+int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> file;
+  AddressInput input;
+  std::array<bool, kFieldOptions.size()> given{};
+  bool anyField = false;
+  bool noInput = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (const FieldOption* option = FindFieldOption(arg)) {
+      const std::size_t index = static_cast<std::size_t>(option - kFieldOptions.data());
+      if (given[index] || i + 1 >= args.size()) return Usage(err, "disk", kDiskUsage);
+      given[index] = anyField = true;
+      std::optional<std::string> text = Utf8ToCp1252(args[++i]);
+      if (!text) {
+        err << "Der Text für " << option->name << " enthält Zeichen, die Windows-1252 nicht darstellen kann: "
+            << args[i] << '\n';
+        return kExitUsage;
+      }
+      // Cut as the dialog's edit field would.
+      if (text->size() > option->maxLength) text->resize(option->maxLength);
+      if (option->member)
+        input.*(option->member) = std::move(*text);
+      else
+        input.Payment = ParsePayment(*text);
+    } else if (arg == "--no-input" && !noInput) {
+      noInput = true;
+    } else if (!file && !arg.starts_with("--")) {
+      file = arg;
+    } else {
+      return Usage(err, "disk", kDiskUsage);
+    }
+  }
+  if (!file || (noInput && anyField)) return Usage(err, "disk", kDiskUsage);
+  const auto path = PathArgument(*file, err);
+  if (!path) return kExitFileError;
+
+  TWorkspace workspace;
+  ConsoleDialogs dialogs(err, noInput ? std::nullopt : std::optional<AddressInput>(input));
+  workspace.SetFileName(*path);
+  if (ReadParaFile(*path, workspace.ParaSet(), dialogs) != kFileDone) return kExitFileError;
+  if (RunCustomerDisk(workspace, dialogs) != DiskRunResult::Completed) return kExitFileError;
+  if (WriteParaFile(*path, workspace.ParaSet(), dialogs) != kFileDone) return kExitFileError;
+  const TAddressArray& records = workspace.ParaSet().Addresses;
+  out << Cp1252ToUtf8(ListLine(records.At(records.Count() - 1), kFirstListView)) << '\n';
+  return kExitOk;
+}
+
+}  // namespace vlx::cli

@@ -1,0 +1,236 @@
+#include "diskwriter/disk_run.h"
+
+#include <filesystem>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <system_error>
+
+#include "addresses/address_input.h"
+#include "addresses/address_record.h"
+#include "diskwriter/file_copy.h"
+#include "diskwriter/placeholder.h"
+#include "platform/ansi_text.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/file_result.h"
+#include "platform/path.h"
+
+namespace vlx {
+namespace {
+
+constexpr const char kCopyMasterCaption[] = "Quelldatei kopieren";
+constexpr const char kCopyFurtherCaption[] = "weitere Dateien kopieren";
+constexpr const char kCopyStatus[] = " kopiere %s nach %s...";
+
+// The texts of the name step and of the firm step.
+struct StampStep {
+  PlaceholderKind kind;
+  const char* searchStatus;
+  const char* searchCaption;
+  const char* writeStatus;
+  const char* writeCaption;
+};
+constexpr StampStep kNameStep = {PlaceholderKind::kName, " suche Kundennamen in %s...", "Kundennamen suchen",
+                                 " schreibe Kundennamen in %s...", "Kundennamen schreiben"};
+constexpr StampStep kFirmStep = {PlaceholderKind::kFirm, " suche Kundenfirma in %s...", "Kundenfirma suchen",
+                                 " schreibe Kundenfirma in %s...", "Kundenfirma schreiben"};
+
+// Both paths name one existing file (also through links or another spelling).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(ToNativePath(a), ToNativePath(b), error);
+  return same && !error;
+}
+
+// A further file is a name in the master's directory: no directory part of its own, so
+// its copy cannot land outside the target directory.
+bool IsBareName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+class CustomerDiskRun {
+ public:
+  CustomerDiskRun(TWorkspace& workspace, UserDialogs& dialogs)
+      : workspace_(workspace), set_(workspace.ParaSet()), dialogs_(dialogs), master_(MasterCopy(set_)) {}
+
+  DiskRunResult Execute() {
+    // The command is greyed then; the command-line tool reaches the run all the same.
+    if (!workspace_.RunEnabled()) {
+      dialogs_.ShowError(RunCaption(), RunNotReadyText());
+      return DiskRunResult::Refused;
+    }
+    if (set_.NextNumber >= kLastCustomerNumber) {
+      dialogs_.ShowError(RunCaption(), CustomerNumbersExhaustedText());
+      return DiskRunResult::Refused;
+    }
+    busy_ = dialogs_.OpenBusyWindow(RunCaption(), "Arbeite...");
+    AddressInput values;  // the working values: empty unless the address dialog is confirmed
+
+    if (!RefuseWritingOntoSources()) return DiskRunResult::Stopped;
+    if (set_.CopyFiles && !CopyFiles()) return DiskRunResult::Stopped;
+    if (set_.RecordCustomer) AskForCustomer(values);
+    if (set_.InsertName && !Stamp(kNameStep, set_.NamePos, values.Name)) return DiskRunResult::Stopped;
+    if (set_.InsertFirm && !Stamp(kFirmStep, set_.FirmPos, values.Firm)) return DiskRunResult::Stopped;
+    Record(values);
+    busy_.reset();
+    dialogs_.ShowIdleText();
+    return DiskRunResult::Completed;
+  }
+
+ private:
+  // Closes the busy window and reports; the run goes no further.
+  bool Stop(const char* caption, FileResult result, const std::string& source, const std::string& target) {
+    busy_.reset();
+    ReportFileResult(dialogs_, caption, result, source, target);
+    dialogs_.ShowIdleText();
+    return false;
+  }
+
+  // A copy onto its own source would empty it, a stamp into the master itself would
+  // destroy its placeholder: refused before anything is changed.
+  bool RefuseWritingOntoSources() {
+    if (set_.CopyFiles) {
+      if (SameFile(master_.source, master_.target))
+        return Stop(kCopyMasterCaption, FileResult::TargetIsSource, master_.source, master_.target);
+      for (const TString& name : set_.MoreFiles) {
+        const DiskCopy copy = FurtherCopy(set_, name);
+        if (IsBareName(name) && SameFile(copy.source, copy.target))
+          return Stop(kCopyFurtherCaption, FileResult::TargetIsSource, copy.source, copy.target);
+      }
+    }
+    if ((set_.InsertName || set_.InsertFirm) && SameFile(master_.target, set_.SourceFile)) {
+      const StampStep& step = set_.InsertName ? kNameStep : kFirmStep;
+      return Stop(step.writeCaption, FileResult::TargetIsSource, set_.SourceFile, master_.target);
+    }
+    return true;
+  }
+
+  bool CopyFiles() {
+    dialogs_.ShowStatus(Format(kCopyStatus, master_.source.c_str(), master_.target.c_str()));
+    const FileResult master = ToFileResult(FileCopy(master_.source, master_.target));
+    if (master != FileResult::Done) return Stop(kCopyMasterCaption, master, master_.source, master_.target);
+    // A further file that fails is reported, and the run goes on.
+    for (const TString& name : set_.MoreFiles) {
+      const DiskCopy copy = FurtherCopy(set_, name);
+      dialogs_.ShowStatus(Format(kCopyStatus, copy.source.c_str(), copy.target.c_str()));
+      const FileResult result =
+          IsBareName(name) ? ToFileResult(FileCopy(copy.source, copy.target)) : FileResult::CannotRead;
+      if (!ReportFileResult(dialogs_, kCopyFurtherCaption, result, copy.source, copy.target)) busy_->ShowText();
+    }
+    dialogs_.ShowIdleText();
+    return true;
+  }
+
+  void AskForCustomer(AddressInput& values) {
+    dialogs_.ShowStatus(" erfrage Kundendaten");
+    // What was typed for a run that then stopped is offered again.
+    AddressInput typed = workspace_.KeptAddressInput.value_or(AddressInput{});
+    const bool confirmed = dialogs_.AskAddress(AddressInputCaption(), typed);
+    dialogs_.RepaintNow();
+    busy_->ShowText();
+    if (confirmed) {
+      values = typed;
+      workspace_.KeptAddressInput = typed;  // until the run completes
+      workspace_.CloseChartWindow();
+      workspace_.MarkModified();
+    }
+    dialogs_.ShowIdleText();
+    busy_->TakeFocus();
+  }
+
+  bool Stamp(const StampStep& step, std::int32_t& position, const std::string& text) {
+    // Any negative offset counts as not yet found.
+    if (position < 0) {
+      dialogs_.ShowStatus(Format(step.searchStatus, set_.SourceFile.c_str()));
+      const Search search = SearchMaster(step.kind);
+      if (search.result != kFileDone) return Stop(step.searchCaption, FileResult::CannotRead, set_.SourceFile, {});
+      // An offset beyond what the parameter file holds counts as not found.
+      if (search.offset < 0 || search.offset > INT32_MAX) {
+        dialogs_.ShowError(PlaceholderNotFoundCaption(step.kind), PlaceholderNotFoundMessage(step.kind, set_.SourceFile));
+        busy_->ShowText();
+      } else {
+        position = static_cast<std::int32_t>(search.offset);
+        workspace_.MarkModified();
+      }
+      dialogs_.ShowIdleText();
+    }
+    if (position >= 0) {
+      dialogs_.ShowStatus(Format(step.writeStatus, master_.target.c_str()));
+      if (WritePlaceholder(master_.target, position, text) != kFileDone)
+        return Stop(step.writeCaption, FileResult::CannotWrite, {}, master_.target);
+      dialogs_.ShowIdleText();
+    }
+    return true;
+  }
+
+  struct Search {
+    int result;
+    std::int64_t offset;
+  };
+  // The master is searched once for both placeholders when both are still to be found;
+  // the firm's offset then waits for its step.
+  Search SearchMaster(PlaceholderKind kind) {
+    if (kind == PlaceholderKind::kFirm && firmSearched_) return *std::exchange(firmSearched_, std::nullopt);
+    Search name{}, firm{};
+    if (kind == PlaceholderKind::kName && set_.InsertFirm && set_.FirmPos < 0) {
+      name.result = firm.result = LocateBothPlaceholders(set_.SourceFile, name.offset, firm.offset, INT32_MAX);
+      firmSearched_ = firm;
+      return name;
+    }
+    Search search{};
+    search.result = LocatePlaceholder(kind, set_.SourceFile, search.offset, INT32_MAX);
+    return search;
+  }
+
+  void Record(const AddressInput& values) {
+    const DateTime now = CurrentClock().Now();
+    TAddressRecord record(set_.NextNumber, values.Name, values.Firm, values.Street, values.PostalCode, values.City,
+                          values.Phone, FormatDate(now), FormatTime(now), "", 0, values.Payment, values.Remark);
+    workspace_.CloseChartWindow();  // it shows the records as they were
+    set_.Addresses.Add(record);
+    ++set_.NextNumber;
+    workspace_.KeptAddressInput.reset();
+    workspace_.MarkModified();
+    workspace_.CustomersChanged();
+  }
+
+  TWorkspace& workspace_;
+  TParaSet& set_;
+  UserDialogs& dialogs_;
+  const DiskCopy master_;
+  std::unique_ptr<BusyWindow> busy_;
+  std::optional<Search> firmSearched_;
+};
+
+}  // namespace
+
+std::string RunCaption() { return "Los!"; }
+
+std::string AddressInputCaption() { return "Adresse eingeben"; }
+
+std::string RunNotReadyText() {
+  return Ansi("Quelldatei und Zielverzeichnis sind noch nicht gewählt.\nEs wird keine Kundendiskette erstellt.");
+}
+
+std::string CustomerNumbersExhaustedText() {
+  return Format(Ansi("Die Kundennummer %d ist erreicht: Mehr Kunden kann diese Parameterdatei nicht "
+                     "aufnehmen.\nEs wird keine Kundendiskette erstellt.")
+                    .c_str(),
+                static_cast<int>(kLastCustomerNumber));
+}
+
+DiskCopy MasterCopy(const TParaSet& set) {
+  return {set.SourceFile, WithTrailingSlash(set.TargetDir) + FileNameOf(set.SourceFile)};
+}
+
+DiskCopy FurtherCopy(const TParaSet& set, const std::string& name) {
+  return {DirectoryOf(set.SourceFile) + name, WithTrailingSlash(set.TargetDir) + name};
+}
+
+DiskRunResult RunCustomerDisk(TWorkspace& workspace, UserDialogs& dialogs) {
+  return CustomerDiskRun(workspace, dialogs).Execute();
+}
+
+}  // namespace vlx

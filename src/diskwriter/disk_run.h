@@ -1,0 +1,44 @@
+#pragma once
+// "Los!" (125): one customer disk from the current set. Copies the master file and the
+// further files into the target directory, asks for the customer, stamps name and firm
+// into the copied master and records the customer, each step as the activities say.
+// Texts are CP1252.
+#include <cstdint>
+#include <string>
+
+#include "params/para_set.h"
+#include "params/workspace.h"
+#include "platform/user_dialogs.h"
+
+namespace vlx {
+
+enum class DiskRunResult {
+  Completed,  // a record was appended
+  Stopped,    // a file error stopped the run; what was done before stays
+  Refused,    // nothing was done
+};
+
+// The highest customer number a parameter file holds. When NextNumber has reached it,
+// a run is refused before it begins.
+inline constexpr std::int16_t kLastCustomerNumber = 32767;
+
+std::string RunCaption();          // "Los!": the busy window and the run's own refusals
+std::string AddressInputCaption(); // "Adresse eingeben"
+std::string RunNotReadyText();       // master file or target directory not chosen
+std::string CustomerNumbersExhaustedText();
+
+// Where the run copies from and to.
+struct DiskCopy {
+  std::string source;
+  std::string target;
+};
+// The master: SourceFile into the target directory.
+DiskCopy MasterCopy(const TParaSet& set);
+// Further file `name`: from the master's directory into the target directory.
+DiskCopy FurtherCopy(const TParaSet& set, const std::string& name);
+
+// The run of command 125. The busy window shows while it works; every failure is
+// reported once through the dialogs.
+DiskRunResult RunCustomerDisk(TWorkspace& workspace, UserDialogs& dialogs);
+
+}  // namespace vlx

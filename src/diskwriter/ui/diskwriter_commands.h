@@ -1,0 +1,11 @@
+#pragma once
+// The customer-disk commands of the menu "Schreiben": master file (121), further files
+// (122), target directory (123), activities (124) and "Los!" (125).
+#include "params/workspace.h"
+#include "platform/ui/command_host.h"
+
+namespace vlx {
+
+void RegisterDiskwriterCommands(CommandHost& host, TWorkspace& workspace);
+
+}  // namespace vlx

@@ -1,0 +1,94 @@
+#pragma once
+// Output files that replace an existing file only once they are complete, and input files
+// that are refused unless they are regular files.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace vlx {
+
+// A file independent of the path it was reached by.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Opens `path` for reading when it is a regular file; -1 when it is missing or unreadable,
+// or a directory, pipe or device. Never blocks on a pipe. `info` receives its status.
+int OpenRegularFile(const std::filesystem::path& path, struct stat* info);
+
+// An output that takes the place of its target only when it is complete.
+//
+// The data go into a temporary file in the target's directory: an unnamed one where the
+// file system offers it, else a hidden one beside the target. Commit() syncs it, gives it
+// the target's name and syncs the directory, so the target holds its old or its new
+// contents at any moment, never a mix. The temporary file takes the target's permissions,
+// owner and group. A killed program can leave a named temporary file behind (with an
+// unnamed one only when killed within Commit); the next output for that target removes it.
+//
+// The target is written in place instead (emptied by Open, synced by Commit) where a new
+// file cannot take its place unnoticed: its directory is not writable, it has further
+// hard links, or its owner or group cannot be kept. A failed write then loses the old
+// contents. A device or pipe is written as it is, never replaced.
+//
+// A symbolic link is followed to the file at the end of its chain, which is replaced; the
+// link stays. Destroyed without Commit(), the output is discarded and the target left as
+// it was (unless written in place).
+class ReplaceFile {
+ public:
+  enum class Temporary {
+    kUnnamedWherePossible,
+    kNamed,  // as on a file system without unnamed temporary files
+  };
+  enum class Opened {
+    kYes,
+    kFailed,    // the target is a directory or a read-only file, or cannot be created
+    kExcluded,  // the target is the excluded file: nothing was created or changed
+  };
+
+  explicit ReplaceFile(Temporary temporary = Temporary::kUnnamedWherePossible) : temporary_(temporary) {}
+  ~ReplaceFile();
+  ReplaceFile(const ReplaceFile&) = delete;
+  ReplaceFile& operator=(const ReplaceFile&) = delete;
+
+  // Opens the output for `target`, which must not be the file `exclude` (if given).
+  Opened Open(const std::filesystem::path& target, const FileIdentity* exclude = nullptr);
+
+  // Where the output is written; -1 when not open.
+  int fd() const { return fd_; }
+
+  // Writes data[0..n) to the output; false on an error.
+  bool Write(const void* data, std::size_t n);
+  // Tells that `n` more bytes were written to fd() by other means. Every few MiB the
+  // writeback of what was written starts, so that Commit() has little left to sync.
+  void Wrote(std::size_t n);
+
+  // Syncs the output and puts it in the target's place; closes it in any case. false when
+  // that fails: the target is then left as it was, unless written in place.
+  bool Commit();
+
+ private:
+  enum class Mode { kClosed, kUnnamed, kNamed, kInPlace, kAsItIs };
+
+  bool OpenReplacement(const struct stat& existing);
+  bool CreateTemporary(mode_t permissions, int& error);
+  bool OpenInPlace(const struct stat& existing);
+  bool LinkUnnamed();
+  void DiscardTemporary();
+  void Discard();
+
+  Temporary temporary_;
+  Mode mode_ = Mode::kClosed;
+  int fd_ = -1;
+  int dirFd_ = -1;             // the target's directory
+  std::string name_;           // the target's name in it
+  std::string temporaryName_;  // of a named temporary file, or of the link to an unnamed one
+  bool targetExisted_ = false;
+  off_t written_ = 0;        // bytes written to the output
+  off_t writtenBack_ = 0;    // of these, whose writeback was started
+};
+
+}  // namespace vlx

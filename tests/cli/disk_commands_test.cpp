@@ -1,0 +1,206 @@
+// "vendolux-cli disk" on a copy of the demo product: the stamped master, the further
+// file, the new record in the saved file, and the runs that stop or are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "addresses/address_record.h"
+#include "params/para_file.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/file_result.h"
+#include "support/cli_runner.h"
+#include "support/recording_feedback.h"
+#include "support/temp_dir.h"
+
+namespace vlx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliResult;
+using test::ReadFileBytes;
+
+const fs::path kDemo = fs::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo");
+
+std::string Five(const char* word) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += word;
+  return text;
+}
+
+// A copy of the demo product with the target directory ./run would create.
+class CliDiskTest : public ::testing::Test {
+ protected:
+  CliDiskTest() {
+    for (const char* name : {"demo.vlx", "vendoplan.exe", "liesmich.txt"})
+      fs::copy_file(kDemo / name, dir_.path() / name);
+    fs::create_directory(dir_.path() / "kundendiskette");
+    master_ = ReadFileBytes(dir_.path() / "vendoplan.exe");
+    vlx_ = ReadFileBytes(Vlx());
+  }
+
+  std::string Vlx() const { return dir_.File("demo.vlx"); }
+  std::string Copy(const char* name) const { return ReadFileBytes(dir_.path() / "kundendiskette" / name); }
+  CliResult Disk(std::vector<std::string> options) {
+    options.insert(options.begin(), {"disk", Vlx()});
+    return test::RunCli(options);
+  }
+  TParaSet Saved() const {
+    TParaSet set;
+    test::RecordingFeedback quiet;
+    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
+    return set;
+  }
+  // The master with these texts in its placeholders.
+  std::string Stamped(const std::string& name, const std::string& firm) const {
+    std::string bytes = master_;
+    bytes.replace(master_.find(Five("Name")), 20, StampedText(name));
+    bytes.replace(master_.find(Five("Firm")), 20, StampedText(firm));
+    return bytes;
+  }
+  static std::string StampedText(std::string text) {
+    text.resize(20, ' ');
+    return text;
+  }
+
+  test::TempDir dir_;
+  std::string master_;
+  std::string vlx_;
+};
+
+TEST_F(CliDiskTest, TheDemoProductGetsACustomerDisk) {
+  const std::string before = FormatDate(SystemClock().Now());
+  const CliResult run = Disk({"--name", "Jürgen Müller", "--firm", "Schäfer & Söhne", "--street",
+                              "Hauptstraße 12 Hinterhaus", "--postal-code", "50667", "--city", "Köln", "--phone",
+                              "0221 4711", "--payment", "49,90", "--remark", "bar bezahlt"});
+  const std::string after = FormatDate(SystemClock().Now());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  EXPECT_EQ(Copy("vendoplan.exe"), Stamped(Ansi("Jürgen Müller"), Ansi("Schäfer & Söhne")));
+  EXPECT_EQ(Copy("liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "vendoplan.exe"), master_);
+
+  const TParaSet saved = Saved();
+  ASSERT_EQ(saved.Addresses.Count(), 6);
+  TAddressRecord record = saved.Addresses.At(5);
+  EXPECT_TRUE(record.Date == before || record.Date == after) << record.Date;
+  EXPECT_EQ(record.Time.size(), 5u);
+  EXPECT_EQ(record, TAddressRecord(6, Ansi("Jürgen Müller"), Ansi("Schäfer & Söhne"), Ansi("Hauptstraße 12 Hinte"),
+                                   "50667", Ansi("Köln"), "0221 4711", record.Date, record.Time, "", 0, 49.9f,
+                                   "bar bezahlt"));
+  EXPECT_EQ(saved.NextNumber, 7);
+  EXPECT_EQ(saved.NamePos, static_cast<std::int32_t>(master_.find(Five("Name"))));
+  EXPECT_EQ(saved.FirmPos, static_cast<std::int32_t>(master_.find(Five("Firm"))));
+  EXPECT_EQ(run.out, Cp1252ToUtf8(ListLine(record, 0)) + "\n");
+}
+
+TEST_F(CliDiskTest, OptionsStandInForTheAddressDialog) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::string name;
+    float payment;
+  } cases[] = {
+      {"no options: confirmed empty", {}, "", 0.0f},
+      {"--no-input: cancelled", {"--no-input"}, "", 0.0f},
+      {"cut as the edit fields would", {"--name", std::string(25, 'N'), "--payment", "12345678"},
+       std::string(20, 'N'), 1234567.0f},
+      {"payment with a point", {"--payment", " 12.5 DM"}, "", 12.5f},
+  };
+  int number = 6;
+  for (const auto& c : cases) {
+    const CliResult run = Disk(c.options);
+    ASSERT_EQ(run.exitCode, 0) << c.what << run.err;
+    EXPECT_EQ(Copy("vendoplan.exe"), Stamped(c.name, "")) << c.what;
+    const TParaSet saved = Saved();
+    ASSERT_EQ(saved.Addresses.Count(), number) << c.what;
+    const TAddressRecord& record = saved.Addresses.At(number - 1);
+    EXPECT_EQ(record.Number, number) << c.what;
+    EXPECT_EQ(record.Name, c.name) << c.what;
+    EXPECT_EQ(record.Payment, c.payment) << c.what;
+    ++number;
+  }
+}
+
+TEST_F(CliDiskTest, ARunThatStopsLeavesTheParameterFileAsItWas) {
+  fs::remove(dir_.path() / "vendoplan.exe");
+  const CliResult run = Disk({"--name", "Anna"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, Cp1252ToUtf8(FileErrorText(dir_.File("vendoplan.exe"), kFileCannotRead)) + "\n");
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
+}
+
+TEST_F(CliDiskTest, AMissingTargetDirectoryIsNotCreated) {
+  fs::remove(dir_.path() / "kundendiskette");
+  const CliResult run = Disk({});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, Cp1252ToUtf8(FileErrorText(dir_.File("kundendiskette/vendoplan.exe"), kFileCannotWrite)) + "\n");
+  EXPECT_FALSE(fs::exists(dir_.path() / "kundendiskette"));
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
+}
+
+TEST_F(CliDiskTest, FailuresThatDoNotStopTheRunArePrintedAndTheRunIsSaved) {
+  fs::remove(dir_.path() / "liesmich.txt");
+  std::string withoutFirm = master_;
+  withoutFirm.replace(master_.find(Five("Firm")), 20, std::string(20, '-'));
+  test::WriteFileBytes(dir_.path() / "vendoplan.exe", withoutFirm);
+  const CliResult run = Disk({"--name", "Anna", "--firm", "ACME"});
+  EXPECT_EQ(run.exitCode, 0);
+  // Reading the file already names the missing further file; the copy names it again.
+  const std::string missing = Cp1252ToUtf8(FileErrorText(dir_.File("liesmich.txt"), kFileCannotRead)) + "\n";
+  const std::string notFound =
+      "Der Platzhalter für die Kundenfirma konnte in " + dir_.File("vendoplan.exe") + " nicht gefunden werden.\n";
+  EXPECT_EQ(run.err, missing + missing + notFound);
+  const TParaSet saved = Saved();
+  ASSERT_EQ(saved.Addresses.Count(), 6);
+  EXPECT_EQ(saved.Addresses.At(5).Firm, "ACME");
+  EXPECT_EQ(saved.FirmPos, -1);
+  EXPECT_NE(run.out, "");
+}
+
+TEST_F(CliDiskTest, WrongUsageChangesNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // empty: the usage line
+  } cases[] = {
+      {{"disk", Vlx(), "--no-input", "--name", "Anna"}, ""},
+      {{"disk", Vlx(), "--name"}, ""},
+      {{"disk", Vlx(), "--name", "a", "--name", "b"}, ""},
+      {{"disk", Vlx(), "--nick", "a"}, ""},
+      {{"disk", "--name", "a"}, ""},
+      {{"disk", Vlx(), Vlx()}, ""},
+      {{"disk", Vlx(), "--city", "Łódź"},
+       "Der Text für --city enthält Zeichen, die Windows-1252 nicht darstellen kann: Łódź\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult run = test::RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args.back();
+    if (c.err.empty())
+      EXPECT_TRUE(run.err.starts_with("Aufruf: vendolux-cli disk DATEI.vlx")) << run.err;
+    else
+      EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
+}
+
+TEST_F(CliDiskTest, NoRunWhenTheCustomerNumbersAreUsedUp) {
+  TParaSet set = Saved();
+  set.NextNumber = 32767;
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(WriteParaFile(Vlx(), set, quiet), kFileDone);
+  const std::string full = ReadFileBytes(Vlx());
+  const CliResult run = Disk({});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("32767"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(Vlx()), full);
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
+}
+
+}  // namespace
+}  // namespace vlx

@@ -1,0 +1,199 @@
+#include "diskwriter/disk_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lha/archive_scanner.h"
+#include "platform/cp1252.h"
+#include "platform/file_result.h"
+#include "support/recording_listener.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace vlx {
+namespace {
+
+using Log = std::vector<std::string>;
+
+const std::string kLevel2Archive = std::string(VENDOLUX_FIXTURES) + "/lzh/lha_unix114i_l2_lh7.lzh";
+const std::string kLevel0Archive = std::string(VENDOLUX_FIXTURES) + "/lzh/lha_unix114i_l0_lh5.lzh";
+
+class DiskSettingsTest : public ::testing::Test {
+ protected:
+  DiskSettingsTest() {
+    workspace_.SetListener(&listener_);
+    test::WriteFileBytes(dir_.path() / "prog.exe", "MZ kein Archiv");
+  }
+
+  TParaSet& Set() { return workspace_.ParaSet(); }
+
+  test::TempDir dir_;
+  TWorkspace workspace_;
+  test::ScriptedDialogs user_;
+  Log& log_ = user_.log;
+  test::RecordingListener listener_{user_.log};
+};
+
+TEST_F(DiskSettingsTest, ChoosingTheMasterResetsOffsetsAndFurtherFilesEvenForTheSameFile) {
+  const std::string master = dir_.File("prog.exe");
+  for (int round = 0; round < 2; ++round) {
+    Set().NamePos = 120;
+    Set().FirmPos = 140;
+    Set().MoreFiles.Add("liesmich.txt");
+    log_.clear();
+    user_.choices.clear();
+    user_.paths.push_back(master);
+    EXPECT_TRUE(ChooseSourceFile(workspace_, user_));
+    ASSERT_EQ(user_.choices.size(), 1u);
+    EXPECT_EQ(user_.choices[0].kind, test::ScriptedDialogs::ChoiceKind::File);
+    EXPECT_EQ(user_.choices[0].caption, "Quelldatei");
+    EXPECT_EQ(user_.choices[0].helpContext, 1101);
+    // The dialog starts from the stored value.
+    EXPECT_EQ(user_.choices[0].start, round == 0 ? std::string(kUnchosenPath) : master);
+    EXPECT_EQ(Set().SourceFile, master);
+    EXPECT_EQ(Set().NamePos, -1);
+    EXPECT_EQ(Set().FirmPos, -1);
+    EXPECT_EQ(Set().MoreFiles.Count(), 0);
+    EXPECT_TRUE(workspace_.Modified());
+    EXPECT_EQ(log_, (Log{"choice", "repaint", "unsaved", "disk settings", "archive commands"}));
+    EXPECT_EQ(workspace_.ArchiveType(), kArchiveTypeNone);
+    EXPECT_TRUE(user_.feedback.errors.empty());
+  }
+}
+
+TEST_F(DiskSettingsTest, TheMastersArchiveTypeDecidesTheArchiveCommands) {
+  const struct {
+    std::string path;
+    int type;
+    ArchiveCommandStates states;
+    bool error;
+  } cases[] = {
+      {dir_.File("prog.exe"), kArchiveTypeNone, {false, false, false}, false},
+      {kLevel2Archive, kArchiveTypeLevel12, {true, true, true}, false},
+      {kLevel0Archive, kArchiveTypeLevel0, {true, true, false}, false},
+      {dir_.File("fehlt.exe"), kArchiveTypeNew, {false, false, false}, true},
+  };
+  for (const auto& c : cases) {
+    user_.feedback.errors.clear();
+    user_.paths.push_back(c.path);
+    EXPECT_TRUE(ChooseSourceFile(workspace_, user_));
+    EXPECT_EQ(workspace_.ArchiveType(), c.type) << c.path;
+    EXPECT_EQ(workspace_.ArchiveCommands(), c.states) << c.path;
+    // A master that cannot be read is still taken, and reported.
+    EXPECT_EQ(Set().SourceFile, c.path);
+    ASSERT_EQ(user_.feedback.errors.size(), c.error ? 1u : 0u) << c.path;
+    if (c.error) {
+      EXPECT_EQ(user_.feedback.errors[0].caption, "Quelldatei");
+      EXPECT_EQ(user_.feedback.errors[0].text, FileErrorText(c.path, kFileCannotRead));
+    }
+  }
+}
+
+TEST_F(DiskSettingsTest, CancelledDialogsChangeNothing) {
+  Set().SourceFile = "/p/prog.exe";
+  Set().MoreFiles.Add("a.txt");
+  Set().NamePos = 5;
+  const TParaSet before = Set();
+  using Command = bool (*)(TWorkspace&, UserDialogs&);
+  for (Command command : {Command{ChooseSourceFile}, Command{ChooseFurtherFiles}, Command{ChooseTargetDir}}) {
+    log_.clear();
+    EXPECT_FALSE(command(workspace_, user_));
+    EXPECT_EQ(log_, Log{"choice"});
+  }
+  EXPECT_EQ(Set(), before);
+  EXPECT_FALSE(workspace_.Modified());
+}
+
+TEST_F(DiskSettingsTest, FurtherFilesAreListedFromTheMastersDirectoryWithTheCurrentOnesPreselected) {
+  Set().SourceFile = dir_.File("prog.exe");
+  Set().MoreFiles.Add("alt.txt");
+  user_.fileLists.push_back(test::ScriptedDialogs::FileList{dir_.File(""), {"a.txt", "b.dat"}});
+  EXPECT_TRUE(ChooseFurtherFiles(workspace_, user_));
+  ASSERT_EQ(user_.choices.size(), 1u);
+  EXPECT_EQ(user_.choices[0].caption, "weitere Dateien");
+  EXPECT_EQ(user_.choices[0].helpContext, 1102);
+  EXPECT_EQ(user_.choices[0].start, dir_.File(""));
+  EXPECT_EQ(user_.choices[0].preselected, std::vector<std::string>{"alt.txt"});
+  EXPECT_EQ(std::vector<std::string>(Set().MoreFiles.begin(), Set().MoreFiles.end()),
+            (std::vector<std::string>{"a.txt", "b.dat"}));
+  EXPECT_EQ(log_, (Log{"choice", "repaint", "unsaved"}));
+}
+
+TEST_F(DiskSettingsTest, MasterAndTargetEnableTheRunInEitherOrder) {
+  for (bool masterFirst : {true, false}) {
+    workspace_.InitNewParameters();
+    EXPECT_FALSE(workspace_.FurtherFilesEnabled());
+    EXPECT_FALSE(workspace_.RunEnabled());
+    const auto chooseMaster = [&] {
+      user_.paths.push_back(dir_.File("prog.exe"));
+      ChooseSourceFile(workspace_, user_);
+    };
+    const auto chooseTarget = [&] {
+      user_.paths.push_back("/media/stick/");
+      ChooseTargetDir(workspace_, user_);
+    };
+    if (masterFirst) {
+      chooseMaster();
+      EXPECT_TRUE(workspace_.FurtherFilesEnabled());
+      EXPECT_FALSE(workspace_.RunEnabled());
+      log_.clear();
+      chooseTarget();
+      EXPECT_EQ(user_.choices.back().caption, "Zielverzeichnis");
+      EXPECT_EQ(log_, (Log{"choice", "repaint", "unsaved", "disk settings"}));
+    } else {
+      chooseTarget();
+      EXPECT_FALSE(workspace_.FurtherFilesEnabled());
+      EXPECT_FALSE(workspace_.RunEnabled());
+      chooseMaster();
+    }
+    EXPECT_TRUE(workspace_.FurtherFilesEnabled());
+    EXPECT_TRUE(workspace_.RunEnabled()) << masterFirst;
+    EXPECT_EQ(Set().TargetDir, "/media/stick/");
+  }
+}
+
+TEST_F(DiskSettingsTest, TargetDirectoryKeepsOneTrailingSlash) {
+  user_.paths.push_back("/media/stick");
+  EXPECT_TRUE(ChooseTargetDir(workspace_, user_));
+  EXPECT_EQ(user_.choices[0].helpContext, 1103);
+  EXPECT_EQ(Set().TargetDir, "/media/stick/");
+}
+
+TEST(ActivitiesTest, FlagsAreStoredAsOneOrZeroAndInsertingNeedsTheCustomerData) {
+  const struct {
+    WriteActivities chosen;
+    std::int16_t copy, record, name, firm;
+  } cases[] = {
+      {{true, true, true, true}, 1, 1, 1, 1},
+      {{false, true, false, true}, 0, 1, 0, 1},
+      {{true, false, true, true}, 1, 0, 0, 0},
+      {{false, false, false, false}, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TParaSet set;
+    StoreActivities(c.chosen, set);
+    EXPECT_EQ(set.CopyFiles, c.copy);
+    EXPECT_EQ(set.RecordCustomer, c.record);
+    EXPECT_EQ(set.InsertName, c.name);
+    EXPECT_EQ(set.InsertFirm, c.firm);
+  }
+  TParaSet handEdited;
+  handEdited.CopyFiles = 2;
+  handEdited.RecordCustomer = 0;
+  handEdited.InsertName = -1;
+  handEdited.InsertFirm = 0;
+  EXPECT_EQ(ActivitiesOf(handEdited), (WriteActivities{true, false, true, false}));
+}
+
+TEST(ActivitiesTest, ConfirmingWithoutChangesStillMarksTheSetModified) {
+  TWorkspace workspace;
+  test::ScriptedDialogs user;
+  ActivitiesConfirmed(workspace, user);
+  EXPECT_TRUE(workspace.Modified());
+  EXPECT_EQ(user.log, Log{"repaint"});
+}
+
+}  // namespace
+}  // namespace vlx
