@@ -112,16 +112,21 @@ TAddressListDialog::TAddressListDialog(QWidget* owner, TWorkspace& workspace, Us
   header_->setFont(fixed);
   header_->setTextFormat(Qt::PlainText);
   header_->setWordWrap(false);
-  header_->setFrameShape(QFrame::Box);
+  header_->setIndent(0);
   header_->setMinimumWidth(1);
   header_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  header_->setContentsMargins(frame + textMargin - header_->frameWidth(), 1, 0, 1);
+  // The black frame around the header; what of the header does not fit is cut at it.
+  auto* headerFrame = new QFrame;
+  headerFrame->setFrameShape(QFrame::Box);
+  auto* headerLine = new QHBoxLayout(headerFrame);
+  headerLine->setContentsMargins(frame + textMargin - headerFrame->frameWidth(), 1, 1, 1);
+  headerLine->addWidget(header_);
 
   auto* cardFrame = new QFrame;
   cardFrame->setFrameShape(QFrame::StyledPanel);
   cardFrame->setFrameShadow(QFrame::Sunken);
   auto* card = new QVBoxLayout(cardFrame);
-  card->addWidget(header_);
+  card->addWidget(headerFrame);
   card->addWidget(list_, 1);
 
   auto* rule = new QFrame;

@@ -123,19 +123,50 @@ TEST_F(AddressListDialogTest, OpensOnTheFirstPageOfTheFirstView) {
   }
 }
 
+// Where the second word of a strip of text starts: the first ink after a gap of blank
+// columns wider than the gaps inside a word.
+int SecondWordX(const QImage& image, QRect strip, int gap) {
+  auto ink = [&](int x) {
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  int x = strip.left();
+  while (x <= strip.right() && !ink(x)) ++x;
+  int blank = 0;
+  for (; x <= strip.right(); ++x) {
+    if (!ink(x)) {
+      ++blank;
+    } else if (blank > gap) {
+      return x;
+    } else {
+      blank = 0;
+    }
+  }
+  return -1;
+}
+
 TEST_F(AddressListDialogTest, HeaderAndLinesShareTheirColumns) {
-  Fill(3);
+  // " Nr. Name" over "   1 Name": both names start in the same pixel column.
+  TAddressRecord r = Customer(1);
+  r.Name = "Name";
+  Addresses().Add(r);
   Open();
-  // One fixed-pitch font for header and lines, and the header's text where the lines' start.
   EXPECT_TRUE(QFontInfo(List()->font()).fixedPitch());
-  const QRect line = List()->visualRect(List()->model()->index(0, 0));
   QLabel* header = dialog_->findChild<QLabel*>(QStringLiteral("header"));
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(QFontInfo(header->font()).family(), QFontInfo(List()->font()).family());
-  const int headerText = header->mapTo(dialog_.get(), header->contentsRect().topLeft()).x();
-  const int lineText = List()->viewport()->mapTo(dialog_.get(), line.topLeft()).x() +
-                       List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List()) + 1;
-  EXPECT_NEAR(headerText, lineText, 1);
+  List()->clearSelection();
+  List()->setCurrentIndex(QModelIndex());
+  const QImage image = dialog_->grab().toImage();
+  const int advance = QFontMetrics(List()->font()).horizontalAdvance(QLatin1Char('0'));
+  const QRect headerStrip(header->mapTo(dialog_.get(), header->contentsRect().topLeft()), header->contentsRect().size());
+  const QRect row = List()->visualRect(List()->model()->index(0, 0));
+  const QRect rowStrip(List()->viewport()->mapTo(dialog_.get(), row.topLeft()), row.size());
+  const int headerName = SecondWordX(image, headerStrip.adjusted(0, 2, 0, -2), advance / 2);
+  const int lineName = SecondWordX(image, rowStrip.adjusted(0, 2, 0, -2), advance / 2);
+  ASSERT_GT(headerName, 0);
+  EXPECT_NEAR(headerName, lineName, 1);
 }
 
 TEST_F(AddressListDialogTest, RecordButtonsFollowTheSelection) {
