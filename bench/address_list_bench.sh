@@ -19,7 +19,9 @@ mkdir -p "$out"
 file=$out/kunden-$customers.vlx
 [ -s "$file" ] || python3 "$root/bench/para_file_make.py" "$customers" "$file"
 
-result=$(QT_QPA_PLATFORM=offscreen "$program" "$file" "$runs")
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+result=$(QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime "$program" "$file" "$runs")
 echo "$result" | grep -v '^RESULT'
 
 # grep over the whole file, as the search goes over every record.

@@ -31,6 +31,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/help_opener.h"
 #include "platform/ui/qt_text.h"
 #include "support/scripted_dialogs.h"
 #include "support/ui/main_window_harness.h"
@@ -167,6 +168,18 @@ TEST_F(AddressListDialogTest, HeaderAndLinesShareTheirColumns) {
   const int lineName = SecondWordX(image, rowStrip.adjusted(0, 2, 0, -2), advance / 2);
   ASSERT_GT(headerName, 0);
   EXPECT_NEAR(headerName, lineName, 1);
+}
+
+TEST_F(AddressListDialogTest, HelpLeavesTheListOpen) {
+  Fill(1);
+  Open();
+  RecordingHelpOpener help;
+  const ScopedHelpOpener useHelp(help);
+  QTest::mouseClick(dialog_->findChild<QPushButton*>(QStringLiteral("helpButton")), Qt::LeftButton);
+  ASSERT_EQ(help.requests.size(), 1u);
+  EXPECT_EQ(help.requests[0].context, 1501);
+  EXPECT_EQ(help.requests[0].owner, dialog_.get());
+  EXPECT_TRUE(dialog_->isVisible());
 }
 
 TEST_F(AddressListDialogTest, RecordButtonsFollowTheSelection) {
