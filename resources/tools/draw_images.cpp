@@ -501,6 +501,153 @@ QImage CryptoFile(bool encrypt, bool lineWise) {
   return image;
 }
 
+// ---------------------------------------------------------------- address list buttons
+
+QImage NewIcon(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// The arrow faces, 16 x 12: one or two solid triangles pointing `dx`, `dy`; blue for
+// the views (sideways), green for the pages (up and down).
+QImage ListArrow(int dx, int dy, bool twice) {
+  QImage image = NewIcon(16, 12);
+  Pen p(&image);
+  const QColor fill = dx != 0 ? kBlue : kGreen;
+  p.setPen(Stroke(fill.darker(170)));
+  p.setBrush(fill);
+  const int count = twice ? 2 : 1;
+  for (int i = 0; i < count; ++i) {
+    // Along the arrow the triangles are 5 pixels deep, side by side when twice.
+    const qreal along = twice ? (i == 0 ? -2.5 : 2.5) : 0;
+    QPolygonF triangle;
+    if (dx != 0) {
+      const qreal tip = 8 + dx * (along * dx + 3);
+      const qreal base = tip - dx * 6;
+      triangle << QPointF(tip, 6) << QPointF(base, 1.5) << QPointF(base, 10.5);
+    } else {
+      const qreal tip = 6 + dy * (along * dy + 3);
+      const qreal base = tip - dy * 6;
+      triangle << QPointF(8, tip) << QPointF(3.5, base) << QPointF(12.5, base);
+    }
+    p.drawPolygon(triangle);
+  }
+  return image;
+}
+
+// An index card with a blue person and text lines, inside `r`.
+void IndexCard(QPainter& p, QRectF r) {
+  p.setPen(Stroke(kInk));
+  p.setBrush(kPaper);
+  p.drawRect(r);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  const QPointF head(r.left() + 4.5, r.top() + 4.5);
+  p.drawEllipse(head, 2, 2);
+  QPainterPath shoulders;
+  shoulders.moveTo(head.x() - 3.5, r.top() + 11);
+  shoulders.cubicTo(head.x() - 3.5, head.y() + 2.5, head.x() + 3.5, head.y() + 2.5, head.x() + 3.5, r.top() + 11);
+  shoulders.closeSubpath();
+  p.drawPath(shoulders);
+  TextLines(p, r.left() + 9.5, r.right() - 2, r.top() + 3.5, int((r.height() - 5) / 3), 3, kTextLine);
+}
+
+// 1111 "Ändern": the card and a pencil writing on it.
+QImage ListChange() {
+  QImage image = NewIcon(24, 24);
+  Pen p(&image);
+  IndexCard(p, QRectF(1.5, 3.5, 20, 14));
+  p.save();
+  p.translate(11, 20);
+  p.rotate(-45);
+  p.setPen(Stroke(kInk));
+  p.setBrush(QColor(246, 196, 40));
+  p.drawRect(QRectF(4, -2, 12, 4));
+  p.setBrush(QColor(230, 120, 130));
+  p.drawRect(QRectF(16, -2, 3, 4));
+  p.setBrush(QColor(238, 208, 160));
+  QPolygonF tip;
+  tip << QPointF(4, -2) << QPointF(0, 0) << QPointF(4, 2);
+  p.drawPolygon(tip);
+  p.restore();
+  return image;
+}
+
+// 1112 "Löschen": the card crossed out in red.
+QImage ListDelete() {
+  QImage image = NewIcon(24, 24);
+  Pen p(&image);
+  IndexCard(p, QRectF(1.5, 4.5, 20, 14));
+  QPen cross = Stroke(kRed, 3);
+  cross.setCapStyle(Qt::RoundCap);
+  p.setPen(cross);
+  p.drawLine(QPointF(6, 6), QPointF(20, 21));
+  p.drawLine(QPointF(20, 6), QPointF(6, 21));
+  return image;
+}
+
+// 1113 "Suchen": the card under a magnifying glass.
+QImage ListFind() {
+  QImage image = NewIcon(24, 24);
+  Pen p(&image);
+  IndexCard(p, QRectF(1.5, 2.5, 20, 14));
+  QPen handle = Stroke(kInk, 3.2);
+  handle.setCapStyle(Qt::RoundCap);
+  p.setPen(handle);
+  p.drawLine(QPointF(17.5, 18.5), QPointF(22, 23));
+  p.setPen(Stroke(kSteel, 1.6));
+  p.setBrush(QColor(200, 225, 255, 190));
+  p.drawEllipse(QPointF(13.5, 14.5), 5, 5);
+  return image;
+}
+
+// 1114 "Ablage": a clipboard holding a sheet with a table.
+QImage ListCopy() {
+  QImage image = NewIcon(32, 32);
+  Pen p(&image);
+  p.setPen(Stroke(kBoxInk));
+  p.setBrush(kBoxSide);
+  p.drawRoundedRect(QRectF(4.5, 3.5, 23, 27), 2, 2);
+  p.setPen(Stroke(kInk));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(7.5, 7.5, 17, 20));
+  // the table: a header row and columns
+  p.setPen(Stroke(kBlue));
+  p.drawLine(QPointF(9, 11.5), QPointF(23, 11.5));
+  p.setPen(Stroke(kTextLine));
+  for (int row = 0; row < 4; ++row) p.drawLine(QPointF(9, 14.5 + row * 3), QPointF(23, 14.5 + row * 3));
+  p.setPen(Stroke(QColor(170, 170, 170)));
+  for (qreal x : {13.5, 18.5}) p.drawLine(QPointF(x, 10), QPointF(x, 25));
+  // the clip
+  p.setPen(Stroke(kInk));
+  p.setBrush(QColor(200, 200, 210));
+  p.drawRoundedRect(QRectF(11.5, 1.5, 9, 5), 1.5, 1.5);
+  return image;
+}
+
+// 1115 "Drucken": a printer with a printed sheet coming out.
+QImage ListPrint() {
+  QImage image = NewIcon(32, 32);
+  Pen p(&image);
+  // the sheet waiting at the back
+  p.setPen(Stroke(kInk));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(8.5, 2.5, 15, 10));
+  // the body
+  p.setBrush(QColor(170, 170, 178));
+  p.drawRoundedRect(QRectF(2.5, 11.5, 27, 12), 2, 2);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kGreen);
+  p.drawRect(QRectF(24, 14, 3, 2));
+  // the printed sheet in front
+  p.setPen(Stroke(kInk));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(7.5, 18.5, 17, 12));
+  TextLines(p, 10, 22, 21.5, 3, 3);
+  return image;
+}
+
 // ---------------------------------------------------------------- the rest
 
 // Smooth noise that repeats every `period` pixels, for a seamless tile.
@@ -744,6 +891,23 @@ int main(int argc, char** argv) {
       {"crypto7", [] { return CryptoFile(false, true); }},
   };
   for (const auto& [name, draw] : faces) Save(draw(), QString::fromLatin1(name));
+
+  const std::pair<const char*, std::function<QImage()>> listButtons[] = {
+      {"addresslist_left", [] { return ListArrow(-1, 0, false); }},
+      {"addresslist_right", [] { return ListArrow(1, 0, false); }},
+      {"addresslist_first", [] { return ListArrow(-1, 0, true); }},
+      {"addresslist_last", [] { return ListArrow(1, 0, true); }},
+      {"addresslist_up", [] { return ListArrow(0, -1, false); }},
+      {"addresslist_down", [] { return ListArrow(0, 1, false); }},
+      {"addresslist_top", [] { return ListArrow(0, -1, true); }},
+      {"addresslist_bottom", [] { return ListArrow(0, 1, true); }},
+      {"addresslist_change", ListChange},
+      {"addresslist_delete", ListDelete},
+      {"addresslist_find", ListFind},
+      {"addresslist_copy", ListCopy},
+      {"addresslist_print", ListPrint},
+  };
+  for (const auto& [name, draw] : listButtons) Save(draw(), QString::fromLatin1(name));
 
   Save(ProgramIcon(64), QStringLiteral("vendolux"));
   Save(ProgramIcon16(), QStringLiteral("vendolux-16"));

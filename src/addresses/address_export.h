@@ -14,4 +14,9 @@ std::string ExportRow(const TAddressRecord& record);
 // The header line and one row per record, in the given order.
 std::string ExportText(const std::vector<TAddressRecord>& records);
 
+// The same header and rows as CSV for spreadsheets (RFC 4180, UTF-8): comma-separated, a
+// field that holds a comma, a double quote, a line break or blanks at its ends is quoted
+// (its quotes doubled); CR LF line ends; payments with a point.
+std::string ExportCsv(const std::vector<TAddressRecord>& records);
+
 }  // namespace vlx

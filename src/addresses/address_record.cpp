@@ -1,5 +1,6 @@
 #include "addresses/address_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -155,18 +156,53 @@ std::string LineOf(const TAddressRecord& record, const std::vector<int>& columns
   return line;
 }
 
-bool Contains(std::string_view text, std::string_view search, bool caseSensitive) {
-  if (caseSensitive) return text.find(search) != std::string_view::npos;
-  return AnsiLowerCase(text).find(search) != std::string::npos;
-}
+// The ANSI lower-casing as a table.
+struct LowerTable {
+  LowerTable() {
+    for (int b = 0; b < 256; ++b) table[b] = AnsiLower(static_cast<char>(b));
+  }
+  char table[256];
+};
+
+// Matches with the search text lowered once, the fields written into buffers on the stack:
+// FindText runs it over every record of a large card.
+class RecordMatcher {
+ public:
+  RecordMatcher(std::string_view searchText, bool caseSensitive)
+      : search_(caseSensitive ? std::string(searchText) : AnsiLowerCase(searchText)), caseSensitive_(caseSensitive) {}
+
+  bool operator()(const TAddressRecord& r) const {
+    char number[64];
+    if (Contains(std::string_view(number, std::to_chars(number, number + sizeof number, r.Number).ptr))) return true;
+    for (std::string_view text : {r.Name.view(), r.Firm.view(), r.Street.view(), r.PostalCode.view(), r.City.view(),
+                                  r.Phone.view(), r.Date.view(), r.Time.view(), r.SerialNumber.view()})
+      if (Contains(text)) return true;
+    if (Contains(std::string_view(number, std::to_chars(number, number + sizeof number, r.Id).ptr))) return true;
+    const auto payment = std::to_chars(number, number + sizeof number, static_cast<double>(r.Payment),
+                                       std::chars_format::fixed, 2);
+    if (Contains(std::string_view(number, payment.ptr))) return true;
+    return Contains(r.Remark.view());
+  }
+
+ private:
+  bool Contains(std::string_view text) const {
+    if (search_.size() > text.size()) return false;
+    if (caseSensitive_) return text.find(search_) != std::string_view::npos;
+    static const LowerTable lower;
+    char lowered[256];
+    const std::size_t n = text.size() < sizeof lowered ? text.size() : sizeof lowered;
+    for (std::size_t i = 0; i < n; ++i) lowered[i] = lower.table[static_cast<unsigned char>(text[i])];
+    return std::string_view(lowered, n).find(search_) != std::string_view::npos;
+  }
+
+  std::string search_;
+  bool caseSensitive_;
+};
 
 }  // namespace
 
 bool TAddressRecord::Matches(std::string_view searchText, bool caseSensitive) const {
-  const std::string search = caseSensitive ? std::string(searchText) : AnsiLowerCase(searchText);
-  for (int c = kNumber; c <= kRemark; ++c)
-    if (Contains(ColumnText(*this, c), search, caseSensitive)) return true;
-  return false;
+  return RecordMatcher(searchText, caseSensitive)(*this);
 }
 
 void TAddressArray::CheckIndex(int index, const char* operation) const {
@@ -179,6 +215,24 @@ void TAddressArray::CheckIndex(int index, const char* operation) const {
 void TAddressArray::RemoveAt(int index) {
   CheckIndex(index, "RemoveAt");
   records_.erase(records_.begin() + index);
+}
+
+void TAddressArray::RemoveAt(std::vector<int> indexes) {
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  for (int index : indexes) CheckIndex(index, "RemoveAt");
+  if (indexes.empty()) return;
+  // Every record after the first removed one moves forward past the removed ones.
+  std::size_t to = static_cast<std::size_t>(indexes.front());
+  std::size_t next = 0;
+  for (std::size_t from = to; from < records_.size(); ++from) {
+    if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == from) {
+      ++next;
+      continue;
+    }
+    records_[to++] = std::move(records_[from]);
+  }
+  records_.resize(to);
 }
 
 TAddressRecord TAddressArray::GetRecord(int index) const {
@@ -203,8 +257,9 @@ int TAddressArray::IndexOfNumber(int number) const {
 }
 
 int TAddressArray::FindText(std::string_view searchText, bool caseSensitive, int start) const {
+  const RecordMatcher matches(searchText, caseSensitive);
   for (int i = start < 0 ? 0 : start; i < Count(); ++i)
-    if (records_[static_cast<std::size_t>(i)].Matches(searchText, caseSensitive)) return i;
+    if (matches(records_[static_cast<std::size_t>(i)])) return i;
   return -1;
 }
 

@@ -105,6 +105,9 @@ class TAddressArray {
  public:
   void Add(const TAddressRecord& record) { records_.push_back(record); }
   void RemoveAt(int index);
+  // Removes the records at these indexes (any order, each once) in one pass; the others
+  // keep their order.
+  void RemoveAt(std::vector<int> indexes);
   void Clear() { records_.clear(); }
   int Count() const { return static_cast<int>(records_.size()); }
   // Room for `count` records without reallocation.

@@ -75,6 +75,23 @@ TEST(AddressArray, RemovingTheFirstOfThreeKeepsTheOrder) {
   EXPECT_EQ(array.GetRecord(1).Name, "Dritter");
 }
 
+TEST(AddressArray, RemovingSeveralInOnePassKeepsTheOthersInOrder) {
+  const struct {
+    std::vector<int> removed;
+    std::string left;
+  } cases[] = {
+      {{}, "ABCDEF"}, {{0}, "BCDEF"}, {{5}, "ABCDE"}, {{4, 1, 2}, "ADF"}, {{3, 3, 0}, "BCEF"}, {{0, 1, 2, 3, 4, 5}, ""},
+  };
+  for (const auto& c : cases) {
+    TAddressArray array;
+    for (char name : std::string("ABCDEF")) array.Add(Record(1, std::string(1, name).c_str()));
+    array.RemoveAt(c.removed);
+    std::string left;
+    for (const TAddressRecord& r : array) left += r.Name.str();
+    EXPECT_EQ(left, c.left);
+  }
+}
+
 TEST(AddressArray, SetRecordOverwritesEveryField) {
   TAddressArray array;
   array.Add(Record(1, "Alt", 5.0f, 9));

@@ -9,6 +9,7 @@
 #include "diskwriter/ui/diskwriter_commands.h"
 #include "platform/ui/help_opener.h"
 #include "lha/ui/lha_commands.h"
+#include "addresses/ui/address_commands.h"
 
 namespace vlx {
 
@@ -34,6 +35,7 @@ void RegisterCommandHandlers(TMainWindow& window) {
   RegisterLhaCommands(window, window.Workspace());
   RegisterKryptoCommands(window, window.Workspace());
   RegisterDiskwriterCommands(window, window.Workspace());
+  RegisterAddressCommands(window, window.Workspace());
 }
 
 }  // namespace vlx

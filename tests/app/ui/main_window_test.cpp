@@ -379,19 +379,6 @@ TEST(CommandFrameTest, HelpTextWhileRunningThenIdleText) {
   EXPECT_EQ(h.MessageField(), " bereit");
 }
 
-TEST(CommandFrameTest, CommandsOfLaterWorkRunTheFrameOnly) {
-  MainWindowHarness h;
-  TMainWindow& w = h.Start();
-  for (int command : {cm::AddressList}) {
-    h.Post(command);
-    EXPECT_EQ(h.MessageField(), " bereit") << command;
-  }
-  EXPECT_EQ(w.CurrentMode(), MenuId::Main);
-  EXPECT_FALSE(w.Workspace().Modified());
-  EXPECT_TRUE(h.boxes.boxes.empty());
-  EXPECT_TRUE(h.launcher.starts.empty());
-}
-
 TEST(CommandFrameTest, ToolBarButtonRunsItsCommandAfterTheRelease) {
   MainWindowHarness h;
   TMainWindow& w = h.Start();
