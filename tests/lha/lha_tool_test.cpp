@@ -21,6 +21,7 @@
 #include "lha/archive_scanner.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
+#include "support/lh_bits.h"
 #include "support/temp_dir.h"
 
 namespace vlx::lzh {
@@ -401,6 +402,30 @@ TEST(LhaTool, AFullDiskLeavesTheArchiveAsItWas) {
   for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"arc.lzh", "klein.txt"}));
+}
+
+TEST(LhaTool, SelfExtractingProgramHoldsEveryMemberLiblhasaReads) {
+  // A -lh5- member whose temporary code table counts 20 codes: liblhasa reads it, the
+  // extractor's decoder does not, so it goes into the program compressed anew.
+  TempDir dir;
+  const std::string packed = test::OneBitLiterals(16, 20);
+  const std::string data(16, '\x01');
+  MemberHeader header;
+  std::memcpy(header.method, "-lh5-", 6);
+  header.packedSize = static_cast<std::uint32_t>(packed.size());
+  header.originalSize = static_cast<std::uint32_t>(data.size());
+  header.crc = Crc16(0, data.data(), data.size());
+  header.path = "eins.bin";
+  WriteFileBytes(dir.path() / "arc.lzh", BuildLevel2Header(header) + packed + std::string(1, '\0'));
+  const std::map<std::string, std::string> files = {{"eins.bin", data}};
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), files);
+
+  const ProgramRun make = Lha(dir.path(), {"s", "arc.lzh"});
+  ASSERT_EQ(make.status, 0) << make.err;
+  TempDir scratch;
+  const ProgramRun run = RunIn(scratch.path(), (dir.path() / "arc.exe").string(), {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(scratch.path()), files);
 }
 
 TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
