@@ -203,6 +203,29 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
     EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
 }
 
+TEST(LhaTool, ListingShowsNoControlCharacters) {
+  // Method ids and link targets are stored bytes like the names: none may steer a terminal.
+  TempDir dir;
+  std::string archive;
+  auto member = [&](const std::string& path, const char* method, unsigned mode) {
+    MemberHeader header;
+    std::memcpy(header.method, method, 5);
+    header.path = path;
+    header.hasMode = true;
+    header.mode = mode;
+    archive += BuildLevel2Header(header);
+  };
+  member("a\x1b[2J.txt", "-lh\x1b-", 0100644);
+  member("link|\x1b]0;x\x07ziel", "-lhd-", 0120777);
+  archive += '\0';
+  WriteFileBytes(dir.path() / "arc.lzh", archive);
+  const ProgramRun run = Lha(dir.path(), {"l", "arc.lzh"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }), 0)
+      << run.out;
+  for (const char* shown : {"-lh?-", "a?[2J.txt", "link -> ?]0;x?ziel"}) EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+}
+
 struct AddCase {
   const char* name;
   const char* command;

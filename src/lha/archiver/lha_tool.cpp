@@ -726,9 +726,9 @@ class Archiver {
       std::snprintf(line, sizeof line, "%10llu %10llu %s %s %-7s %04X  ",
                     static_cast<unsigned long long>(member.originalSize),
                     static_cast<unsigned long long>(member.dataSize),
-                    Ratio(member.dataSize, member.originalSize).c_str(), date, member.method.c_str(), member.crc);
+                    Ratio(member.dataSize, member.originalSize).c_str(), date, Clean(member.method).c_str(), member.crc);
       std::string text = line + Shown(member.path);
-      if (member.symlink) text += " -> " + member.symlinkTarget;
+      if (member.symlink) text += " -> " + Shown(member.symlinkTarget);
       lines.push_back(text);
       totalOriginal += member.originalSize;
       totalPacked += member.dataSize;
