@@ -2,7 +2,7 @@
 // try; the rest is the archive. Whatever the bytes:
 // - listing ends with status 0 or 1 and prints no control character a terminal would obey;
 // - a member that liblhasa reads intact (length and CRC as the header says) is decoded
-//   the same by our own decoder, the one the self-extractor uses;
+//   the same by our own decoder, the one the self-extractor uses, unless that refuses it;
 // - extracting writes into the target directory only, and only through links that stay
 //   inside it;
 // - deleting a member or adding a file leaves every other member byte for byte, and an
@@ -320,9 +320,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Member& m : members) {
     if (!m.intact || DecoderDictionaryBits(m.info.method.c_str()) < 0) continue;
     if (m.info.method == "-lh0-" && m.info.dataSize != m.info.originalSize) continue;
+    // Our decoder is stricter about the code tables than liblhasa; what it does read, it
+    // reads the same ("s" compresses a member it refuses anew, see CheckSelfExtracting).
     std::string out;
     const DecodeResult result = DecodeOurs(m, out);
-    Check(result.ok && result.crc == m.info.crc && out == m.data, "our decoder disagrees with liblhasa");
+    Check(!result.ok || (result.crc == m.info.crc && out == m.data), "our decoder disagrees with liblhasa");
   }
 
   const Run list = Archiver({"l", "a.lzh"});

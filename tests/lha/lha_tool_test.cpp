@@ -23,6 +23,7 @@
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_header.h"
 #include "support/man_page.h"
+#include "support/lh_bits.h"
 #include "support/temp_dir.h"
 
 namespace vlx::lzh {
@@ -202,6 +203,29 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
   for (const char* name : {"/tmp/vendolux-abs-evil.txt", "escape/", "outlink -> .."})
     EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
+}
+
+TEST(LhaTool, ListingShowsNoControlCharacters) {
+  // Method ids and link targets are stored bytes like the names: none may steer a terminal.
+  TempDir dir;
+  std::string archive;
+  auto member = [&](const std::string& path, const char* method, unsigned mode) {
+    MemberHeader header;
+    std::memcpy(header.method, method, 5);
+    header.path = path;
+    header.hasMode = true;
+    header.mode = mode;
+    archive += BuildLevel2Header(header);
+  };
+  member("a\x1b[2J.txt", "-lh\x1b-", 0100644);
+  member("link|\x1b]0;x\x07ziel", "-lhd-", 0120777);
+  archive += '\0';
+  WriteFileBytes(dir.path() / "arc.lzh", archive);
+  const ProgramRun run = Lha(dir.path(), {"l", "arc.lzh"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }), 0)
+      << run.out;
+  for (const char* shown : {"-lh?-", "a?[2J.txt", "link -> ?]0;x?ziel"}) EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
 }
 
 struct AddCase {
@@ -403,6 +427,30 @@ TEST(LhaTool, AFullDiskLeavesTheArchiveAsItWas) {
   for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"arc.lzh", "klein.txt"}));
+}
+
+TEST(LhaTool, SelfExtractingProgramHoldsEveryMemberLiblhasaReads) {
+  // A -lh5- member whose temporary code table counts 20 codes: liblhasa reads it, the
+  // extractor's decoder does not, so it goes into the program compressed anew.
+  TempDir dir;
+  const std::string packed = test::OneBitLiterals(16, 20);
+  const std::string data(16, '\x01');
+  MemberHeader header;
+  std::memcpy(header.method, "-lh5-", 6);
+  header.packedSize = static_cast<std::uint32_t>(packed.size());
+  header.originalSize = static_cast<std::uint32_t>(data.size());
+  header.crc = Crc16(0, data.data(), data.size());
+  header.path = "eins.bin";
+  WriteFileBytes(dir.path() / "arc.lzh", BuildLevel2Header(header) + packed + std::string(1, '\0'));
+  const std::map<std::string, std::string> files = {{"eins.bin", data}};
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), files);
+
+  const ProgramRun make = Lha(dir.path(), {"s", "arc.lzh"});
+  ASSERT_EQ(make.status, 0) << make.err;
+  TempDir scratch;
+  const ProgramRun run = RunIn(scratch.path(), (dir.path() / "arc.exe").string(), {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(scratch.path()), files);
 }
 
 TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {

@@ -18,6 +18,7 @@ extern "C" {
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
+#include "support/lh_bits.h"
 #include "support/temp_dir.h"
 
 namespace vlx::lzh {
@@ -190,6 +191,20 @@ TEST(LhDecoder, RefusesDamagedDataWithoutCrashing) {
   EXPECT_FALSE(damaged.ok && out == text);
   out.clear();
   EXPECT_FALSE(DecodeWithOurs(packed.substr(0, 20), text.size(), out).ok);
+}
+
+TEST(LhDecoder, UsesNoBitBeyondThePackedData) {
+  // 43 bits of tables, then 14 literals of one bit each: 57 bits in 8 bytes.
+  const std::string packed = test::OneBitLiterals(14);
+  ASSERT_EQ(packed.size(), 8u);
+  std::string out;
+  EXPECT_TRUE(DecodeWithOurs(packed, 14, out).ok);
+  EXPECT_EQ(out, std::string(14, '\x01'));
+  EXPECT_EQ(DecodeWithLhasa(packed, 14), out);
+  // Without the last byte the last literal lies beyond the data.
+  out.clear();
+  EXPECT_FALSE(DecodeWithOurs(packed.substr(0, 7), 14, out).ok);
+  EXPECT_EQ(DecodeWithLhasa(packed.substr(0, 7), 14), std::string(13, '\x01'));
 }
 
 TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {

@@ -36,7 +36,9 @@ class BitReader {
     count_ -= n;
     return value;
   }
-  bool Overrun() const { return overrun_ > 2; }  // beyond the bytes peeked ahead
+  // Whether bits past the packed data were used, not merely peeked at: the zeros
+  // delivered there are the last bits held.
+  bool Overrun() const { return count_ < 8 * overrun_; }
   bool ReadError() const { return readError_; }
 
  private:

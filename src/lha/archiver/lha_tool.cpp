@@ -75,6 +75,21 @@ bool InnerCrcMatches(int fd, const ArchiveMember& member) {
   return ok;
 }
 
+// Whether the self-extractor's decoder reads the member's packed data to its length and
+// CRC, as liblhasa does.
+bool ExtractorReads(int fd, const ArchiveMember& member) {
+  std::uint64_t at = member.offset + member.headerSize;
+  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
+    const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(at));
+    if (got > 0) at += static_cast<std::uint64_t>(got);
+    return static_cast<long>(got);
+  };
+  const WriteFunction discard = [](const unsigned char*, std::size_t) { return true; };
+  const DecodeResult result =
+      DecodeLh(DecoderDictionaryBits(member.method.c_str()), read, member.dataSize, discard, member.originalSize);
+  return result.ok && result.crc == member.crc;
+}
+
 // A new file written under a temporary name beside its target and renamed over it only
 // when complete; dropped otherwise.
 class TempOutput {
@@ -724,9 +739,9 @@ class Archiver {
       std::snprintf(line, sizeof line, "%10llu %10llu %s %s %-7s %04X  ",
                     static_cast<unsigned long long>(member.originalSize),
                     static_cast<unsigned long long>(member.dataSize),
-                    Ratio(member.dataSize, member.originalSize).c_str(), date, member.method.c_str(), member.crc);
+                    Ratio(member.dataSize, member.originalSize).c_str(), date, Clean(member.method).c_str(), member.crc);
       std::string text = line + Shown(member.path);
-      if (member.symlink) text += " -> " + member.symlinkTarget;
+      if (member.symlink) text += " -> " + Shown(member.symlinkTarget);
       lines.push_back(text);
       totalOriginal += member.originalSize;
       totalPacked += member.dataSize;
@@ -792,7 +807,7 @@ class Archiver {
         error = shown + ": der Name ist zu lang für ein selbstentpackendes Programm";
         return !(fatal = true);
       }
-      if (DecoderDictionaryBits(member.method.c_str()) >= 0) {
+      if (DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.fd, member)) {
         std::memcpy(header.method, member.method.c_str(), 5);
         header.packedSize = static_cast<std::uint32_t>(member.dataSize);
         if (!output.Write(*BuildLevel0Header(header)) ||
@@ -801,7 +816,8 @@ class Archiver {
           return !(fatal = true);
         }
       } else {
-        // A method the extractor does not know: compressed anew.
+        // A method the extractor does not know, or data it would not read as liblhasa
+        // does (a table liblhasa tolerates): compressed anew.
         const std::uint64_t headerAt = output.Position();
         if (!output.Write(*BuildLevel0Header(header))) {
           error = output.WriteError();
