@@ -28,6 +28,7 @@
 #include "platform/command_line.h"
 #include "platform/cp1252.h"
 #include "support/scripted_dialogs.h"
+#include "work_directory.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ void Check(bool condition, const char* what) {
 }
 
 const std::string& WorkDirectory() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/vendolux-cmdline-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    return std::string(pattern) + "/";
-  }();
+  static const std::string path = vlx::fuzz::WorkDirectory("cmdline-fuzz");
   return path;
 }
 

@@ -19,6 +19,7 @@
 #include "krypto/cipher_file.h"
 #include "krypto/krypto_reference.h"
 #include "krypto/line_kernels.h"
+#include "work_directory.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ void Check(bool condition, const char* what) {
 }
 
 const std::string& Work() {
-  static const std::string path = [] {
-    char pattern[] = "/dev/shm/vendolux-krypto-fuzz-XXXXXX";
-    char fallback[] = "/tmp/vendolux-krypto-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) made = ::mkdtemp(fallback);
-    if (!made) std::abort();
-    return std::string(made) + "/";
-  }();
+  static const std::string path = vlx::fuzz::WorkDirectory("krypto-fuzz");
   return path;
 }
 

@@ -40,6 +40,7 @@ extern "C" {
 #include "lha/archiver/safe_extract.h"
 #include "lha/archive_scanner.h"
 #include "platform/cp1252.h"
+#include "work_directory.h"
 
 namespace {
 
@@ -63,11 +64,8 @@ void Check(bool condition, const char* what) {
 // extractor stand-in.
 const fs::path& Work() {
   static const fs::path path = [] {
-    char pattern[] = "/dev/shm/vendolux-lha-fuzz-XXXXXX";
-    char fallback[] = "/tmp/vendolux-lha-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) made = ::mkdtemp(fallback);
-    if (!made || ::chdir(made) != 0) std::abort();
+    const std::string made = vlx::fuzz::WorkDirectory("lha-fuzz");
+    if (::chdir(made.c_str()) != 0) std::abort();
     std::ofstream(kNewFile, std::ios::binary) << kNewContent;
     std::ofstream("stub", std::ios::binary) << kStub;
     return fs::path(made);

@@ -23,6 +23,7 @@ extern "C" {
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/cp1252.h"
+#include "work_directory.h"
 
 namespace {
 
@@ -111,14 +112,7 @@ std::string AsciiLower(std::string text) {
 }
 
 const std::string& ArchivePath() {
-  static const std::string path = [] {
-    char pattern[] = "/dev/shm/vendolux-header-fuzz-XXXXXX";
-    char fallback[] = "/tmp/vendolux-header-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) made = ::mkdtemp(fallback);
-    if (!made) std::abort();
-    return std::string(made) + "/a.lzh";
-  }();
+  static const std::string path = vlx::fuzz::WorkDirectory("header-fuzz") + "a.lzh";
   return path;
 }
 

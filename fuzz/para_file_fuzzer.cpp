@@ -15,6 +15,7 @@
 
 #include "params/para_file.h"
 #include "params/para_set.h"
+#include "work_directory.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ vlx::TParaSet CurrentSet() {
 }
 
 const std::string& InputPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/vendolux-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    return std::string(pattern) + "/eingabe.vlx";
-  }();
+  static const std::string path = vlx::fuzz::WorkDirectory("para-fuzz") + "eingabe.vlx";
   return path;
 }
 
