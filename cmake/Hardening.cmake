@@ -2,7 +2,7 @@
 # fortified libc calls where the optimiser runs, format checks, full RELRO with immediate
 # binding, and position-independent executables. Sanitizer and fuzz builds go without:
 # their runtimes bring checks of their own and do not mix with the fortified calls.
-if(VENDOLUX_SANITIZE OR VENDOLUX_FUZZ)
+if(VENDOLUX_SANITIZE OR VENDOLUX_FUZZ OR VENDOLUX_TSAN)
   set(VENDOLUX_HARDENED OFF)
   return()
 endif()
