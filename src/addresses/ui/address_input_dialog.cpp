@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -87,29 +86,12 @@ TAddressInputDialog::TAddressInputDialog(QWidget* owner, const std::string& capt
   frame->setFrameShadow(QFrame::Sunken);
   frame->setLayout(fields);
 
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-
-  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
-  ok->setDefault(true);
-  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
-  QPushButton* help = MakeDialogButton(DialogButton::Help);
-  connect(ok, &QPushButton::clicked, this, &TAddressInputDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  // Help beside the dialog; the dialog stays open.
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(this, kHelpAddressInput); });
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
-  buttons->addStretch(1);
+  // Hilfe opens its page beside the dialog; the dialog stays open.
+  QHBoxLayout* buttons = MakeDialogButtonRow(this, kHelpAddressInput);
 
   auto* top = new QVBoxLayout(this);
   top->addWidget(frame);
-  top->addWidget(line);
+  top->addWidget(MakeDialogSeparator());
   top->addLayout(buttons);
   top->setSizeConstraint(QLayout::SetFixedSize);
   name_->setFocus();

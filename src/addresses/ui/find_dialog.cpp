@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,17 +16,11 @@
 #include "addresses/ui/address_list_dialog.h"
 #include "platform/cp1252.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/cp1252_validator.h"
 #include "platform/ui/qt_text.h"
 
 namespace vlx {
 namespace {
-
-// Refuses characters that CP1252 cannot hold, as they are typed: no record holds them.
-class AnsiValidator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override { return FromQt(input) ? Acceptable : Invalid; }
-};
 
 // Space between the list and the find dialog.
 constexpr int kGap = 8;
@@ -48,7 +41,7 @@ TFindDialog::TFindDialog(TAddressListDialog& list, TWorkspace& workspace, UserDi
   text_ = new QLineEdit;
   text_->setObjectName(QStringLiteral("findText"));
   text_->setMaxLength(static_cast<int>(kFindTextLength));
-  text_->setValidator(new AnsiValidator(text_));
+  text_->setValidator(new Cp1252Validator(text_));
   text_->setText(ToQt(workspace_.FindText));
   text_->selectAll();
   text_->setMinimumWidth(text_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);

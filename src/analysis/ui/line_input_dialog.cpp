@@ -4,28 +4,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyle>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
 
-#include "platform/ui/qt_text.h"
+#include "platform/ui/cp1252_validator.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/qt_text.h"
 
 namespace vlx {
-namespace {
-
-// Refuses characters that CP1252 cannot hold, as they are typed.
-class AnsiValidator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override { return FromQt(input) ? Acceptable : Invalid; }
-};
-
-}  // namespace
 
 TLineInputDialog::TLineInputDialog(QWidget* owner, const std::string& caption, const std::string& prompt,
                                    const std::string& text, std::size_t maxLength)
@@ -41,7 +30,7 @@ TLineInputDialog::TLineInputDialog(QWidget* owner, const std::string& caption, c
   edit_ = new QLineEdit;
   edit_->setObjectName(QStringLiteral("edit"));
   edit_->setMaxLength(static_cast<int>(std::min<std::size_t>(maxLength, INT_MAX)));
-  edit_->setValidator(new AnsiValidator(edit_));
+  edit_->setValidator(new Cp1252Validator(edit_));
   edit_->setText(ToQt(text));
   edit_->selectAll();
   prompt_->setBuddy(edit_);
@@ -56,25 +45,11 @@ TLineInputDialog::TLineInputDialog(QWidget* owner, const std::string& caption, c
   line->addWidget(prompt_, 1);
   line->addWidget(edit_);
 
-  auto* rule = new QFrame;
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-
-  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
-  ok->setDefault(true);
-  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
+  QHBoxLayout* buttons = MakeDialogButtonRow(this);
 
   auto* top = new QVBoxLayout(this);
   top->addWidget(group);
-  top->addWidget(rule);
+  top->addWidget(MakeDialogSeparator());
   top->addLayout(buttons);
   setSizeGripEnabled(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -51,18 +50,7 @@ TActivitiesDialog::TActivitiesDialog(QWidget* owner, TParaSet& set)
   frame->setFrameShadow(QFrame::Sunken);
   frame->setLayout(boxes);
 
-  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
-  ok->setDefault(true);
-  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
-  QPushButton* help = MakeDialogButton(DialogButton::Help);
-  connect(ok, &QPushButton::clicked, this, &TActivitiesDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(this, kHelpActivities); });
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  QHBoxLayout* buttons = MakeDialogButtonRow(this, kHelpActivities);
 
   auto* top = new QVBoxLayout(this);
   top->addWidget(frame);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -111,28 +110,11 @@ TCipherKeyDialog::TCipherKeyDialog(QWidget* owner, const QString& caption, int h
     grid->addWidget(text, i, 2);
   }
 
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-
-  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
-  ok->setDefault(true);
-  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
-  QPushButton* help = MakeDialogButton(DialogButton::Help);
-  connect(ok, &QPushButton::clicked, this, &TCipherKeyDialog::Ok);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(this, helpContext_); });
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
-  buttons->addStretch(1);
+  QHBoxLayout* buttons = MakeDialogButtonRow(this, helpContext_, [this] { Ok(); });
 
   auto* top = new QVBoxLayout(this);
   top->addWidget(frame);
-  top->addWidget(line);
+  top->addWidget(MakeDialogSeparator());
   top->addLayout(buttons);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   bars_[0]->setFocus();

@@ -1,12 +1,17 @@
 #include "platform/ui/dialog_buttons.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+
+#include "platform/ui/help_opener.h"
 
 namespace vlx {
 namespace {
@@ -57,6 +62,35 @@ void DressDialogButton(QPushButton* button, DialogButton kind) {
   const QSize size(side, side);
   button->setIcon(WithGap(style->standardIcon(icon, nullptr, button), size));
   button->setIconSize(QSize(side + kIconGap, side));
+}
+
+QHBoxLayout* MakeDialogButtonRow(QDialog* dialog, int helpContext, std::function<void()> onOk) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  QPushButton* ok = MakeDialogButton(DialogButton::Ok);
+  ok->setDefault(true);
+  if (onOk)
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(onOk));
+  else
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  row->addWidget(ok);
+  QPushButton* cancel = MakeDialogButton(DialogButton::Cancel);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addWidget(cancel);
+  if (helpContext != 0) {
+    QPushButton* help = MakeDialogButton(DialogButton::Help);
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog, helpContext] { OpenHelpTopic(dialog, helpContext); });
+    row->addWidget(help);
+  }
+  row->addStretch(1);
+  return row;
+}
+
+QFrame* MakeDialogSeparator() {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
 }
 
 QPushButton* MakeDialogButton(DialogButton kind, QWidget* parent) {
