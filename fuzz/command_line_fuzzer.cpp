@@ -25,8 +25,8 @@
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
-#include "platform/command_line.h"
 #include "platform/cp1252.h"
+#include "platform/command_line.h"
 #include "support/scripted_dialogs.h"
 #include "work_directory.h"
 
@@ -98,7 +98,7 @@ std::vector<std::string> ArchiverWords(const std::string& line, const vlx::Archi
   if (words.size() == 1 && words.front() == "@" + vlx::Cp1252ToUtf8(setup.ResponseFile())) {
     std::ifstream in(setup.ResponseFile(), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    words = vlx::lzh::SplitResponseLine(text);
+    words = vlx::SplitCommandLine(text);
   }
   return words;
 }
@@ -171,7 +171,7 @@ void CheckResponseFile(std::string_view text, const std::vector<std::string>& ex
     return true;
   }();
   (void)inWorkDirectory;
-  std::vector<std::string> words = vlx::lzh::SplitResponseLine(text);
+  std::vector<std::string> words = vlx::SplitCommandLine(text);
   words.insert(words.end(), extra.begin(), extra.end());
   if (!OnlyReads(words)) return;
   const std::string path = WorkDirectory() + "antwort.txt";

@@ -18,6 +18,7 @@ extern "C" {
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
+#include "platform/command_line.h"
 #include "support/lh_bits.h"
 #include "support/temp_dir.h"
 
@@ -338,7 +339,7 @@ TEST(ResponseLine, BlanksSeparateAndQuotesGroup) {
       {"a b\"c d\"e", {"a", "bc de"}},
       {"", {}},
   };
-  for (const auto& [line, words] : cases) EXPECT_EQ(SplitResponseLine(line), words) << line;
+  for (const auto& [line, words] : cases) EXPECT_EQ(SplitCommandLine(line), words) << line;
 }
 
 TEST(StoredNames, Utf8IsKeptAndOtherBytesAreCp1252) {

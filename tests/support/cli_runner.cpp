@@ -7,19 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 
 namespace vlx::test {
-namespace {
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
-
 CliResult RunCli(const std::vector<std::string>& args) {
   const TempDir capture;
   // A run that hangs is ended and counts as failed (exit code 137).

@@ -4,16 +4,11 @@
 
 #include <cstdlib>
 
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 
 namespace vlx::test {
 namespace {
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -273,7 +273,7 @@ class Archiver {
       if (!in) return Fail("Antwortdatei " + file + " kann nicht gelesen werden", kToolUsage);
       std::ostringstream text;
       text << in.rdbuf();
-      std::vector<std::string> words = SplitResponseLine(text.str());
+      std::vector<std::string> words = SplitCommandLine(text.str());
       words.insert(words.end(), args.begin() + 1, args.end());
       args = std::move(words);
     }
@@ -866,7 +866,6 @@ class Archiver {
 
 }  // namespace
 
-std::vector<std::string> SplitResponseLine(std::string_view line) { return SplitCommandLine(line); }
 
 int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
                 std::ostream& err) {

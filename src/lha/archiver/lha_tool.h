@@ -15,10 +15,6 @@ inline constexpr int kToolOk = 0;
 inline constexpr int kToolFailed = 1;  // some or all of the work failed
 inline constexpr int kToolUsage = 2;
 
-// Words of a response-file line: blanks, tabs and line ends separate, double quotes group
-// (and are dropped; two within a group stand for one), as SplitCommandLine splits.
-std::vector<std::string> SplitResponseLine(std::string_view line);
-
 struct ToolEnvironment {
   // The extractor program that "s" puts in front of the archive.
   std::string sfxStub;
