@@ -12,11 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_lib.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
-cli=$build/src/vendolux-cli
-[ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }
+cli=$(built_program "$build" vendolux-cli)
 
-work=$root/bench/out/disk
-rm -rf "$work"
+work=$(fresh_work_dir "$root" disk)
 mkdir -p "$work/disk"
 trap 'rm -rf "$work"' EXIT
 mib=$((1024 * 1024))

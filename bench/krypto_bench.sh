@@ -10,11 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_lib.sh"
 build=${1:-$root/build}
 runs=${2:-5}
-cli=$build/src/vendolux-cli
-[ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }
+cli=$(built_program "$build" vendolux-cli)
 
-work=$root/bench/out/krypto
-mkdir -p "$work"
+work=$(fresh_work_dir "$root" krypto)
 trap 'rm -rf "$work"' EXIT
 size=$((512 * 1024 * 1024))
 

@@ -10,13 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_lib.sh"
 build=${1:-$root/build}
 runs=${2:-7}
-cli=$build/src/vendolux-cli
-driver=$build/bench/vendolux-krypto-command-bench
-[ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }
-[ -x "$driver" ] || { echo "vendolux-krypto-command-bench not found in $build (build that target first)" >&2; exit 2; }
+cli=$(built_program "$build" vendolux-cli)
+driver=$(built_program "$build" vendolux-krypto-command-bench)
 
-work=$root/bench/out/krypto-gui
-mkdir -p "$work"
+work=$(fresh_work_dir "$root" krypto-gui)
 trap 'rm -rf "$work"' EXIT
 in=$work/data.bin
 out=$work/data.enc

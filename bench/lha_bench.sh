@@ -10,13 +10,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_lib.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-3}
-lha=$build/src/vendolux-lha
-[ -x "$lha" ] || { echo "vendolux-lha not found in $build (build the target vendolux-lha first)" >&2; exit 2; }
+lha=$(built_program "$build" vendolux-lha)
 command -v lhasa >/dev/null || { echo "lhasa is needed (apt-get install lhasa)" >&2; exit 2; }
 jlha=$(command -v jlha || true)
 
-work=$root/bench/out/lha
-rm -rf "$work"
+work=$(fresh_work_dir "$root" lha)
 mkdir -p "$work/corpus"
 trap 'rm -rf "$work"' EXIT
 mib=$((1024 * 1024))

@@ -14,12 +14,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/bench_lib.sh"
 build=${1:-$root/build}
 runs=${2:-5}
-cli=$build/src/vendolux-cli
-[ -x "$cli" ] || { echo "vendolux-cli not found in $build (build the target vendolux-cli first)" >&2; exit 2; }
+cli=$(built_program "$build" vendolux-cli)
 
-work=$root/bench/out/scanner_chains
-rm -rf "$work"
-mkdir -p "$work"
+work=$(fresh_work_dir "$root" scanner_chains)
 trap 'rm -rf "$work"' EXIT
 
 # The unit: "\0\0-lh5-", 13 zeros, level 2, CRC and OS id, the size 3 of the first extended
