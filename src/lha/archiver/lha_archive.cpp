@@ -15,27 +15,13 @@ extern "C" {
 
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
+#include "lha/archiver/read_at.h"
 
 namespace vlx::lzh {
 namespace {
 
 // How far into a file liblhasa looks for the first header (its self-extractor skip).
 constexpr std::size_t kLeadIn = (256 + 64) * 1024;
-
-bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
-  auto* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-    if (got <= 0) {
-      if (got < 0 && errno == EINTR) continue;
-      return false;
-    }
-    bytes += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
 
 bool HasLowerCase(const unsigned char* bytes, std::size_t size) {
   return std::any_of(bytes, bytes + size, [](unsigned char c) { return c >= 'a' && c <= 'z'; });

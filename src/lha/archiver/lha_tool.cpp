@@ -36,8 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlock = 1 << 16;
 
-std::string Reason(int error) { return ErrorText(error); }
-
 // A stored name for messages: control characters (which could steer a terminal) as "?".
 std::string Shown(const std::string& stored) {
   std::string shown = StoredNameToNative(stored);
@@ -108,7 +106,7 @@ class TempOutput {
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
-      error = target + " kann nicht geschrieben werden: " + Reason(errno);
+      error = target + " kann nicht geschrieben werden: " + ErrorText(errno);
       return false;
     }
     tempPath_ = name.data();
@@ -162,7 +160,7 @@ class TempOutput {
     return true;
   }
 
-  std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + Reason(errno_ ? errno_ : EIO); }
+  std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + ErrorText(errno_ ? errno_ : EIO); }
   std::uint64_t Position() const { return position_; }
   int Fd() const { return fd_; }
 
@@ -182,7 +180,7 @@ bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, TempOutput& o
     const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
     if (got <= 0) {
       if (got < 0 && errno == EINTR) continue;
-      error = "Archiv kann nicht gelesen werden: " + (got < 0 ? Reason(errno) : std::string("zu kurz"));
+      error = "Archiv kann nicht gelesen werden: " + (got < 0 ? ErrorText(errno) : std::string("zu kurz"));
       return false;
     }
     if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) {
@@ -403,7 +401,7 @@ class Archiver {
                           std::uint64_t& packedSize, std::uint64_t& originalSize) {
     const int fd = ::open(input.nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      error = input.nativePath + " kann nicht gelesen werden: " + Reason(errno);
+      error = input.nativePath + " kann nicht gelesen werden: " + ErrorText(errno);
       return WriteResult::InputFailed;
     }
     struct Close {
@@ -547,7 +545,7 @@ class Archiver {
         if (fd >= 0) ::close(fd);
       }
     } closeSource{source};
-    if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + Reason(errno));
+    if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
     std::vector<std::size_t> written;
@@ -587,7 +585,7 @@ class Archiver {
     if (command == 'm') {
       for (std::size_t i : written) {
         if (::unlink(inputs[i].nativePath.c_str()) != 0)
-          Problem(inputs[i].nativePath + " kann nicht gelöscht werden: " + Reason(errno));
+          Problem(inputs[i].nativePath + " kann nicht gelöscht werden: " + ErrorText(errno));
       }
     }
     return Status();
@@ -619,7 +617,7 @@ class Archiver {
     std::string error;
     if (!output.Create(archive_, error)) return Fail(error);
     const int source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + Reason(errno));
+    if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
     struct Close {
       int fd;
       ~Close() { ::close(fd); }
@@ -701,7 +699,7 @@ class Archiver {
         crc = Crc16(crc, buffer.data(), got);
         total += got;
         if (!file->Write(buffer.data(), got)) {
-          Problem(*path + " kann nicht geschrieben werden: " + Reason(file->Errno()));
+          Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
           return true;
         }
       }

@@ -27,8 +27,6 @@ std::vector<std::string> SplitParts(std::string_view path) {
   return parts;
 }
 
-std::string Reason(int error) { return ErrorText(error); }
-
 }  // namespace
 
 std::string ErrorText(int error) {
@@ -83,7 +81,7 @@ ExtractDirectory::~ExtractDirectory() {
 bool ExtractDirectory::Open(const std::string& directory, std::string& error) {
   root_ = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root_ < 0) {
-    error = "Zielverzeichnis " + directory + " kann nicht geöffnet werden: " + Reason(errno);
+    error = "Zielverzeichnis " + directory + " kann nicht geöffnet werden: " + ErrorText(errno);
     return false;
   }
   return true;
@@ -95,14 +93,14 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
   parts.pop_back();
   int current = ::dup(root_);
   if (current < 0) {
-    error = Reason(errno);
+    error = ErrorText(errno);
     return -1;
   }
   std::string walked;
   for (const std::string& part : parts) {
     walked += part + "/";
     if (create && ::mkdirat(current, part.c_str(), 0777) != 0 && errno != EEXIST) {
-      error = "Verzeichnis " + walked + " kann nicht angelegt werden: " + Reason(errno);
+      error = "Verzeichnis " + walked + " kann nicht angelegt werden: " + ErrorText(errno);
       ::close(current);
       return -1;
     }
@@ -112,7 +110,7 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
     if (next < 0) {
       error = openError == ELOOP || openError == ENOTDIR
                   ? walked + " ist kein Verzeichnis (oder ein symbolischer Verweis)"
-                  : "Verzeichnis " + walked + " kann nicht geöffnet werden: " + Reason(openError);
+                  : "Verzeichnis " + walked + " kann nicht geöffnet werden: " + ErrorText(openError);
       return -1;
     }
     current = next;
@@ -134,7 +132,7 @@ std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::
     if (file->fd_ >= 0 || errno != EEXIST) break;
   }
   if (file->fd_ < 0) {
-    error = path + " kann nicht angelegt werden: " + Reason(errno);
+    error = path + " kann nicht angelegt werden: " + ErrorText(errno);
     return nullptr;
   }
   return file;
@@ -172,13 +170,13 @@ bool ExtractDirectory::File::Commit(std::int64_t time, int mode, std::string& er
   }
   if (::close(fd_) != 0) {
     fd_ = -1;
-    error = finalName_ + " kann nicht geschrieben werden: " + Reason(errno);
+    error = finalName_ + " kann nicht geschrieben werden: " + ErrorText(errno);
     ::unlinkat(directory_, tempName_.c_str(), 0);
     return false;
   }
   fd_ = -1;
   if (::renameat(directory_, tempName_.c_str(), directory_, finalName_.c_str()) != 0) {
-    error = finalName_ + " kann nicht angelegt werden: " + Reason(errno);
+    error = finalName_ + " kann nicht angelegt werden: " + ErrorText(errno);
     ::unlinkat(directory_, tempName_.c_str(), 0);
     return false;
   }
@@ -191,7 +189,7 @@ bool ExtractDirectory::MakeDirectory(const std::string& path, std::string& error
   if (parent < 0) return false;
   bool ok = true;
   if (::mkdirat(parent, leaf.c_str(), 0777) != 0 && errno != EEXIST) {
-    error = "Verzeichnis " + path + " kann nicht angelegt werden: " + Reason(errno);
+    error = "Verzeichnis " + path + " kann nicht angelegt werden: " + ErrorText(errno);
     ok = false;
   }
   ::close(parent);
@@ -209,7 +207,7 @@ bool ExtractDirectory::MakeSymlink(const std::string& path, const std::string& t
   ::unlinkat(parent, leaf.c_str(), 0);
   bool ok = true;
   if (::symlinkat(target.c_str(), parent, leaf.c_str()) != 0) {
-    error = "Verweis " + path + " kann nicht angelegt werden: " + Reason(errno);
+    error = "Verweis " + path + " kann nicht angelegt werden: " + ErrorText(errno);
     ok = false;
   }
   ::close(parent);

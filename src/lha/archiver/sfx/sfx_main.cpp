@@ -16,22 +16,11 @@
 #include "lha/archiver/lh_decoder.h"
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
+#include "lha/archiver/read_at.h"
 
 namespace {
 
 using namespace vlx::lzh;
-
-bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
-  auto* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-    if (got <= 0) return false;
-    bytes += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
 
 bool IsDirectoryEntry(const unsigned char* method) {
   return method[0] == '-' && method[1] == 'l' && method[2] == 'h' && method[3] == 'd' && method[4] == '-';
