@@ -4,32 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
-
-extern "C" {
-#include <lhasa.h>
-}
 
 #include "lha/archiver/lh5_encoder.h"
 #include "lha/archiver/lh_decoder.h"
 #include "lha/archiver/lzh_crc16.h"
-
-namespace {
-
-struct Source {
-  const std::string* bytes;
-  std::size_t at;
-};
-
-std::size_t Feed(void* buf, std::size_t len, void* data) {
-  auto* source = static_cast<Source*>(data);
-  const std::size_t n = std::min(len, source->bytes->size() - source->at);
-  std::memcpy(buf, source->bytes->data() + source->at, n);
-  source->at += n;
-  return n;
-}
-
-}  // namespace
+#include "lhasa_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t at = 0;
@@ -50,15 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.crc != vlx::lzh::Crc16(0, data, size)) std::abort();
   if (size == 0) return 0;
 
-  Source source{&packed, 0};
-  char method[] = "-lh5-";
-  LHADecoder* decoder = lha_decoder_new(lha_decoder_for_name(method), Feed, &source, size);
-  std::string back;
-  std::uint8_t buffer[4096];
-  for (std::size_t got; (got = lha_decoder_read(decoder, buffer, sizeof buffer)) > 0;)
-    back.append(reinterpret_cast<const char*>(buffer), got);
-  lha_decoder_free(decoder);
-  if (back.size() != size || std::memcmp(back.data(), data, size) != 0) std::abort();
+  const std::optional<std::string> back = vlx::fuzz::DecodeWithLhasa("-lh5-", packed, size);
+  if (!back || back->size() != size || std::memcmp(back->data(), data, size) != 0) std::abort();
 
   std::size_t from = 0;
   const vlx::lzh::ReadFunction readPacked = [&](unsigned char* out, std::size_t want) -> long {

@@ -8,14 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
-
-extern "C" {
-#include <lhasa.h>
-}
 
 #include "lha/archiver/lh_decoder.h"
 #include "lha/archiver/lzh_crc16.h"
+#include "lhasa_decode.h"
 
 namespace {
 
@@ -24,33 +22,6 @@ void Check(bool condition, const char* what) {
     std::fprintf(stderr, "lh_decoder_fuzzer: %s\n", what);
     std::abort();
   }
-}
-
-struct Source {
-  const std::string* bytes;
-  std::size_t at;
-};
-
-std::size_t Feed(void* buf, std::size_t len, void* data) {
-  auto* source = static_cast<Source*>(data);
-  const std::size_t n = std::min(len, source->bytes->size() - source->at);
-  std::memcpy(buf, source->bytes->data() + source->at, n);
-  source->at += n;
-  return n;
-}
-
-std::string DecodeWithLhasa(const char* method, const std::string& packed, std::size_t length) {
-  Source source{&packed, 0};
-  char name[6];
-  std::memcpy(name, method, 6);
-  LHADecoder* decoder = lha_decoder_new(lha_decoder_for_name(name), Feed, &source, length);
-  Check(decoder != nullptr, "liblhasa has no decoder for the method");
-  std::string out;
-  std::uint8_t buffer[4096];
-  for (std::size_t got; (got = lha_decoder_read(decoder, buffer, sizeof buffer)) > 0;)
-    out.append(reinterpret_cast<const char*>(buffer), got);
-  lha_decoder_free(decoder);
-  return out;
 }
 
 }  // namespace
@@ -88,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!result.readError && !result.writeError, "an error where there was none");
   if (!result.ok) return 0;
   Check(out.size() == length, "complete, but not as long as claimed");
-  Check(DecodeWithLhasa(method, packed, length) == out, "liblhasa decodes otherwise");
+  const std::optional<std::string> reference = vlx::fuzz::DecodeWithLhasa(method, packed, length);
+  Check(reference.has_value(), "liblhasa has no decoder for the method");
+  Check(*reference == out, "liblhasa decodes otherwise");
   return 0;
 }
