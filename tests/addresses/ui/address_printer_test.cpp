@@ -2,8 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QProcess>
-#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +13,13 @@
 #include "platform/cp1252.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/ui/pdf_text.h"
 #include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {
+
+using test::PdfPages;
 
 TAddressRecord Customer(int i) {
   // Every field filled to its width, so the line is as long as a full line gets.
@@ -32,33 +33,6 @@ std::vector<int> FirstIndexes(int count) {
   std::vector<int> indexes;
   for (int i = 0; i < count; ++i) indexes.push_back(i);
   return indexes;
-}
-
-// The pages of a PDF as pdftotext lays them out, blanks runs squeezed to one.
-std::vector<std::string> PdfPages(const std::string& path) {
-  QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(path), QStringLiteral("-")});
-  EXPECT_TRUE(process.waitForFinished(30000));
-  const std::string text = process.readAllStandardOutput().toStdString();
-  std::vector<std::string> pages;
-  std::string page;
-  bool blank = false;
-  for (char c : text) {
-    if (c == '\f') {
-      pages.push_back(page);
-      page.clear();
-      continue;
-    }
-    if (c == ' ') {
-      if (!blank) page += ' ';
-      blank = true;
-      continue;
-    }
-    blank = false;
-    page += c;
-  }
-  if (page.find_first_not_of(" \n") != std::string::npos) pages.push_back(page);
-  return pages;
 }
 
 std::string Squeezed(const std::string& cp1252) {

@@ -1,16 +1,19 @@
 // A day of the vendor's work in the real main window, on a copy of the demo product: every
 // command runs through the menu with its real dialogs, which are answered as a user would;
-// only the platform services (message boxes, launcher) are doubles, and the archiver is the
-// real vendolux-lha of this build. Each step names itself in its failures, and the walk
-// stops after the first step that went wrong.
+// only the platform services (message boxes, launcher, clipboard, printer to PDF) are
+// doubles, and the archiver is the real vendolux-lha of this build. Each step names itself
+// in its failures, and the walk stops after the first step that went wrong.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +23,8 @@
 #include <vector>
 
 #include "addresses/ui/address_input_dialog.h"
+#include "addresses/ui/address_list_dialog.h"
+#include "addresses/ui/find_dialog.h"
 #include "analysis/ui/analysis_window.h"
 #include "analysis/ui/line_input_dialog.h"
 #include "diskwriter/placeholder.h"
@@ -33,10 +38,13 @@
 #include "params/para_file.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/printer.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
+#include "support/ui/pdf_text.h"
 #include "support/ui/qt_print.h"
 
 namespace vlx {
@@ -262,6 +270,80 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     ASSERT_FALSE(HasFailure());
   }
   {
+    SCOPED_TRACE("220: list the card, change a payment, find a customer, copy and print two");
+    const std::string pdf = (dir_.path() / "adressen.pdf").string();
+    PdfPrinterService printer(QString::fromStdString(pdf));
+    const ScopedPrinterService usePrinter(printer);
+    RecordingClipboardService clipboard;
+    const ScopedClipboardService useClipboard(clipboard);
+    QStringList totals;  // on opening, after the change
+    std::vector<int> found;
+    modals_.Then([&](QDialog& dialog) {
+      auto* list = qobject_cast<TAddressListDialog*>(&dialog);
+      ASSERT_NE(list, nullptr) << dialog.windowTitle().toStdString();
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Adreßkartei"));
+      ASSERT_EQ(list->List()->model()->rowCount(), 7);
+      totals << list->TotalText();
+      auto click = [list](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect line = list->List()->visualRect(list->List()->model()->index(row, 0));
+        QTest::mouseClick(list->List()->viewport(), Qt::LeftButton, modifiers, line.center());
+      };
+      click(6, Qt::NoModifier);
+      // Clicked from the event loop, so the script answers the dialog "Ändern" opens.
+      QTimer::singleShot(0, list, [list, click, &totals, &found] {
+        QTest::mouseClick(list->Button(listbutton::Change), Qt::LeftButton);
+        totals << list->TotalText();
+        QTest::mouseClick(list->Button(listbutton::Find), Qt::LeftButton);
+        TFindDialog* find = list->FindDialog();
+        if (find == nullptr) {
+          ADD_FAILURE() << "Suchen opened no find dialog";
+          list->reject();
+          return;
+        }
+        QTest::keyClicks(find->TextField(), QStringLiteral("weiß & partner"));
+        QTest::mouseClick(find->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        found = list->SelectedIndexes();
+        QTest::mouseClick(find->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        click(5, Qt::NoModifier);
+        click(6, Qt::ControlModifier);
+        QTest::mouseClick(list->Button(listbutton::Copy), Qt::LeftButton);
+        QTest::mouseClick(list->Button(listbutton::Print), Qt::LeftButton);
+        QTest::mouseClick(list->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+      });
+    });
+    modals_.Then([](QDialog& dialog) {
+      auto* input = qobject_cast<TAddressInputDialog*>(&dialog);
+      ASSERT_NE(input, nullptr) << dialog.windowTitle().toStdString();
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Adresse ändern"));
+      EXPECT_EQ(input->NameEdit()->text(), QStringLiteral("Eva Öztürk"));
+      EXPECT_EQ(input->PaymentEdit()->text(), "20.00");
+      input->PaymentEdit()->selectAll();
+      QTest::keyClicks(input->PaymentEdit(), "45,50");
+      QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    h_->Post(cm::AddressList);
+    // The demo's five payments (13729.72) and the day's 149.50 and 20.00, then 45.50 for 20.00.
+    EXPECT_EQ(totals, (QStringList{"Summe DM:\n13899.22", "Summe DM:\n13924.72"}));
+    EXPECT_EQ(Set().Addresses.At(6).Payment, 45.5f);
+    EXPECT_EQ(found, std::vector<int>{5}) << "the first customer of the day";
+    ASSERT_EQ(clipboard.sets, 1);
+    const QStringList copied = clipboard.last->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 3) << clipboard.last->text().toStdString();
+    EXPECT_TRUE(copied[0].startsWith("Nr.;Name;Firma;"));
+    EXPECT_TRUE(copied[1].startsWith(QStringLiteral("6;Jörg Weiß;Weiß & Partner;"))) << copied[1].toStdString();
+    EXPECT_TRUE(copied[2].startsWith(QStringLiteral("7;Eva Öztürk;Öztürk GmbH;"))) << copied[2].toStdString();
+    EXPECT_TRUE(copied[2].contains(";45.50;")) << copied[2].toStdString();
+    EXPECT_EQ(printer.requests, 1);
+    const std::vector<std::string> pages = test::PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* shown : {"Jörg Weiß", "Weiß & Partner", "Eva Öztürk", "45.50"})
+      EXPECT_NE(pages[0].find(shown), std::string::npos) << shown << " in\n" << pages[0];
+    EXPECT_EQ(pages[0].find("Müller"), std::string::npos) << "only the two selected";
+    EXPECT_TRUE(h_->workspace.Modified());
+    EXPECT_TRUE(h_->boxes.boxes.empty());
+    ASSERT_FALSE(HasFailure());
+  }
+  {
     SCOPED_TRACE("230/510: open the chart and set a release date");
     h_->Post(cm::Analysis);
     TAnalysisWindow* chart = nullptr;
@@ -394,6 +476,7 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     ASSERT_EQ(Set().Addresses.Count(), 7);
     EXPECT_EQ(Set().Addresses.At(5).Name.str(), Ansi("Jörg Weiß"));
     EXPECT_EQ(Set().Addresses.At(6).Firm.str(), Ansi("Öztürk GmbH"));
+    EXPECT_EQ(Set().Addresses.At(6).Payment, 45.5f);
     TParaSet demo;
     test::RecordingFeedback quiet;
     ASSERT_EQ(ReadParaFile((fs::path(VENDOLUX_DEMO) / "demo.vlx").string(), demo, quiet), kFileDone);

@@ -1,7 +1,8 @@
 #pragma once
 // Answers modal dialogs as they appear: each new modal widget gets the next scripted
 // action. A modal that finds no action, or that is still open 5 s after its action, is
-// reported as a test failure and rejected, so no test can hang.
+// reported as a test failure and rejected, so no test can hang. A dialog that opens a
+// nested modal one gets its turn back when the nested one closes, without a new action.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vlx::test {
 
@@ -43,6 +45,14 @@ class ModalScript {
       }
       return;
     }
+    while (!outer_.empty() && (!outer_.back() || !outer_.back()->isVisible())) outer_.pop_back();
+    if (!outer_.empty() && modal == outer_.back()) {
+      current_ = outer_.back();
+      outer_.pop_back();
+      clock_.start();
+      return;
+    }
+    if (current_ && current_->isVisible()) outer_.push_back(current_);
     current_ = modal;
     clock_.start();
     ++seen;
@@ -59,6 +69,7 @@ class ModalScript {
   QTimer timer_;
   std::deque<Action> actions_;
   QPointer<QDialog> current_;
+  std::vector<QPointer<QDialog>> outer_;  // still open under the current one
   QElapsedTimer clock_;
 };
 
