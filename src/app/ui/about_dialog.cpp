@@ -33,7 +33,7 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
   icon_ = new QLabel(upper);
   icon_->setPixmap(LoadBitmapResource(QStringLiteral("vendolux-48")));
   icon_->setAlignment(Qt::AlignCenter);
-  iconText_ = new QLabel(QStringLiteral("Version 1.0"), upper);
+  iconText_ = new QLabel(QStringLiteral("Version " VENDOLUX_VERSION), upper);
   iconText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   infoText_ = new QLabel(QStringLiteral("Vendolux\n"
                                         "Kundendisketten, Adreßkartei,\n"

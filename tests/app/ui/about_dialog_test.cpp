@@ -39,6 +39,9 @@ TEST(AboutDialogTest, ShowsTheIconWithThreeTextsAroundIt) {
     EXPECT_TRUE(c.label->isVisible()) << c.what;
   }
 
+  // The version the command-line programs print with --version.
+  EXPECT_EQ(dialog.IconText()->text(), QStringLiteral("Version " VENDOLUX_VERSION));
+
   // Icon top left, its text under it, the long text beside it, the last text below all.
   auto rect = [&](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
   const QRect icon = rect(dialog.Icon());
