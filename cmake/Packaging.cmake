@@ -37,4 +37,17 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 # machine without Vendolux or its libraries.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vendolux)
+# Copyright and release history where Debian keeps them, with the maintainer and version
+# of this build; the history compressed as policy wants it.
+set(package_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vendolux)
+configure_file(${PROJECT_SOURCE_DIR}/resources/linux/copyright ${PROJECT_BINARY_DIR}/package/copyright @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/linux/changelog ${PROJECT_BINARY_DIR}/package/changelog @ONLY)
+find_program(VENDOLUX_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
+  COMMAND ${VENDOLUX_GZIP} -9nkf ${PROJECT_BINARY_DIR}/package/changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/package/changelog
+  VERBATIM)
+add_custom_target(package_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
+        DESTINATION ${package_doc_dir})
 include(CPack)

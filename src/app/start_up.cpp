@@ -25,6 +25,11 @@ StartOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   return options;
 }
 
+std::string CommandLineSynopsis() {
+  return "Aufruf: vendolux [DATEI.vlx] [/lha | /krypto]\n"
+         "        vendolux --help | --version\n";
+}
+
 std::string MakeStartDirectory(const std::string& currentDirectory) {
   if (currentDirectory.empty()) return "/";
   return WithTrailingSlash(currentDirectory);

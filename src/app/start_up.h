@@ -20,6 +20,9 @@ struct StartOptions {
 // wins over "/lha". The parameter file is the first word ending in ".vlx" in any case.
 StartOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
+// What "vendolux --help" prints: the two ways to call the program (UTF-8).
+std::string CommandLineSynopsis();
+
 // The start directory from the current directory: exactly one trailing "/" ("/" at the root).
 std::string MakeStartDirectory(const std::string& currentDirectory);
 

@@ -43,7 +43,8 @@ EOF
 check_prefix() {
   local prefix=$1
   local file
-  local files=(bin/vendolux-cli bin/vendolux-lha libexec/vendolux/vendolux-lha-sfx)
+  local files=(bin/vendolux-cli bin/vendolux-lha libexec/vendolux/vendolux-lha-sfx
+               share/doc/vendolux/copyright share/doc/vendolux/changelog.gz)
   if [ "$gui" = 1 ]; then
     files+=(bin/vendolux share/applications/vendolux.desktop share/mime/packages/vendolux.xml)
     for size in 16 32 48 128 256; do files+=("share/icons/hicolor/${size}x$size/apps/vendolux.png"); done
@@ -55,10 +56,17 @@ check_prefix() {
     [ -x "$prefix/$file" ] || fail "$file is not executable"
   done
 
+  # The release history starts with this version.
+  [ -f "$prefix/share/doc/vendolux/changelog.gz" ] &&
+    ! zcat "$prefix/share/doc/vendolux/changelog.gz" | head -n 1 | grep -qF "vendolux ($version) " &&
+    fail "share/doc/vendolux/changelog.gz does not start with version $version"
+
   # Manual pages: German, and the same as the fallback for every language; troff without
   # a warning.
   local program page
-  for program in vendolux-cli vendolux-lha; do
+  local programs=(vendolux-cli vendolux-lha)
+  [ "$gui" = 1 ] && programs+=(vendolux)
+  for program in "${programs[@]}"; do
     for page in "$prefix/share/man/de/man1/$program.1" "$prefix/share/man/man1/$program.1"; do
       if [ -f "$page.gz" ]; then
         zcat "$page.gz" >"$scratch/page"
@@ -71,8 +79,11 @@ check_prefix() {
       run groff -k -man -Tutf8 -ww -z "$scratch/page" && [ ! -s "$scratch/err" ] ||
         fail "${page#"$prefix/"} does not format cleanly: $(cat "$scratch/err")"
     done
-    run "$prefix/bin/$program" --version && [ "$(cat "$scratch/out")" = "$program $version" ] ||
-      fail "$program --version printed '$(cat "$scratch/out")'"
+    # Without a display: the GUI answers these before it needs one.
+    DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= run "$prefix/bin/$program" --version &&
+      [ "$(cat "$scratch/out")" = "$program $version" ] || fail "$program --version printed '$(cat "$scratch/out")'"
+    DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= run "$prefix/bin/$program" --help &&
+      head -n 1 "$scratch/out" | grep -q "^Aufruf:" && grep -qE "^(Aufruf:)? +$program " "$scratch/out" || fail "$program --help printed '$(cat "$scratch/out")'"
   done
 
   # The archiver: add, list, extract.

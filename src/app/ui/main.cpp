@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/start_up.h"
@@ -43,6 +44,12 @@ class FirstPaintMarker : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any window system is needed, so it works on a text console too.
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    const std::string text =
+        std::string_view(argv[1]) == "--help" ? vlx::CommandLineSynopsis() : "vendolux " VENDOLUX_VERSION "\n";
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   vlx::TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vendolux"));
 
