@@ -491,7 +491,9 @@ TEST_F(DiskRunTest, WritingOntoASourceIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(test::ReadFileBytes(Source("prog.exe")), kMaster);
     EXPECT_EQ(test::ReadFileBytes(Source("b.dat")), kFurtherB);
     EXPECT_EQ(test::ReadFileBytes(Source("a.txt")), kFurtherA);
-    if (!fs::is_symlink(dir_.path() / "disk")) EXPECT_FALSE(fs::exists(Target("a.txt"))) << "nothing was copied";
+    if (!fs::is_symlink(dir_.path() / "disk")) {
+      EXPECT_FALSE(fs::exists(Target("a.txt"))) << "nothing was copied";
+    }
     EXPECT_TRUE(user_.addressesAsked.empty());
     EXPECT_EQ(Set().Addresses.Count(), 0);
     EXPECT_EQ(Set().NamePos, -1);

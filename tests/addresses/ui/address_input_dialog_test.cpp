@@ -18,8 +18,6 @@
 namespace vlx {
 namespace {
 
-QString U(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
-
 const AddressInput kStored{Ansi("Jürgen Müller"), "Firma", Ansi("Hauptstraße 12"), "50667", Ansi("Köln"),
                            "0221 4711",           12.5f,   "Erstkunde"};
 
