@@ -201,6 +201,24 @@ void Folder(QPainter& p, QRectF r, bool open) {
   }
 }
 
+// A pencil with its tip at `tip`, turned by `angle` degrees from pointing left: a yellow
+// body `length` long and `halfWidth` * 2 wide, a pink eraser, a wooden point.
+void Pencil(QPainter& p, QPointF tip, qreal angle, qreal length, qreal halfWidth) {
+  p.save();
+  p.translate(tip);
+  p.rotate(angle);
+  p.setPen(Stroke(kInk));
+  p.setBrush(QColor(246, 196, 40));
+  p.drawRect(QRectF(4, -halfWidth, length, 2 * halfWidth));
+  p.setBrush(QColor(230, 120, 130));
+  p.drawRect(QRectF(4 + length, -halfWidth, 3, 2 * halfWidth));
+  p.setBrush(QColor(238, 208, 160));
+  QPolygonF point;
+  point << QPointF(4, -halfWidth) << QPointF(0, 0) << QPointF(4, halfWidth);
+  p.drawPolygon(point);
+  p.restore();
+}
+
 // ---------------------------------------------------------------- tool-bar faces
 
 // 220: the address list: a card-index box with the front card showing a person.
@@ -447,19 +465,7 @@ QImage Crypto3() {
   p.setBrush(Qt::NoBrush);
   for (int i = 0; i < 5; ++i) p.drawEllipse(QRectF(14.5 + i * 4, 2.5, 2.4, 4));
   // pencil from upper right down to its tip on the page
-  p.save();
-  p.translate(29, 21);
-  p.rotate(-50);
-  p.setPen(Stroke(kInk));
-  p.setBrush(QColor(246, 196, 40));
-  p.drawRect(QRectF(4, -2.5, 16, 5));
-  p.setBrush(QColor(230, 120, 130));
-  p.drawRect(QRectF(20, -2.5, 3, 5));
-  p.setBrush(QColor(238, 208, 160));
-  QPolygonF tip;
-  tip << QPointF(4, -2.5) << QPointF(0, 0) << QPointF(4, 2.5);
-  p.drawPolygon(tip);
-  p.restore();
+  Pencil(p, QPointF(29, 21), -50, 16, 2.5);
   return image;
 }
 
@@ -558,19 +564,7 @@ QImage ListChange() {
   QImage image = NewIcon(24, 24);
   Pen p(&image);
   IndexCard(p, QRectF(1.5, 3.5, 20, 14));
-  p.save();
-  p.translate(11, 20);
-  p.rotate(-45);
-  p.setPen(Stroke(kInk));
-  p.setBrush(QColor(246, 196, 40));
-  p.drawRect(QRectF(4, -2, 12, 4));
-  p.setBrush(QColor(230, 120, 130));
-  p.drawRect(QRectF(16, -2, 3, 4));
-  p.setBrush(QColor(238, 208, 160));
-  QPolygonF tip;
-  tip << QPointF(4, -2) << QPointF(0, 0) << QPointF(4, 2);
-  p.drawPolygon(tip);
-  p.restore();
+  Pencil(p, QPointF(11, 20), -45, 12, 2);
   return image;
 }
 
