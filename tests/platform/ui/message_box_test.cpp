@@ -63,6 +63,37 @@ TEST(ScriptedMessageBoxTest, ScopeRestoresThePreviousService) {
   EXPECT_EQ(&MessageBoxes(), &outer);
 }
 
+// Shows one real box, lets `look` see it (and click) while it is open, closes it if it is
+// still open, and returns the box's answer.
+MessageAnswer WhileShown(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons,
+                         std::optional<MessageAnswer> defaultButton, const std::function<void(QMessageBox&)>& look) {
+  bool seen = false;
+  QTimer poll;
+  int ticks = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (++ticks > 200) QApplication::exit(1);
+      return;
+    }
+    if (seen) return;
+    seen = true;
+    look(*box);
+    if (!box->isHidden()) box->reject();  // never hang
+  });
+  poll.start(10);
+  QtMessageBoxService service;
+  const MessageAnswer answer = service.Show(nullptr, caption, text, icon, buttons, defaultButton);
+  poll.stop();
+  EXPECT_TRUE(seen);
+  return answer;
+}
+
+MessageAnswer WhileShown(const QString& text, MessageButtons buttons, std::optional<MessageAnswer> defaultButton,
+                         const std::function<void(QMessageBox&)>& look) {
+  return WhileShown(QStringLiteral("Vendolux"), text, MessageIcon::Question, buttons, defaultButton, look);
+}
+
 // The real box: German buttons, the chosen icon, and the clicked answer comes back.
 TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
   struct Case {
@@ -81,29 +112,14 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     QStringList labels;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool clicked = false;
-    QTimer poll;
-    int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) {
-        if (++ticks > 200) QApplication::exit(1);
-        return;
-      }
-      if (clicked) return;
-      clicked = true;
-      caption = box->windowTitle();
-      icon = box->icon();
-      for (QAbstractButton* button : box->buttons()) labels << button->text();
-      for (QAbstractButton* button : box->buttons())
-        if (button->text() == QString::fromUtf8(c.click)) button->click();
-      if (!box->isHidden()) box->reject();  // never hang
-    });
-    poll.start(10);
-    QtMessageBoxService service;
-    const MessageAnswer answer = service.Show(nullptr, QString::fromUtf8("Vendolux beenden"),
-                                              "t", MessageIcon::Stop, c.buttons);
-    poll.stop();
+    const MessageAnswer answer = WhileShown(QString::fromUtf8("Vendolux beenden"), "t", MessageIcon::Stop, c.buttons,
+                                            std::nullopt, [&](QMessageBox& box) {
+                                              caption = box.windowTitle();
+                                              icon = box.icon();
+                                              for (QAbstractButton* button : box.buttons()) labels << button->text();
+                                              for (QAbstractButton* button : box.buttons())
+                                                if (button->text() == QString::fromUtf8(c.click)) button->click();
+                                            });
     EXPECT_EQ(answer, c.answer) << c.click;
     EXPECT_EQ(caption, QString::fromUtf8("Vendolux beenden"));
     EXPECT_EQ(icon, QMessageBox::Critical);
@@ -112,30 +128,6 @@ TEST(QtMessageBoxTest, ShowsGermanButtonsAndReturnsTheClickedOne) {
     expected.sort();
     EXPECT_EQ(labels, expected);
   }
-}
-
-// Shows one real box, lets `look` see it while it is open, then closes it.
-void WhileShown(const QString& text, MessageButtons buttons, std::optional<MessageAnswer> defaultButton,
-                const std::function<void(QMessageBox&)>& look) {
-  bool seen = false;
-  QTimer poll;
-  int ticks = 0;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      if (++ticks > 200) QApplication::exit(1);
-      return;
-    }
-    if (seen) return;
-    seen = true;
-    look(*box);
-    box->reject();
-  });
-  poll.start(10);
-  QtMessageBoxService service;
-  service.Show(nullptr, QStringLiteral("Vendolux"), text, MessageIcon::Question, buttons, defaultButton);
-  poll.stop();
-  EXPECT_TRUE(seen);
 }
 
 TEST(QtMessageBoxTest, DefaultButtonAsAskedOrAsBefore) {
