@@ -2,6 +2,8 @@
 // liblhasa's reader, and the text rules of member paths and response files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -25,6 +27,16 @@ extern "C" {
 namespace vlx::lzh {
 namespace {
 
+// The codec's input from `bytes`, at most `piece` bytes a call.
+ReadFunction ReaderOf(const std::string& bytes, std::size_t piece = SIZE_MAX) {
+  return [&bytes, piece, at = std::size_t{0}](unsigned char* data, std::size_t size) mutable -> long {
+    const std::size_t n = std::min({size, bytes.size() - at, piece});
+    std::copy_n(bytes.data() + at, n, data);
+    at += n;
+    return static_cast<long>(n);
+  };
+}
+
 struct Encoded {
   EncodeResult result;
   std::string bytes;
@@ -32,18 +44,11 @@ struct Encoded {
 
 Encoded Encode(const std::string& input, std::uint64_t limit = UINT64_MAX) {
   Encoded encoded;
-  std::size_t at = 0;
-  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
-    const std::size_t n = std::min<std::size_t>(size, std::min<std::size_t>(input.size() - at, 4000));
-    std::copy_n(input.data() + at, n, data);
-    at += n;
-    return static_cast<long>(n);
-  };
   const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
     encoded.bytes.append(reinterpret_cast<const char*>(data), size);
     return true;
   };
-  encoded.result = EncodeLh5(read, write, limit);
+  encoded.result = EncodeLh5(ReaderOf(input, 4000), write, limit);
   return encoded;
 }
 
@@ -77,18 +82,11 @@ std::string DecodeWithLhasa(const std::string& packed, std::size_t length, const
 }
 
 DecodeResult DecodeWithOurs(const std::string& packed, std::size_t length, std::string& out) {
-  std::size_t at = 0;
-  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
-    const std::size_t n = std::min(size, packed.size() - at);
-    std::copy_n(packed.data() + at, n, data);
-    at += n;
-    return static_cast<long>(n);
-  };
   const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
     out.append(reinterpret_cast<const char*>(data), size);
     return true;
   };
-  return DecodeLh(13, read, packed.size(), write, length);
+  return DecodeLh(13, ReaderOf(packed), packed.size(), write, length);
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
@@ -172,15 +170,8 @@ TEST(Lh5Encoder, ReportsReadAndWriteErrors) {
   const WriteFunction sink = [](const unsigned char*, std::size_t) { return true; };
   EXPECT_TRUE(EncodeLh5(failingRead, sink).readError);
   const std::string text = Words(300000);
-  std::size_t at = 0;
-  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
-    const std::size_t n = std::min(size, text.size() - at);
-    std::copy_n(text.data() + at, n, data);
-    at += n;
-    return static_cast<long>(n);
-  };
   const WriteFunction full = [](const unsigned char*, std::size_t) { return false; };
-  EXPECT_TRUE(EncodeLh5(read, full).writeError);
+  EXPECT_TRUE(EncodeLh5(ReaderOf(text), full).writeError);
 }
 
 TEST(LhDecoder, RefusesDamagedDataWithoutCrashing) {

@@ -22,6 +22,7 @@ extern "C" {
 
 #include "lha/archiver/lh5_encoder.h"
 #include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/read_at.h"
 #include "lha/archiver/lha_archive.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
@@ -76,15 +77,10 @@ bool InnerCrcMatches(int fd, const ArchiveMember& member) {
 // Whether the self-extractor's decoder reads the member's packed data to its length and
 // CRC, as liblhasa does.
 bool ExtractorReads(int fd, const ArchiveMember& member) {
-  std::uint64_t at = member.offset + member.headerSize;
-  const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
-    const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(at));
-    if (got > 0) at += static_cast<std::uint64_t>(got);
-    return static_cast<long>(got);
-  };
   const WriteFunction discard = [](const unsigned char*, std::size_t) { return true; };
-  const DecodeResult result =
-      DecodeLh(DecoderDictionaryBits(member.method.c_str()), read, member.dataSize, discard, member.originalSize);
+  const DecodeResult result = DecodeLh(DecoderDictionaryBits(member.method.c_str()),
+                                       ReaderAt(fd, member.offset + member.headerSize), member.dataSize, discard,
+                                       member.originalSize);
   return result.ok && result.crc == member.crc;
 }
 

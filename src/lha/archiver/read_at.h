@@ -1,10 +1,13 @@
 #pragma once
-// Reading a stretch of an open file at an offset, whole or not at all.
+// Reading an open file at an offset: a stretch whole or not at all, or piece by piece for
+// the codec.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+#include "lha/archiver/lh5_encoder.h"
 
 namespace vlx::lzh {
 
@@ -22,6 +25,18 @@ inline bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
     offset += static_cast<std::uint64_t>(got);
   }
   return true;
+}
+
+// The codec's input: `fd` read on from `offset`, as much as one pread gives each call.
+inline ReadFunction ReaderAt(int fd, std::uint64_t offset) {
+  return [fd, offset](unsigned char* data, std::size_t size) mutable -> long {
+    for (;;) {
+      const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) offset += static_cast<std::uint64_t>(got);
+      return static_cast<long>(got);
+    }
+  };
 }
 
 }  // namespace vlx::lzh

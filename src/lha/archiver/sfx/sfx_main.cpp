@@ -99,14 +99,8 @@ int main() {
       status = Problem(error);
       continue;
     }
-    std::uint64_t readAt = data;
-    const ReadFunction read = [&](unsigned char* bytes, std::size_t count) -> long {
-      const ssize_t got = ::pread(self, bytes, count, static_cast<off_t>(readAt));
-      if (got > 0) readAt += static_cast<std::uint64_t>(got);
-      return static_cast<long>(got);
-    };
     const WriteFunction write = [&](const unsigned char* bytes, std::size_t count) { return file->Write(bytes, count); };
-    const DecodeResult result = DecodeLh(bits, read, packed, write, original);
+    const DecodeResult result = DecodeLh(bits, ReaderAt(self, data), packed, write, original);
     if (result.writeError) {
       status = Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
       continue;
