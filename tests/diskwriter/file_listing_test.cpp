@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 
 namespace vlx {
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 class FileListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     root_ = WithTrailingSlash(*FromNativePath(dir_.path()));
     for (const char* name : {"b.vlx", "A.VLX", "c.txt", "readme", ".hidden.vlx", "Sub/inner.vlx", "alpha/x.txt",
                              ".git/config"}) {
@@ -27,7 +27,6 @@ class FileListingTest : public ::testing::Test {
       test::WriteFileBytes(dir_.path() / name, "x");
     }
   }
-  void TearDown() override { fs::current_path(saved_); }
 
   static std::vector<std::string> Labels(const DirectoryListing& listing) {
     std::vector<std::string> labels;
@@ -42,7 +41,7 @@ class FileListingTest : public ::testing::Test {
 
   test::TempDir dir_;
   std::string root_;  // the tree's directory, trailing "/"
-  fs::path saved_;
+  test::ScopedCurrentPath cwd_;
 };
 
 TEST_F(FileListingTest, ListsMatchingFilesSortedWithoutCaseAndMakesTheDirectoryCurrent) {

@@ -23,6 +23,7 @@
 #include "diskwriter/ui/selection_dialogs.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -116,7 +117,6 @@ TEST(PaintRevenueChartTest, FiveLineMessageWhenAllPaymentsAreOfOneDay) {
 class AnalysisWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = std::filesystem::current_path();
     h_.Start();
     TParaSet& set = W().Workspace().ParaSet();
     set.ReleaseDate = "01.03.95";
@@ -125,7 +125,6 @@ class AnalysisWindowTest : public ::testing::Test {
     W().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W()));
   }
-  void TearDown() override { std::filesystem::current_path(saved_); }
 
   TMainWindow& W() { return *h_.window; }
   TAnalysisWindow* Chart() {
@@ -156,7 +155,7 @@ class AnalysisWindowTest : public ::testing::Test {
     EXPECT_EQ(Checked(), checked);
   }
 
-  std::filesystem::path saved_;
+  test::ScopedCurrentPath cwd_;
   MainWindowHarness h_;
   test::ModalScript modals_;
 };

@@ -41,6 +41,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/printer.h"
 #include "support/recording_feedback.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -70,7 +71,6 @@ std::vector<TArchiverConsole*> Consoles() {
 class JourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     // The product as the vendor keeps it: master, further file and parameter file in one
     // directory, the customer disks in a directory beside them.
@@ -86,7 +86,6 @@ class JourneyTest : public ::testing::Test {
   }
   void TearDown() override {
     setenv("PATH", savedPath_.c_str(), 1);
-    fs::current_path(saved_);
   }
 
   std::string P(const char* name) const { return (product_ / name).string(); }
@@ -160,7 +159,7 @@ class JourneyTest : public ::testing::Test {
 
   test::TempDir dir_;
   fs::path product_;
-  fs::path saved_;
+  test::ScopedCurrentPath cwd_;
   std::string savedPath_;
   std::unique_ptr<test::MainWindowHarness> h_ = std::make_unique<test::MainWindowHarness>();
   test::ModalScript modals_;

@@ -19,6 +19,7 @@
 #include "diskwriter/ui/busy_window.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -35,7 +36,6 @@ const std::string kMaster = "MZ" + std::string(100, '.') + "NameNameNameNameName
 class DiskwriterCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     fs::create_directories(dir_.path() / "produkt");
     fs::create_directories(dir_.path() / "disk");
     test::WriteFileBytes(dir_.path() / "produkt" / "prog.exe", kMaster);
@@ -43,7 +43,6 @@ class DiskwriterCommandsTest : public ::testing::Test {
     h_.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h_.window.get()));
   }
-  void TearDown() override { fs::current_path(saved_); }
 
   TMainWindow& W() { return *h_.window; }
   TParaSet& Set() { return W().Workspace().ParaSet(); }
@@ -55,7 +54,7 @@ class DiskwriterCommandsTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  fs::path saved_;
+  test::ScopedCurrentPath cwd_;
   test::MainWindowHarness h_;
   test::ModalScript modals_;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/help_opener.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/path_label.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/qt_print.h"
 
@@ -45,7 +46,6 @@ std::vector<std::string> Names(const TStringArray& array) { return {array.begin(
 class SelectionDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     root_ = WithTrailingSlash(*FromNativePath(dir_.path()));
     for (const char* name : {"prog.exe", "a.exe", "Zeta.EXE", "notes.txt", "kunde.vlx", "Sub/inner.vlx",
                              "Sub/deep/x.txt"}) {
@@ -54,7 +54,6 @@ class SelectionDialogTest : public ::testing::Test {
     }
     fs::current_path(dir_.path());
   }
-  void TearDown() override { fs::current_path(saved_); }
 
   // Shows the dialog as the caller's exec() would, without blocking.
   static void Open(QDialog& dialog) {
@@ -88,7 +87,7 @@ class SelectionDialogTest : public ::testing::Test {
 
   test::TempDir dir_;
   std::string root_;
-  fs::path saved_;
+  test::ScopedCurrentPath cwd_;
   RecordingHelpOpener help_;
   ScopedHelpOpener helpScope_{help_};
   ScriptedMessageBoxService boxes_;

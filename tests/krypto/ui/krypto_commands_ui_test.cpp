@@ -22,6 +22,7 @@
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "support/recording_feedback.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -58,12 +59,10 @@ class ProgressWindowWatch : public QObject {
 class KryptoCommandsUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     h_.Start({"/krypto"});
     h_.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h_.window.get()));
   }
-  void TearDown() override { fs::current_path(saved_); }
 
   TMainWindow& W() { return *h_.window; }
   bool Checked(int command) { return W().MenuItem(MenuId::Crypto, command)->isChecked(); }
@@ -91,7 +90,7 @@ class KryptoCommandsUiTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  fs::path saved_;
+  test::ScopedCurrentPath cwd_;
   test::MainWindowHarness h_;
   test::ModalScript modals_;
 };

@@ -17,6 +17,7 @@
 #include "lha/ui/lha_commands.h"
 #include "platform/command_ids.h"
 #include "platform/path.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -34,10 +35,8 @@ QStringList Texts(const QListWidget* list) {
 
 class LhaDialogsTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = fs::current_path(); }
-  void TearDown() override { fs::current_path(saved_); }
-  fs::path saved_;
   test::TempDir dir_;
+  test::ScopedCurrentPath cwd_;  // after dir_: back before dir_ is removed
 };
 
 TEST_F(LhaDialogsTest, AddDialogShowsTheModeAndTakesOnlyAnExactName) {

@@ -14,6 +14,7 @@
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "support/recording_feedback.h"
+#include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -37,12 +38,10 @@ struct Opened {
 class ParamsCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     h_.Start();
     h_.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h_.window.get()));
   }
-  void TearDown() override { fs::current_path(saved_); }
 
   TMainWindow& W() { return *h_.window; }
 
@@ -105,7 +104,7 @@ class ParamsCommandsTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  fs::path saved_;
+  test::ScopedCurrentPath cwd_;
   test::MainWindowHarness h_;
   test::ModalScript modals_;
   std::vector<Opened> opened_;
