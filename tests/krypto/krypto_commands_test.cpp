@@ -24,8 +24,6 @@ using test::WriteFileBytes;
 // give outputs that differ from each other.
 const std::string kContent = Ansi("Sehr geehrte Frau Müller,\r\n\tanbei die Rechnung Nr. 4711.\r\nGrüße\r\nEnde");
 
-std::string U8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
-
 test::ref::Keys KeysOf(const TParaSet& set) {
   return {set.CaesarKey1, set.CaesarKey2, set.CaesarKey3, set.ShiftStart, set.ShiftFeedback1, set.ShiftFeedback2};
 }
@@ -64,7 +62,7 @@ TEST_P(KryptoFileCommandTest, WritesBesideTheInputWithTheChosenCipherAndReportsP
 
   ASSERT_EQ(dialogs.choices.size(), 1u);
   EXPECT_EQ(dialogs.choices[0].kind, ScriptedDialogs::ChoiceKind::File);
-  EXPECT_EQ(U8(dialogs.choices[0].caption), c.dialogCaption);
+  EXPECT_EQ(Cp1252ToUtf8(dialogs.choices[0].caption), c.dialogCaption);
   EXPECT_EQ(dialogs.choices[0].helpContext, c.help);
   EXPECT_EQ(dialogs.choices[0].start, c.pattern);
 
@@ -83,7 +81,7 @@ TEST_P(KryptoFileCommandTest, WritesBesideTheInputWithTheChosenCipherAndReportsP
   EXPECT_EQ(dialogs.progressRuns[0].text, output);
   EXPECT_EQ(dialogs.progressRuns[0].percents, expected.progress);
   ASSERT_EQ(dialogs.feedback.statuses.size(), 1u);
-  EXPECT_EQ(U8(dialogs.feedback.statuses[0]), c.status);
+  EXPECT_EQ(Cp1252ToUtf8(dialogs.feedback.statuses[0]), c.status);
   EXPECT_EQ(dialogs.log, (std::vector<std::string>{"choice", "repaint", "progress", "progress closed"}));
   EXPECT_TRUE(dialogs.feedback.errors.empty());
   EXPECT_FALSE(workspace.Modified()) << "the file commands leave the set alone";
@@ -136,7 +134,7 @@ TEST(KryptoFileCommandTest, MissingInputIsReportedWithItsPathAndNothingIsCreated
   RunKryptoFileCommand(workspace, dialogs, *FindKryptoFileCommand(451));
 
   ASSERT_EQ(dialogs.feedback.errors.size(), 1u);
-  EXPECT_EQ(U8(dialogs.feedback.errors[0].caption), "Datei durchgehend entschlüsseln");
+  EXPECT_EQ(Cp1252ToUtf8(dialogs.feedback.errors[0].caption), "Datei durchgehend entschlüsseln");
   EXPECT_EQ(dialogs.feedback.errors[0].text, FileErrorText(input, kFileCannotRead));
   EXPECT_EQ(workspace.KryptoFile, input) << "the typed path stays";
   EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -156,7 +154,7 @@ TEST(KryptoFileCommandTest, OutputThatCannotBeCreatedIsReportedWithTheOutputPath
   RunKryptoFileCommand(workspace, dialogs, *FindKryptoFileCommand(442));
 
   ASSERT_EQ(dialogs.feedback.errors.size(), 1u);
-  EXPECT_EQ(U8(dialogs.feedback.errors[0].caption), "Datei zeilenweise verschlüsseln");
+  EXPECT_EQ(Cp1252ToUtf8(dialogs.feedback.errors[0].caption), "Datei zeilenweise verschlüsseln");
   EXPECT_EQ(dialogs.feedback.errors[0].text, FileErrorText(output, kFileCannotWrite));
   EXPECT_EQ(workspace.KryptoFile, input);
   EXPECT_EQ(ReadFileBytes(input), kContent);

@@ -40,6 +40,7 @@
 #include "platform/cp1252.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/qt_text.h"
 #include "support/recording_feedback.h"
 #include "support/current_path.h"
 #include "support/temp_dir.h"
@@ -52,8 +53,6 @@ namespace vlx {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString U(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 QListWidgetItem* ItemNamed(QListWidget* list, const QString& text) {
   for (int i = 0; i < list->count(); ++i)
@@ -97,7 +96,7 @@ class JourneyTest : public ::testing::Test {
     modals_.Then([caption, path](QDialog& dialog) {
       ASSERT_NE(qobject_cast<TSingleFileDialog*>(&dialog), nullptr) << dialog.windowTitle().toStdString();
       EXPECT_EQ(dialog.windowTitle(), caption);
-      dialog.findChild<QLineEdit*>("nameEdit")->setText(U(path));
+      dialog.findChild<QLineEdit*>("nameEdit")->setText(ToQt(path));
       QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
       if (dialog.isVisible()) {
         ADD_FAILURE() << "the dialog refused " << path;
@@ -179,7 +178,7 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     TypeFile(QStringLiteral("Parameterdatei öffnen"), vlx);
     h_->Post(cm::ParaOpen);
     ASSERT_EQ(h_->workspace.FileName(), vlx);
-    EXPECT_EQ(h_->Caption(), U("Vendolux: " + vlx));
+    EXPECT_EQ(h_->Caption(), ToQt("Vendolux: " + vlx));
     EXPECT_EQ(Set().Addresses.Count(), 5);
     EXPECT_EQ(h_->SaveField(), "");
     ASSERT_FALSE(HasFailure());

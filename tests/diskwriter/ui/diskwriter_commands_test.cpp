@@ -19,6 +19,7 @@
 #include "diskwriter/ui/busy_window.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
@@ -28,8 +29,6 @@ namespace vlx {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString U(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 const std::string kMaster = "MZ" + std::string(100, '.') + "NameNameNameNameName" + "--" + "FirmFirmFirmFirmFirm";
 
@@ -78,7 +77,7 @@ TEST_F(DiskwriterCommandsTest, ChoosingTargetThenMasterEnablesTheFurtherFilesAnd
   const std::string master = dir_.File("produkt/prog.exe");
   modals_.Then([&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Quelldatei");
-    dialog.findChild<QLineEdit*>("nameEdit")->setText(U(master));
+    dialog.findChild<QLineEdit*>("nameEdit")->setText(ToQt(master));
     QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
   });
   h_.Post(cm::SourceFile);

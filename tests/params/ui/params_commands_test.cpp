@@ -13,6 +13,7 @@
 #include "diskwriter/ui/selection_dialogs.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "support/recording_feedback.h"
 #include "support/current_path.h"
 #include "support/temp_dir.h"
@@ -24,8 +25,6 @@ namespace vlx {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString U(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 // What the file selection dialog was opened with.
 struct Opened {
@@ -52,7 +51,7 @@ class ParamsCommandsTest : public ::testing::Test {
       ASSERT_NE(single, nullptr);
       auto* edit = dialog.findChild<QLineEdit*>("nameEdit");
       opened_.push_back({dialog.windowTitle(), single->HelpContext(), edit->text()});
-      edit->setText(U(name));
+      edit->setText(ToQt(name));
       QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
       EXPECT_FALSE(dialog.isVisible()) << name;
       if (dialog.isVisible()) dialog.reject();
@@ -126,7 +125,7 @@ TEST_F(ParamsCommandsTest, NewSetIsSavedUnderANameAndThenByItsName) {
   EXPECT_EQ(opened_[0].help, 1004);
   EXPECT_EQ(opened_[0].nameEdit, "*.vlx");
   EXPECT_EQ(W().Workspace().FileName(), path);
-  EXPECT_EQ(h_.Caption(), U("Vendolux: " + path));
+  EXPECT_EQ(h_.Caption(), ToQt("Vendolux: " + path));
   EXPECT_EQ(h_.SaveField(), "");
   EXPECT_FALSE(SaveEnabled());
   EXPECT_EQ(ReadBack(path), W().Workspace().ParaSet());
@@ -153,7 +152,7 @@ TEST_F(ParamsCommandsTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   const auto& box = h_.boxes.boxes[0];
   EXPECT_EQ(box.caption, QString::fromUtf8("Parameterdatei öffnen"));
-  EXPECT_EQ(box.text, U(Ansi("Die letzten Änderungen an ") + first + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?")));
+  EXPECT_EQ(box.text, ToQt(Ansi("Die letzten Änderungen an ") + first + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?")));
   EXPECT_EQ(box.icon, MessageIcon::Stop);
   EXPECT_EQ(box.buttons, MessageButtons::YesNo);
   EXPECT_EQ(box.defaultButton, MessageAnswer::No);
@@ -173,7 +172,7 @@ TEST_F(ParamsCommandsTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything
   EXPECT_TRUE(chartClosed);
   EXPECT_EQ(W().Workspace().FileName(), second);
   EXPECT_EQ(W().Workspace().ParaSet(), ReadBack(second));
-  EXPECT_EQ(h_.Caption(), U("Vendolux: " + second));
+  EXPECT_EQ(h_.Caption(), ToQt("Vendolux: " + second));
   EXPECT_FALSE(W().Workspace().Modified());
   EXPECT_EQ(h_.SaveField(), "");
 }
@@ -192,7 +191,7 @@ TEST_F(ParamsCommandsTest, OpenFailuresShowTheMessageAndLeaveTheOldSet) {
     ASSERT_EQ(h_.boxes.boxes.size(), 2u) << path;  // the question, then the file error
     EXPECT_EQ(h_.boxes.boxes[1].caption, QString::fromUtf8("Parameterdatei öffnen")) << path;
     EXPECT_EQ(h_.boxes.boxes[1].icon, MessageIcon::Exclamation) << path;
-    EXPECT_TRUE(h_.boxes.boxes[1].text.contains(U(path))) << path;
+    EXPECT_TRUE(h_.boxes.boxes[1].text.contains(ToQt(path))) << path;
     EXPECT_EQ(Now(), before) << path;
     EXPECT_EQ(h_.MessageField(), " bereit") << path;
   }
@@ -210,7 +209,7 @@ TEST_F(ParamsCommandsTest, FailedSaveAsStaysTitledAndALaterSaveWritesThere) {
   EXPECT_EQ(W().Workspace().FileName(), target);
   EXPECT_FALSE(W().Workspace().Untitled());
   EXPECT_TRUE(W().Workspace().Modified());
-  EXPECT_EQ(h_.Caption(), U("Vendolux: " + target));
+  EXPECT_EQ(h_.Caption(), ToQt("Vendolux: " + target));
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
   EXPECT_TRUE(SaveEnabled());
 
@@ -247,7 +246,7 @@ TEST_F(ParamsCommandsTest, NewAsksOnlyWithUnsavedChanges) {
   h_.Post(cm::ParaNew);
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].caption, "neue Parameterdatei");
-  EXPECT_EQ(h_.boxes.boxes[0].text, QString::fromUtf8("Die letzten Änderungen an ") + U(first) +
+  EXPECT_EQ(h_.boxes.boxes[0].text, QString::fromUtf8("Die letzten Änderungen an ") + ToQt(first) +
                                          QString::fromUtf8(" sind nicht gesichert!\nTrotzdem fortfahren?"));
   EXPECT_EQ(h_.boxes.boxes[0].icon, MessageIcon::Stop);
   EXPECT_EQ(h_.boxes.boxes[0].buttons, MessageButtons::YesNo);
