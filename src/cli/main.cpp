@@ -17,6 +17,7 @@
 #include "cli/krypto_commands.h"
 #include "cli/analysis_commands.h"
 #include "cli/disk_commands.h"
+#include "platform/version.h"
 
 namespace vlx::cli {
 

@@ -6,6 +6,7 @@
 
 #include "support/cli_runner.h"
 #include "support/man_page.h"
+#include "platform/version.h"
 
 namespace vlx {
 namespace {

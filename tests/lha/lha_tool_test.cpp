@@ -25,6 +25,7 @@
 #include "support/man_page.h"
 #include "support/lh_bits.h"
 #include "support/temp_dir.h"
+#include "platform/version.h"
 
 namespace vlx::lzh {
 namespace {

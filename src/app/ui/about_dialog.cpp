@@ -10,6 +10,7 @@
 
 #include "app/ui/tool_bar.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/version.h"
 
 namespace vlx {
 

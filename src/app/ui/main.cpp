@@ -14,6 +14,7 @@
 #include "app/ui/install_check.h"
 #include "app/ui/main_window.h"
 #include "platform/cp1252.h"
+#include "platform/version.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ui/qt_print.h"
+#include "platform/version.h"
 
 namespace vlx {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lha/archiver/lha_tool.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
