@@ -10,6 +10,7 @@
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/write_all.h"
 
 namespace vlx::cli {
 
@@ -95,16 +96,7 @@ OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(kOutputBufferSize) {
 OutputBuffer::~OutputBuffer() { Drain(); }
 
 bool OutputBuffer::WriteAll(const char* data, std::size_t size) {
-  while (size > 0 && error_ == 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : EIO;
-      break;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (error_ == 0 && !vlx::WriteAll(fd_, data, size)) error_ = errno;
   return error_ == 0;
 }
 

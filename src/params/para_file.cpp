@@ -20,6 +20,7 @@
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
+#include "platform/write_all.h"
 
 namespace vlx {
 
@@ -789,16 +790,6 @@ void WriteParaText(const TParaSet& set, Flush&& flush) {
   out.Flush();
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // What is wrong with a path or file name that is written alone on its line and read
 // back as that line with blanks at its ends trimmed (CP1252); nullopt when nothing is.
 std::optional<std::string> NameLineProblem(std::string_view name) {
@@ -891,7 +882,7 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
   {
     BusyScope busy(feedback);
     WriteParaText(set, [&](std::string_view piece) {
-      if (ok) ok = WriteAll(out.fd(), piece);
+      if (ok) ok = WriteAll(out.fd(), piece.data(), piece.size());
     });
   }
   if (!ok || !out.Commit()) return fail();

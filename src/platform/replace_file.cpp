@@ -1,4 +1,5 @@
 #include "platform/replace_file.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -208,16 +209,10 @@ bool ReplaceFile::LinkUnnamed() {
 }
 
 bool ReplaceFile::Write(const void* data, std::size_t n) {
-  const char* bytes = static_cast<const char*>(data);
-  while (n > 0) {
-    const ssize_t done = ::write(fd_, bytes, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes += done;
-    n -= static_cast<std::size_t>(done);
-    Wrote(static_cast<std::size_t>(done));
-  }
-  return true;
+  std::size_t done = 0;
+  const bool ok = WriteAll(fd_, data, n, &done);
+  Wrote(done);
+  return ok;
 }
 
 void ReplaceFile::Wrote(std::size_t n) {

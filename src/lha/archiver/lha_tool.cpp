@@ -29,6 +29,7 @@ extern "C" {
 #include "lha/archiver/safe_extract.h"
 #include "platform/cp1252.h"
 #include "platform/command_line.h"
+#include "platform/write_all.h"
 
 namespace vlx::lzh {
 namespace {
@@ -110,19 +111,11 @@ class TempOutput {
   }
 
   bool Write(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t written = ::write(fd_, bytes, size);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        errno_ = errno;
-        return false;
-      }
-      bytes += written;
-      size -= static_cast<std::size_t>(written);
-      position_ += static_cast<std::uint64_t>(written);
-    }
-    return true;
+    std::size_t written = 0;
+    const bool ok = WriteAll(fd_, data, size, &written);
+    position_ += written;
+    if (!ok) errno_ = errno;
+    return ok;
   }
   bool Write(const std::string& data) { return Write(data.data(), data.size()); }
 

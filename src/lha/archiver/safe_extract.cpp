@@ -1,4 +1,5 @@
 #include "lha/archiver/safe_extract.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,17 +148,9 @@ ExtractDirectory::File::~File() {
 }
 
 bool ExtractDirectory::File::Write(const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      errno_ = errno;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  if (WriteAll(fd_, data, size)) return true;
+  errno_ = errno;
+  return false;
 }
 
 bool ExtractDirectory::File::Commit(std::int64_t time, int mode, std::string& error) {
