@@ -11,6 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
+#include "platform/unique_fd.h"
 
 namespace vlx {
 namespace {
@@ -18,20 +19,6 @@ namespace {
 constexpr int kDone = 1;
 constexpr int kCannotRead = -1;
 constexpr int kCannotWrite = -2;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Copies through a buffer from the current offsets on.
 int CopyByReadWrite(int in, ReplaceFile& out) {
@@ -69,7 +56,7 @@ int CopyContents(int in, ReplaceFile& out) {
 
 int FileCopy(const std::string& source, const std::string& target) {
   struct stat sourceInfo {};
-  Fd in(OpenRegularFile(ToNativePath(source), &sourceInfo));
+  const UniqueFd in(OpenRegularFile(ToNativePath(source), &sourceInfo));
   if (in.get() < 0) return kCannotRead;
 
   // The target is replaced only by a complete copy; a target that is the source itself is

@@ -22,13 +22,14 @@ extern "C" {
 
 #include "lha/archiver/lh5_encoder.h"
 #include "lha/archiver/lh_decoder.h"
-#include "lha/archiver/read_at.h"
 #include "lha/archiver/lha_archive.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
+#include "lha/archiver/read_at.h"
 #include "lha/archiver/safe_extract.h"
-#include "platform/cp1252.h"
 #include "platform/command_line.h"
+#include "platform/cp1252.h"
+#include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
 namespace vlx::lzh {
@@ -393,10 +394,7 @@ class Archiver {
       error = input.nativePath + " kann nicht gelesen werden: " + ErrorText(errno);
       return WriteResult::InputFailed;
     }
-    struct Close {
-      int fd;
-      ~Close() { ::close(fd); }
-    } closeInput{fd};
+    const UniqueFd closeInput(fd);
     struct stat info {};
     ::fstat(fd, &info);
     if (static_cast<std::uint64_t>(info.st_size) > 0xFFFFFFFFull) {
@@ -528,12 +526,7 @@ class Archiver {
     if (!output.Create(archive_, error)) return Fail(error);
     int source = -1;
     if (exists) source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
-    struct Close {
-      int fd;
-      ~Close() {
-        if (fd >= 0) ::close(fd);
-      }
-    } closeSource{source};
+    const UniqueFd closeSource(source);
     if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
@@ -607,10 +600,7 @@ class Archiver {
     if (!output.Create(archive_, error)) return Fail(error);
     const int source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
-    struct Close {
-      int fd;
-      ~Close() { ::close(fd); }
-    } closeSource{source};
+    const UniqueFd closeSource(source);
     if (!CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (std::size_t m = 0; m < index.members.size(); ++m) {
       const ArchiveMember& member = index.members[m];
@@ -639,12 +629,7 @@ class Archiver {
     std::string error;
     if (!target.Open(directory, error)) return Fail(error);
     const int archiveFd = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
-    struct Close {
-      int fd;
-      ~Close() {
-        if (fd >= 0) ::close(fd);
-      }
-    } closeArchive{archiveFd};
+    const UniqueFd closeArchive(archiveFd);
     std::vector<bool> used(names.size(), false);
     ArchiveIndex index;
     std::vector<unsigned char> buffer(kCopyBlock);
@@ -762,12 +747,8 @@ class Archiver {
     const int stub = ::open(environment_.sfxStub.c_str(), O_RDONLY | O_CLOEXEC);
     if (environment_.sfxStub.empty() || stub < 0)
       return Fail("das Entpackprogramm " + environment_.sfxStub + " fehlt; die Installation ist unvollständig");
-    struct Close {
-      int fd;
-      ~Close() {
-        if (fd >= 0) ::close(fd);
-      }
-    } closeStub{stub}, closeArchive{::open(archive_.c_str(), O_RDONLY | O_CLOEXEC)};
+    const UniqueFd closeStub(stub);
+    const UniqueFd closeArchive(::open(archive_.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat stubInfo {};
     ::fstat(stub, &stubInfo);
 
@@ -794,11 +775,11 @@ class Archiver {
         error = shown + ": der Name ist zu lang für ein selbstentpackendes Programm";
         return !(fatal = true);
       }
-      if (DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.fd, member)) {
+      if (DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.get(), member)) {
         std::memcpy(header.method, member.method.c_str(), 5);
         header.packedSize = static_cast<std::uint32_t>(member.dataSize);
         if (!output.Write(*BuildLevel0Header(header)) ||
-            !CopyRange(closeArchive.fd, member.offset + member.headerSize, member.dataSize, output, error)) {
+            !CopyRange(closeArchive.get(), member.offset + member.headerSize, member.dataSize, output, error)) {
           if (error.empty()) error = output.WriteError();
           return !(fatal = true);
         }
