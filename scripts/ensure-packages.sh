@@ -1,12 +1,14 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs, only when missing.
+# As root it installs them; an ordinary user gets them through sudo where sudo is set up,
+# and otherwise is told which command installs them.
 vendolux_packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libxkbcommon-dev
-  fonts-liberation fonts-liberation2 poppler-utils
+  fonts-liberation fonts-liberation2 fonts-dejavu-core poppler-utils
   locales
   liblhasa-dev lhasa
-  groff-base dpkg-dev
+  groff-base dpkg-dev file
 )
 
 ensure_packages() {
@@ -17,11 +19,23 @@ ensure_packages() {
       missing+=("$package")
     fi
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local install="apt-get install -y --no-install-recommends ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These Debian packages are missing: ${missing[*]}" >&2
+      echo "Install them as root, then start again:" >&2
+      echo "  apt-get update && $install" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
+  if ! { $sudo apt-get update -qq &&
+         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
+    echo "Installing the packages failed. As root: apt-get update && $install" >&2
+    exit 1
   fi
 }

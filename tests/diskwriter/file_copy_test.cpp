@@ -17,6 +17,7 @@
 #include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -84,9 +85,10 @@ TEST_P(CopyFailures, ResultCodeAndNothingCreated) {
   const std::string source = c.source[0] == '/' ? c.source : *c.source ? dir.File(c.source) : dir.File("q");
   const std::string target = c.target[0] == '/' ? c.target : dir.File(c.target);
 
-  ::alarm(20);  // a copy that blocks or never ends fails instead of hanging
-  EXPECT_EQ(FileCopy(source, target), c.result);
-  ::alarm(0);
+  {
+    const test::HangGuard guard;
+    EXPECT_EQ(FileCopy(source, target), c.result);
+  }
   EXPECT_EQ(test::ReadFileBytes(dir.File("q")), "Inhalt");
   if (c.result == -1) {
     EXPECT_FALSE(fs::exists(target)) << "a target was created";
@@ -271,19 +273,17 @@ TEST(FileCopy, KilledAnywhereTheTargetIsOldOrNew) {
   const std::string source = dir.File("q"), target = dir.File("z");
   const std::string old = Pattern(3 << 20) + "alt", copy = Pattern(4 << 20);
   test::WriteFileBytes(source, copy);
-  const auto once = test::TimeOf([&] { ASSERT_EQ(FileCopy(source, target), 1); });
   test::WriteFileBytes(target, old);
-  bool copied = false;
-  const bool allKilled = test::KillAtRandomMoments(
-      12, 2 * once, 5, [&](int) { return FileCopy(source, target) == 1; },
-      [&](int round) {
+  const test::KillRounds rounds = test::KillAtAdaptiveMoments(
+      {.seed = 5}, [&](int) { return FileCopy(source, target) == 1; },
+      [&](int round, int completed) {
         const std::string now = test::ReadFileBytes(target);
-        ASSERT_TRUE(now == old || now == copy) << "round " << round << ": " << now.size() << " bytes";
-        copied = copied || now == copy;
+        ASSERT_TRUE(now == copy || (completed == 0 && now == old))
+            << "round " << round << ", " << completed << " complete: " << now.size() << " bytes";
         if (now == copy) test::WriteFileBytes(target, old);
       });
-  ASSERT_TRUE(allKilled) << "a copy failed";
-  EXPECT_TRUE(copied) << "no copy was ever complete";
+  ASSERT_FALSE(rounds.childFailed) << "a copy failed";
+  EXPECT_TRUE(rounds.SawBoth()) << "kills before and after a complete copy";
   ASSERT_EQ(FileCopy(source, target), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "q and z only";
 }

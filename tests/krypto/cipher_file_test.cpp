@@ -19,6 +19,7 @@
 #include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -171,7 +172,7 @@ TEST_P(FileOperation, ReportsUnusableFilesWithTheirResultCodes) {
   WriteFileBytes(input, "some text\n");
   fs::create_directory(dir.File("folder"));
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-  ::alarm(20);  // an operation that blocks or never ends fails instead of hanging
+  const test::HangGuard guard;
   struct Case {
     const char* what;
     std::string in, out;
@@ -193,7 +194,6 @@ TEST_P(FileOperation, ReportsUnusableFilesWithTheirResultCodes) {
       EXPECT_FALSE(fs::exists(output)) << c.what;
     }
   }
-  ::alarm(0);
   EXPECT_EQ(ReadFileBytes(input), "some text\n");
 }
 
@@ -510,24 +510,22 @@ TEST(FileOutput, KilledAnywhereTheOutputIsOldOrNew) {
     const test::ref::Keys keys{1, 2, 3, 4, 5, 6};
     const std::string old = "old output", complete = Reference(op, data, keys).output;
     WriteFileBytes(plain, data);
-    Recorder progress;
-    const auto once = test::TimeOf([&] { ASSERT_EQ(RunOperation(op, progress, plain, encrypted, keys), kKryptoDone); });
     WriteFileBytes(encrypted, old);
-    bool replaced = false;
-    const bool allKilled = test::KillAtRandomMoments(
-        10, 2 * once, 3,
+    const test::KillRounds rounds = test::KillAtAdaptiveMoments(
+        {.seed = 3},
         [&](int) {
           Recorder quiet;
           return RunOperation(op, quiet, plain, encrypted, keys) == kKryptoDone;
         },
-        [&](int round) {
+        [&](int round, int completed) {
           const std::string now = ReadFileBytes(encrypted);
-          ASSERT_TRUE(now == old || now == complete) << "round " << round << ": " << now.size() << " bytes";
-          replaced = replaced || now == complete;
+          ASSERT_TRUE(now == complete || (completed == 0 && now == old))
+              << "round " << round << ", " << completed << " complete: " << now.size() << " bytes";
           if (now == complete) WriteFileBytes(encrypted, old);
         });
-    ASSERT_TRUE(allKilled) << "an operation failed";
-    EXPECT_TRUE(replaced) << "no operation was ever complete";
+    ASSERT_FALSE(rounds.childFailed) << "an operation failed";
+    EXPECT_TRUE(rounds.SawBoth()) << "kills before and after a complete operation";
+    Recorder progress;
     ASSERT_EQ(RunOperation(op, progress, plain, encrypted, keys), kKryptoDone);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "a temporary file was left";
   }

@@ -22,6 +22,7 @@
 #include "support/archive_rules.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -596,13 +597,12 @@ TEST(ArchiveScanner, DetectionTakesTheFirstHeader) {
   EXPECT_EQ(DetectArchiveType(path), 1);
 }
 
-// The result of fn (0 to 100) in a child process that is stopped after ten seconds; -1
-// when it did not end by then.
-int InChildWithinSeconds(const std::function<int()>& fn) {
+// The result of fn (0 to 100) in a child process that is stopped if it hangs; -1 then.
+int InChildUnlessItHangs(const std::function<int()>& fn) {
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    ::alarm(10);
+    const test::HangGuard guard;
     ::_exit(fn());
   }
   int status = 0;
@@ -617,8 +617,8 @@ TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh"), fifo,
                                   std::string("/dev/zero")}) {
-    EXPECT_EQ(InChildWithinSeconds([&] { return DetectArchiveType(path); }), 5) << path;
-    EXPECT_EQ(InChildWithinSeconds([&] {
+    EXPECT_EQ(InChildUnlessItHangs([&] { return DetectArchiveType(path); }), 5) << path;
+    EXPECT_EQ(InChildUnlessItHangs([&] {
                 TStringArray names;
                 names.Add("vorher");
                 ListArchiveMembers(path, names);

@@ -180,8 +180,9 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
     header.mode = method == "-lhd-" ? 0120777 : 0100644;  // "-lhd-" with a link's mode: a symbolic link
     archive += BuildLevel2Header(header) + data;
   };
+  const std::string absolute = (dir.path() / "abs-evil.txt").string();
   member("../evil.txt", "-lh0-", "böse");
-  member("/tmp/vendolux-abs-evil.txt", "-lh0-", "böse");
+  member(absolute, "-lh0-", "böse");
   member("inner/../../evil2.txt", "-lh0-", "böse");
   member("escape/evil3.txt", "-lh0-", "böse");
   member("outlink|..", "-lhd-", "");
@@ -193,16 +194,16 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   const ProgramRun run = Lha(dir.path(), {"e", "evil.lzh", "target/"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.path() / "target" / "ok.txt"), "gut");
-  EXPECT_NE(run.err.find("/tmp/vendolux-abs-evil.txt"), std::string::npos);
+  EXPECT_NE(run.err.find(absolute), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "target" / "inlink"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "target" / "outlink")));
   // liblhasa drops ".." parts of level-2 paths: what is left lands inside.
   EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
   EXPECT_FALSE(fs::exists(dir.path() / "evil2.txt"));
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil2.txt"));
-  EXPECT_FALSE(fs::exists("/tmp/vendolux-abs-evil.txt"));
+  EXPECT_FALSE(fs::exists(absolute));
   EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
-  for (const char* name : {"/tmp/vendolux-abs-evil.txt", "escape/", "outlink -> .."})
+  for (const std::string& name : {absolute, std::string("escape/"), std::string("outlink -> ..")})
     EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
 }
 

@@ -671,24 +671,22 @@ TEST(ParaFileWrite, KilledAtAnyMomentTheFileIsOldOrNew) {
   TParaSet big = FullSet();
   for (int i = 0; i < 30000; ++i) big.Addresses.Add(big.Addresses.At(i % 3));
   const std::string old = ParaFileText(NewSet()), saved = ParaFileText(big);
-  RecordingFeedback feedback;
-  const auto once = test::TimeOf([&] { ASSERT_EQ(WriteParaFile(path, big, feedback), 1); });
   WriteFileBytes(path, old);
-  bool replaced = false;
-  const bool allKilled = test::KillAtRandomMoments(
-      15, 2 * once, 7,
+  const test::KillRounds rounds = test::KillAtAdaptiveMoments(
+      {.seed = 7},
       [&](int) {
         RecordingFeedback quiet;
         return WriteParaFile(path, big, quiet) == 1;
       },
-      [&](int round) {
+      [&](int round, int completed) {
         const std::string now = ReadFileBytes(path);
-        ASSERT_TRUE(now == old || now == saved) << "round " << round << ": " << now.size() << " bytes";
-        replaced = replaced || now == saved;
+        ASSERT_TRUE(now == saved || (completed == 0 && now == old))
+            << "round " << round << ", " << completed << " complete: " << now.size() << " bytes";
         if (now == saved) WriteFileBytes(path, old);
       });
-  ASSERT_TRUE(allKilled) << "a save failed";
-  EXPECT_TRUE(replaced) << "no save was ever complete";
+  ASSERT_FALSE(rounds.childFailed) << "a save failed";
+  EXPECT_TRUE(rounds.SawBoth()) << "kills before and after a complete save";
+  RecordingFeedback feedback;
   ASSERT_EQ(WriteParaFile(path, big, feedback), 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
       << "a temporary file was left";

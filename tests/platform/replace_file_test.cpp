@@ -22,6 +22,7 @@
 #include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -65,13 +66,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   }
   return entries;
 }
-
-// Fails the test after `seconds` instead of letting it hang.
-class HangGuard {
- public:
-  explicit HangGuard(unsigned seconds) { ::alarm(seconds); }
-  ~HangGuard() { ::alarm(0); }
-};
 
 // --- Replacing ---------------------------------------------------------------------------
 
@@ -229,7 +223,7 @@ TEST(ReplaceFile, PathsRelativeToTheCurrentDirectory) {
 
 TEST(ReplaceFile, DeviceOrPipeIsWrittenAsItIs) {
   test::TempDir dir;
-  const HangGuard guard(20);
+  const test::HangGuard guard;
   const fs::path fifo = dir.path() / "ziel";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string received;
@@ -265,7 +259,7 @@ TEST_P(Refusing, FailsAndChangesNothing) {
   test::OpenToEveryone(dir.path());
   c.prepare(dir.path());
   const auto before = Snapshot(dir.path());
-  const HangGuard guard(20);
+  const test::HangGuard guard;
   // As an ordinary user, for whom permissions hold.
   const int opened = test::RunUnprivileged([&] {
     ReplaceFile out;
@@ -376,21 +370,21 @@ TEST_P(Kinds, KilledAtAnyMomentTheTargetIsOldOrNew) {
   const fs::path target = dir.path() / "ziel";
   constexpr std::size_t kSize = 4 << 20;
   std::string version(kSize, 'A');
-  const auto once = test::TimeOf([&] { ASSERT_TRUE(Replace(target, version, kind)); });
+  ASSERT_TRUE(Replace(target, version, kind));
 
-  int changes = 0, leftTemporary = 0;
+  int leftTemporary = 0;
   std::string previous = ReadFileBytes(target);
-  const bool allKilled = test::KillAtRandomMoments(
-      30, 3 * once, kind == Temporary::kNamed ? 12 : 11,
+  const test::KillRounds rounds = test::KillAtAdaptiveMoments(
+      {.seed = kind == Temporary::kNamed ? 12u : 11u},
       [&](int round) {
         version.assign(kSize, static_cast<char>('a' + round % 26));
         return Replace(target, version, kind);
       },
-      [&](int round) {
+      [&](int round, int completed) {
         const std::string now = ReadFileBytes(target);
         const std::string current(kSize, static_cast<char>('a' + round % 26));
-        ASSERT_TRUE(now == previous || now == current) << "round " << round << ": " << now.size() << " bytes";
-        changes += now != previous;
+        ASSERT_TRUE(now == current || (completed == 0 && now == previous))
+            << "round " << round << ", " << completed << " complete: " << now.size() << " bytes";
         previous = now;
         for (const auto& [name, bytes] : Snapshot(dir.path())) {
           if (name == "ziel") continue;
@@ -400,10 +394,11 @@ TEST_P(Kinds, KilledAtAnyMomentTheTargetIsOldOrNew) {
             EXPECT_EQ(bytes, current) << "round " << round << ": an unnamed file before it was complete";
           }
         }
-      });
-  ASSERT_TRUE(allKilled) << "a writing child failed";
-  // The kills fell both after complete outputs and into outputs under way.
-  EXPECT_GT(changes, 0);
+      },
+      // A named temporary is left when a kill falls into an output under way.
+      [&] { return kind != Temporary::kNamed || leftTemporary > 0; });
+  ASSERT_FALSE(rounds.childFailed) << "a writing child failed";
+  EXPECT_TRUE(rounds.SawBoth()) << "kills before and after a complete output";
   if (kind == Temporary::kNamed) {
     EXPECT_GT(leftTemporary, 0);
   }
@@ -430,7 +425,7 @@ TEST_P(RegularInput, OnlyRegularFilesOpenAndNothingBlocks) {
   test::OpenToEveryone(dir.path());
   c.prepare(dir.path());
   const fs::path path = c.path[0] == '/' ? fs::path(c.path) : dir.path() / c.path;
-  const HangGuard guard(20);
+  const test::HangGuard guard;
   // As an ordinary user, for whom permissions hold.
   const int result = test::RunUnprivileged([&] {
     struct stat info {};

@@ -9,12 +9,13 @@
 
 #include "support/shell_quote.h"
 #include "support/temp_dir.h"
+#include "support/patience.h"
 
 namespace vlx::test {
 CliResult RunCli(const std::vector<std::string>& args) {
   const TempDir capture;
   // A run that hangs is ended and counts as failed (exit code 137).
-  std::string command = "timeout -s KILL 60 " + ShellQuote(VENDOLUX_CLI);
+  std::string command = "timeout -s KILL " + std::to_string(kHangSeconds) + " " + ShellQuote(VENDOLUX_CLI);
   for (const std::string& arg : args) command += ' ' + ShellQuote(arg);
   command += " >" + ShellQuote(capture.File("out")) + " 2>" + ShellQuote(capture.File("err"));
   const int status = std::system(command.c_str());

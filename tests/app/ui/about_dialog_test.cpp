@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 #include "platform/version.h"
 
 namespace vlx {
@@ -69,7 +70,7 @@ TEST(AboutDialogTest, OkClosesTheDialog) {
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   // A fallback so that a broken button cannot hang the test.
-  QTimer::singleShot(3000, &dialog, &QDialog::reject);
+  QTimer::singleShot(test::kHangMs, &dialog, &QDialog::reject);
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_TRUE(clicked);
 }

@@ -48,6 +48,7 @@
 #include "support/ui/modal_script.h"
 #include "support/ui/pdf_text.h"
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -142,7 +143,7 @@ class JourneyTest : public ::testing::Test {
     for (TArchiverConsole* candidate : consoles)
       if (!started_.contains(candidate)) console = candidate;
     started_ << console;
-    const bool ended = QTest::qWaitFor([console] { return console->Output()->toPlainText().contains("LHA beendet"); }, 20000);
+    const bool ended = QTest::qWaitFor([console] { return console->Output()->toPlainText().contains("LHA beendet"); }, test::kHangMs);
     EXPECT_TRUE(ended) << console->Output()->toPlainText().toStdString();
     return console->Output()->toPlainText();
   }

@@ -21,6 +21,7 @@
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -347,7 +348,7 @@ TEST(ModeTest, AboutBoxInEveryModeChangesNothing) {
     });
     w.PostCommand(cm::About);
     ++boxes;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modals.seen == boxes; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modals.seen == boxes; }, test::kHangMs));
     QApplication::processEvents();
     EXPECT_EQ(aboutCaption, U("über den Vendolux"));
     EXPECT_EQ(fieldWhileOpen, "zeigt ein Info-Fenster");
@@ -458,7 +459,7 @@ TEST_F(MenuHelpTest, PopupShowsItsHelpAndItemsTheirs) {
   QAction* schreiben = BarEntry(w, U("&Schreiben"));
   ASSERT_NE(schreiben, nullptr);
   w.menuBar()->setActiveAction(schreiben);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, test::kHangMs));
   EXPECT_TRUE(SimpleMode());
   EXPECT_EQ(Simple(), "Arbeiten vom fertigen Programm bis zur Kundendiskette");
   EXPECT_EQ(h.MessageField(), " bereit") << "the field texts stay stored";
@@ -471,7 +472,7 @@ TEST_F(MenuHelpTest, PopupShowsItsHelpAndItemsTheirs) {
   EXPECT_EQ(Simple(), "wählt die Aktionen beim Erstellen einer Kundendiskette");
 
   CloseMenus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }, test::kHangMs));
   EXPECT_EQ(Simple(), "");
   EXPECT_EQ(h.MessageField(), " bereit");
 }
@@ -482,7 +483,7 @@ TEST_F(MenuHelpTest, F10OpensTheFirstMenu) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.activateWindow();
   QTest::keyClick(&w, Qt::Key_F10);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, test::kHangMs));
   EXPECT_EQ(w.menuBar()->activeAction(), BarEntry(w, U("Parameter&datei")));
   EXPECT_EQ(Simple(), "Bearbeiten von Parameterdateien");
   CloseMenus();
@@ -509,10 +510,10 @@ TEST_F(MenuHelpTest, EveryPopupOfEveryModeShowsItsHelp) {
     QAction* popup = BarEntry(*h.window, U(c.popup));
     ASSERT_NE(popup, nullptr) << c.popup;
     h.window->menuBar()->setActiveAction(popup);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, test::kHangMs));
     EXPECT_EQ(Simple(), c.help) << c.popup;
     CloseMenus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }, test::kHangMs));
     if (c.modeCommand) h.Post(cm::Back);
   }
 }
@@ -526,7 +527,7 @@ TEST_F(MenuHelpTest, PlainItemOfTheBarShowsItsHelp) {
   // Leaving the bar without a menu open brings the fields back.
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(w.menuBar(), &leave);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !SimpleMode(); }, test::kHangMs));
 }
 
 // ---------------------------------------------------------------------------------------

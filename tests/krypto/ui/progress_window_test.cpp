@@ -15,6 +15,7 @@
 
 #include "platform/cp1252.h"
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -147,7 +148,9 @@ TEST_F(ProgressRunTest, ShowsEachReportWhileTheJobRunsOnItsOwnThreadAndGoesAfter
                                              showPercent(20);
                                              showPercent(40);
                                              step = 1;
-                                             for (int i = 0; i < 500 && step != 2; ++i)
+                                             const auto giveUp = std::chrono::steady_clock::now() +
+                                                                 std::chrono::milliseconds(test::kHangMs);
+                                             while (step != 2 && std::chrono::steady_clock::now() < giveUp)
                                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
                                              showPercent(100);
                                              return 7;

@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   const std::string archive = (dir_.path() / "demo.lzh").string();
   {
     TArchiverConsole make(nullptr, lha + " a " + archive + " vendoplan.exe liesmich.txt", demo.string());
-    ASSERT_TRUE(make.Process()->waitForFinished(10000));
+    ASSERT_TRUE(make.Process()->waitForFinished(test::kHangMs));
   }
   TArchiverConsole console(nullptr, lha + " l " + archive, "");
   console.show();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -73,7 +74,7 @@ TEST(DialogButtonsTest, HilfeAnswersF1) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   QTest::keyClick(&dialog, Qt::Key_F1);
   // The button shows itself pressed for a moment first.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, test::kHangMs));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -14,6 +15,7 @@
 
 #include "platform/ui/help_window.h"
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -132,11 +134,14 @@ TEST(HelpWindowTest, TakesInputWhileAModalDialogRuns) {
 
     QUrl reached;
     bool done = false;
-    int ticks = 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool hung = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       if (done) return;
-      if (++ticks > 300) {  // never hang
+      if (clock.elapsed() > test::kHangMs) {
+        hung = done = true;
         done = true;
         dialog.reject();
         return;
@@ -154,7 +159,7 @@ TEST(HelpWindowTest, TakesInputWhileAModalDialogRuns) {
     poll.start(10);
     dialog.exec();
     poll.stop();
-    EXPECT_LT(ticks, 300) << c.what;
+    EXPECT_FALSE(hung) << c.what;
     EXPECT_EQ(reached, Page("auswahl.html")) << c.what;
   }
 }
@@ -168,7 +173,7 @@ TEST(HelpWindowTest, DoesNotKeepTheProgramRunning) {
   ASSERT_TRUE(opener.Window()->isVisible());
   // Closing the main window ends the event loop although help is still open.
   QTimer::singleShot(0, &main, &QWidget::close);
-  QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(1); });
+  QTimer::singleShot(test::kHangMs, qApp, [] { QCoreApplication::exit(1); });
   EXPECT_EQ(QApplication::exec(), 0);
 }
 

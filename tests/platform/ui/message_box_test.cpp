@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 
 #include "platform/cp1252.h"
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -69,11 +71,12 @@ MessageAnswer WhileShown(const QString& caption, const QString& text, MessageIco
                          std::optional<MessageAnswer> defaultButton, const std::function<void(QMessageBox&)>& look) {
   bool seen = false;
   QTimer poll;
-  int ticks = 0;
+  QElapsedTimer clock;
+  clock.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) {
-      if (++ticks > 200) QApplication::exit(1);
+      if (clock.elapsed() > test::kHangMs) QApplication::exit(1);
       return;
     }
     if (seen) return;

@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "support/ui/qt_print.h"
+#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -48,7 +49,7 @@ TEST(StartProgramTest, RealLauncherStartsDetachedWithoutShell) {
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   ASSERT_TRUE(StartProgram(Ansi((script + " \"a b\" $HOME;x").toStdString())));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, test::kHangMs));
   QFile result(out);
   ASSERT_TRUE(result.open(QIODevice::ReadOnly));
   EXPECT_EQ(result.readAll(), QByteArray("a b\n$HOME;x\n"));

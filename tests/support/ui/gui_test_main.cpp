@@ -2,6 +2,7 @@
 // directory, and one application object (the program's own) for all tests of the executable.
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(FilterMessages);
 
   vlx::TApplication app(argc, argv);
+  // Layout checks measure text: they use the sans font the set-up installs, whichever
+  // family fontconfig would pick for "sans-serif" on this machine.
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("Liberation Sans")});
+  QApplication::setFont(font);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Answers modal dialogs as they appear: each new modal widget gets the next scripted
-// action. A modal that finds no action, or that is still open 5 s after its action, is
-// reported as a test failure and rejected, so no test can hang. A dialog that opens a
+// action. A modal that finds no action, or that is still open long after its action (a
+// hang), is reported as a test failure and rejected, so no test can hang. A dialog that opens a
 // nested modal one gets its turn back when the nested one closes, without a new action.
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/patience.h"
 
 namespace vlx::test {
 
@@ -39,7 +41,7 @@ class ModalScript {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!modal) return;
     if (modal == current_) {
-      if (clock_.elapsed() > 5000) {
+      if (clock_.elapsed() > kHangMs) {
         ADD_FAILURE() << "a modal dialog stayed open: " << modal->windowTitle().toStdString();
         modal->reject();
       }

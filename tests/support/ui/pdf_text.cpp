@@ -1,4 +1,5 @@
 #include "support/ui/pdf_text.h"
+#include "support/patience.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -9,7 +10,7 @@ namespace vlx::test {
 std::vector<std::string> PdfPages(const std::string& path) {
   QProcess process;
   process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(path), QStringLiteral("-")});
-  EXPECT_TRUE(process.waitForFinished(30000)) << "pdftotext " << path;
+  EXPECT_TRUE(process.waitForFinished(test::kHangMs)) << "pdftotext " << path;
   const std::string text = process.readAllStandardOutput().toStdString();
   std::vector<std::string> pages;
   std::string page;
