@@ -124,10 +124,10 @@ TEST_P(CopyPermissions, AsAnOrdinaryUser) {
   const std::string source = dir.File("q");
   const std::string target = dir.File("z");
   test::WriteFileBytes(source, "Inhalt");
-  fs::permissions(source, c.sourceMode);
+  test::SetRunnerPermissions(source, c.sourceMode);
   if (c.targetExists) {
     test::WriteFileBytes(target, "alt");
-    fs::permissions(target, c.targetMode);
+    test::SetRunnerPermissions(target, c.targetMode);
   }
 
   EXPECT_EQ(test::RunUnprivileged([&] { return FileCopy(source, target); }), c.result);

@@ -632,8 +632,8 @@ TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
   const std::string locked = dir.File("gesperrt.lzh");
   const std::string open = dir.File("lesbar.lzh");
   for (const std::string& path : {locked, open}) test::WriteFileBytes(path, Level0("-lh5-", "a"));
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
-  std::filesystem::permissions(open, std::filesystem::perms::others_read);
+  test::SetRunnerPermissions(locked, std::filesystem::perms::owner_write);
+  test::SetRunnerPermissions(open, std::filesystem::perms::others_read);
   EXPECT_EQ(test::RunUnprivileged([&] { return DetectArchiveType(locked); }), 5);
   EXPECT_EQ(test::RunUnprivileged([&] { return DetectArchiveType(open); }), 3);
 }

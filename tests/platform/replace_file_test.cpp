@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Unreadable",
                   [](const fs::path& d) {
                     WriteFileBytes(d / "datei", "Inhalt");
-                    fs::permissions(d / "datei", fs::perms::owner_read);
+                    test::SetRunnerPermissions(d / "datei", fs::perms::owner_read);
                   },
                   "datei", false},
         InputCase{"Directory", [](const fs::path& d) { fs::create_directory(d / "verz"); }, "verz", false},
