@@ -100,7 +100,7 @@ TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   TArchiverConsole console(nullptr, lha + " l " + archive, "");
   console.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
-  QTRY_VERIFY_WITH_TIMEOUT(console.Output()->toPlainText().contains("LHA beendet, Status 0"), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(console.Output()->toPlainText().contains("LHA beendet, Status 0"), test::kHangMs);
   const QString text = console.Output()->toPlainText();
   EXPECT_TRUE(text.contains("vendoplan.exe")) << text.toStdString();
   EXPECT_TRUE(text.contains("liesmich.txt"));
