@@ -6,6 +6,7 @@
 #include "cli/cli_support.h"
 #include "params/para_file.h"
 #include "params/para_set.h"
+#include "platform/file_lock.h"
 #include "platform/cp1252.h"
 
 namespace vlx::cli {
@@ -43,6 +44,9 @@ int RunReleaseDate(const std::vector<std::string>& args, std::ostream&, std::ost
   if (args.size() != 2) return Usage(err, "release-date", kReleaseDateUsage);
   const auto path = PathArgument(args[0], err);
   if (!path) return kExitFileError;
+  ConsoleFeedback feedback(err);
+  FileChangeLock lock;
+  if (!LockForChange(lock, *path, feedback, SaveParaFileCaption())) return kExitFileError;
   TParaSet set;
   if (!Load(*path, set, err)) return kExitFileError;
   const auto date = Utf8ToCp1252(args[1]);
@@ -55,7 +59,6 @@ int RunReleaseDate(const std::vector<std::string>& args, std::ostream&, std::ost
     return kExitFileError;
   }
   set.ReleaseDate = *date;
-  ConsoleFeedback feedback(err);
   return WriteParaFile(*path, set, feedback) == kFileDone ? kExitOk : kExitFileError;
 }
 

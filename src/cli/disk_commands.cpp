@@ -13,6 +13,7 @@
 #include "params/para_file.h"
 #include "params/workspace.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/user_dialogs.h"
 
 namespace vlx::cli {
@@ -126,6 +127,10 @@ int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   TWorkspace workspace;
   ConsoleDialogs dialogs(err, noInput ? std::nullopt : std::optional<AddressInput>(input));
   workspace.SetFileName(*path);
+  // From reading to writing, no other program changes the file: its customers and
+  // numbers stay everyone's.
+  FileChangeLock lock;
+  if (!LockForChange(lock, *path, dialogs, SaveParaFileCaption())) return kExitFileError;
   if (ReadParaFile(*path, workspace.ParaSet(), dialogs) != kFileDone) return kExitFileError;
   if (RunCustomerDisk(workspace, dialogs) != DiskRunResult::Completed) return kExitFileError;
   if (WriteParaFile(*path, workspace.ParaSet(), dialogs) != kFileDone) return kExitFileError;

@@ -11,6 +11,7 @@
 #include "params/overview.h"
 #include "params/para_file.h"
 #include "params/para_set.h"
+#include "platform/file_lock.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
@@ -115,9 +116,11 @@ int RunResave(const std::vector<std::string>& args, std::ostream&, std::ostream&
   if (!in) return kExitFileError;
   const auto target = PathArgument(args.size() == 2 ? args[1] : args[0], err);
   if (!target) return kExitFileError;
+  ConsoleFeedback feedback(err);
+  FileChangeLock lock;
+  if (!LockForChange(lock, *target, feedback, SaveParaFileCaption())) return kExitFileError;
   TParaSet set;
   if (!Load(*in, set, err)) return kExitFileError;
-  ConsoleFeedback feedback(err);
   return WriteParaFile(*target, set, feedback) == kFileDone ? kExitOk : kExitFileError;
 }
 

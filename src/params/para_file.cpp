@@ -604,7 +604,7 @@ void ResolveAgainstFile(TParaSet& set, const std::string& paraFile) {
     if (!value->empty() && !ContainsWildcard(*value)) *value = AbsolutePath(*value, base);
 }
 
-int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback) {
+int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback, FileStamp* stamp) {
   feedback.ShowStatus(Ansi(" öffne Parameterdatei..."));
   // A pipe or a device never ends or blocks: only regular files are read.
   struct stat info {};
@@ -635,6 +635,7 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback)
   }
 
   set = std::move(loaded);
+  if (stamp) *stamp = StampOf(info);
   ResolveAgainstFile(set, path);
   const std::string directory = DirectoryOf(set.SourceFile);
   for (const TString& name : set.MoreFiles) {
@@ -862,7 +863,7 @@ std::string ParaFileText(const TParaSet& set) {
   return text;
 }
 
-int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback) {
+int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback, FileStamp* stamp) {
   feedback.ShowStatus(Ansi(" speichere Parameterdatei..."));
   if (const auto problem = UnwritableValue(set)) {
     feedback.ShowError(SaveParaFileCaption(), UnwritableText(path, *problem));
@@ -886,6 +887,9 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
     });
   }
   if (!ok || !out.Commit()) return fail();
+  if (stamp) {
+    if (const auto written = StampOf(ToNativePath(path))) *stamp = *written;
+  }
   return kFileDone;
 }
 

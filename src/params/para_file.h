@@ -8,6 +8,7 @@
 
 #include "params/para_set.h"
 #include "platform/file_result.h"
+#include "platform/file_stamp.h"
 #include "platform/user_feedback.h"
 
 namespace vlx {
@@ -26,8 +27,9 @@ std::string SaveParaFileCaption();  // "Parameterdatei speichern"
 // Relative paths in the file are taken relative to the file's directory.
 // Only blank lines (and a DOS end-of-file mark) may follow the last customer the file
 // states. A date with a three-digit year, as the old program wrote after 1999
-// ("17.12.126"), is read in its two-digit form ("17.12.26").
-int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback);
+// ("17.12.126"), is read in its two-digit form ("17.12.26"). `stamp`, if given, receives
+// the stamp of the version that was read.
+int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback, FileStamp* stamp = nullptr);
 
 // Makes a relative master file or target directory of `set` absolute against the
 // directory of the parameter file it was read from; the reader does this after a read.
@@ -36,8 +38,9 @@ void ResolveAgainstFile(TParaSet& set, const std::string& paraFile);
 // Writes `set` to `path`, replacing the file only once it is written in full (see
 // ReplaceFile: a failed save leaves the previous file intact except where the file has to
 // be written in place). 1, or -2 after its message. A set with an UnwritableValue is
-// refused with a message naming it; nothing is written.
-int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback);
+// refused with a message naming it; nothing is written. `stamp`, if given, receives the
+// stamp of the version written.
+int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& feedback, FileStamp* stamp = nullptr);
 
 // A value that the file cannot hold so that it reads back the same: a line break in a
 // path or name, an empty name, blanks at a name's ends, a payment that is no number...

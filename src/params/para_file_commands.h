@@ -24,9 +24,18 @@ bool ConfirmDiscardChanges(TWorkspace& workspace, UserDialogs& dialogs, const st
 // when it has no extension.
 std::string ParaFileNameToSave(const std::string& chosen);
 
+// Reads the file FileName() names into the workspace and applies it; when a recovery copy
+// of it is newer than the file, asks first whether to load that instead (default No, which
+// removes the copy; Yes leaves the set modified). False when the file could not be read:
+// the workspace is as it was, its file name aside.
+bool LoadParaFile(TWorkspace& workspace, UserDialogs& dialogs);
+std::string RecoveryOfferText(const std::string& fileName, const std::string& savedAt);
+
 void NewParaFile(TWorkspace& workspace, UserDialogs& dialogs);
 void OpenParaFile(TWorkspace& workspace, UserDialogs& dialogs);
-// True when the set is in its file afterwards.
+// True when the set is in its file afterwards. Under the file's change lock; when another
+// program changed the file since this set read or wrote it, asks first (default No, which
+// writes nothing) and takes over the customers recorded there.
 bool SaveParaFile(TWorkspace& workspace, UserDialogs& dialogs);
 bool SaveParaFileAs(TWorkspace& workspace, UserDialogs& dialogs);
 

@@ -8,6 +8,7 @@
 #include "lha/archive_scanner.h"
 #include "lha/lha_add_mode.h"
 #include "params/para_file.h"
+#include "params/recovery_copies.h"
 
 namespace vlx {
 
@@ -33,7 +34,17 @@ void TWorkspace::ResetProgramState() {
 
 void TWorkspace::MarkModified() {
   modified_ = true;
+  if (recovery_ && !untitled_) recovery_->Keep(fileName_, paraSet_);
   Notify(WorkspaceChange::Unsaved);
+}
+
+void TWorkspace::DiscardChanges() {
+  if (recovery_ && !untitled_) recovery_->Remove(fileName_);
+}
+
+void TWorkspace::RememberFile(std::optional<FileStamp> stamp, TAddressArray customers) {
+  fileStampSeen_ = stamp;
+  customersSeen_ = std::move(customers);
 }
 
 void TWorkspace::InitNewParameters() {
@@ -45,11 +56,14 @@ void TWorkspace::InitNewParameters() {
   Notify(WorkspaceChange::SetReplaced);
   CloseChartWindow();
   KeptAddressInput.reset();
+  RememberFile(std::nullopt, {});
 }
 
-void TWorkspace::ApplyLoadedParaSet(UserFeedback& feedback) {
+void TWorkspace::ApplyLoadedParaSet(UserFeedback& feedback, std::optional<FileStamp> stamp) {
   modified_ = false;
   untitled_ = false;
+  KeptAddressInput.reset();
+  RememberFile(stamp, paraSet_.Addresses);
   Notify(WorkspaceChange::Unsaved);
   Notify(WorkspaceChange::Titled);
   Notify(WorkspaceChange::Customers);
@@ -66,9 +80,11 @@ void TWorkspace::ApplyLoadedParaSet(UserFeedback& feedback) {
   Notify(WorkspaceChange::DiskSettings);
 }
 
-void TWorkspace::MarkSaved() {
+void TWorkspace::MarkSaved(std::optional<FileStamp> stamp) {
   modified_ = false;
   untitled_ = false;
+  if (recovery_) recovery_->Remove(fileName_);
+  RememberFile(stamp, paraSet_.Addresses);
   Notify(WorkspaceChange::Unsaved);
 }
 

@@ -10,6 +10,7 @@
 #include "addresses/address_input.h"
 #include "lha/archive_command_rules.h"
 #include "params/para_set.h"
+#include "platform/file_stamp.h"
 #include "platform/user_feedback.h"
 
 namespace vlx {
@@ -40,6 +41,8 @@ class WorkspaceListener {
 // 113 "speichern": a set that has a file and changes that are not in it.
 bool SaveEnabled(bool untitled, bool modified);
 
+class RecoveryCopies;
+
 class TWorkspace {
  public:
   TWorkspace();
@@ -62,12 +65,28 @@ class TWorkspace {
   // a set is reset and the chart window closed.
   void InitNewParameters();
   // After ReadParaFile filled the set from FileName(): titled and unmodified; the master
-  // file is detected as an archive (a master that cannot be read is reported).
-  void ApplyLoadedParaSet(UserFeedback& feedback);
-  // After WriteParaFile returned 1.
-  void MarkSaved();
+  // file is detected as an archive (a master that cannot be read is reported). `stamp` is
+  // that of the version read (see RememberFile); the kept address input is cleared.
+  void ApplyLoadedParaSet(UserFeedback& feedback, std::optional<FileStamp> stamp = std::nullopt);
+  // After WriteParaFile returned 1; `stamp` is that of the version written.
+  void MarkSaved(std::optional<FileStamp> stamp = std::nullopt);
+  // The changes are thrown away (the user said so): the recovery copy goes.
+  void DiscardChanges();
   // The set has FileName() as its file from now on, saved or not (save as).
   void MarkTitled();
+
+  // --- The file as this set last read or wrote it ---
+  // Its stamp then; nullopt when not known. A file whose stamp differs was changed by
+  // another program since.
+  const std::optional<FileStamp>& FileStampSeen() const { return fileStampSeen_; }
+  // The customers it held then: records the file holds beyond these came from elsewhere.
+  const TAddressArray& CustomersSeen() const { return customersSeen_; }
+  void RememberFile(std::optional<FileStamp> stamp, TAddressArray customers);
+
+  // Where the set is kept after every change until it is saved or discarded; nullptr
+  // (the default) keeps no copies.
+  void SetRecoveryCopies(const RecoveryCopies* copies) { recovery_ = copies; }
+  const RecoveryCopies* Recovery() const { return recovery_; }
 
   // --- States of the commands that follow the workspace ---
   bool SaveEnabled() const { return vlx::SaveEnabled(untitled_, modified_); }
@@ -121,6 +140,9 @@ class TWorkspace {
   int archiveType_ = 0;
   ArchiveCommandStates archiveCommands_;
   std::function<void()> chartCloser_;
+  std::optional<FileStamp> fileStampSeen_;
+  TAddressArray customersSeen_;
+  const RecoveryCopies* recovery_ = nullptr;
 };
 
 }  // namespace vlx

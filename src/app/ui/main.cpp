@@ -13,6 +13,7 @@
 #include "app/ui/command_registry.h"
 #include "app/ui/install_check.h"
 #include "app/ui/main_window.h"
+#include "params/recovery_copies.h"
 #include "platform/cp1252.h"
 #include "platform/version.h"
 
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
   }
 
   vlx::TWorkspace workspace;
+  const vlx::RecoveryCopies recovery(vlx::RecoveryCopies::DefaultDirectory());
+  workspace.SetRecoveryCopies(&recovery);
   vlx::TMainWindow window(workspace);
   vlx::RegisterCommandHandlers(window);
   window.SetUp(vlx::ParseCommandLine(arguments));

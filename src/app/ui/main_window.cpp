@@ -16,6 +16,7 @@
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
 #include "params/para_file.h"
+#include "params/para_file_commands.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "platform/ui/qt_text.h"
@@ -131,11 +132,7 @@ void TMainWindow::SetUp(const StartOptions& options) {
   if (options.paraFile) {
     // Absolute, so a later change of the current directory cannot redirect a save.
     workspace_.SetFileName(AbsolutePath(*options.paraFile));
-    if (ReadParaFile(workspace_.FileName(), workspace_.ParaSet(), dialogs_) == kFileDone) {
-      workspace_.ApplyLoadedParaSet(dialogs_);
-    } else {
-      workspace_.SetFileName(kUntitledFileName);
-    }
+    if (!LoadParaFile(workspace_, dialogs_)) workspace_.SetFileName(kUntitledFileName);
   }
   switch (workspace_.StartMode) {
     case kStartLha:

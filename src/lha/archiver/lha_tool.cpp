@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 extern "C" {
 #include <lhasa.h>
@@ -29,6 +30,7 @@ extern "C" {
 #include "lha/archiver/safe_extract.h"
 #include "platform/command_line.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
@@ -277,6 +279,9 @@ class Archiver {
     const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(args[0][0])));
     archive_ = args[1];
     std::vector<std::string> rest(args.begin() + 2, args.end());
+    // A command that changes the archive holds its lock from reading it to replacing it.
+    if (std::string_view("amufd").find(command) != std::string_view::npos && !LockForChange(archive_))
+      return kToolFailed;
     switch (command) {
       case 'a':
       case 'm':
@@ -318,6 +323,14 @@ class Archiver {
     return text;
   }
   int Status() const { return failed_ ? kToolFailed : kToolOk; }
+
+  // Waits for another program that changes `path`; false (after saying so) when it keeps
+  // the file for the whole wait.
+  bool LockForChange(const std::string& path) {
+    if (lock_.Lock(path) != FileChangeLock::Result::kBusy) return true;
+    Fail(path + " wird gerade von einem anderen Programm geändert; nichts geändert, versuchen Sie es gleich noch einmal");
+    return false;
+  }
 
   bool ArchiveExists() const {
     struct stat info {};
@@ -744,6 +757,7 @@ class Archiver {
     if (directory.back() != '/') directory += '/';
     const std::string target = directory + archivePath.stem().string() + ".exe";
     if (fs::path(target) == archivePath) return Fail(target + " ist das Archiv selbst");
+    if (!LockForChange(target)) return kToolFailed;
     const int stub = ::open(environment_.sfxStub.c_str(), O_RDONLY | O_CLOEXEC);
     if (environment_.sfxStub.empty() || stub < 0)
       return Fail("das Entpackprogramm " + environment_.sfxStub + " fehlt; die Installation ist unvollständig");
@@ -829,6 +843,7 @@ class Archiver {
   std::ostream& out_;
   std::ostream& err_;
   std::string archive_;
+  FileChangeLock lock_;
   bool failed_ = false;
 };
 
