@@ -107,5 +107,19 @@ TEST(CloseQueryTest, NoQuestionWithoutChangesOrWhenStartedAsATool) {
   }
 }
 
+TEST(CloseQueryAskedTest, EveryModeAsksAboutAMarkedChangeItCanSave) {
+  struct Case {
+    int startMode;
+    bool modified, untitled, asked;
+  } cases[] = {
+      {kStartNormal, false, false, false}, {kStartNormal, true, false, true},  {kStartNormal, true, true, true},
+      {kStartLha, false, false, false},    {kStartLha, true, false, true},     {kStartLha, true, true, false},
+      {kStartKrypto, false, false, false}, {kStartKrypto, true, false, true},  {kStartKrypto, true, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CloseQueryAsked(c.startMode, c.modified, c.untitled), c.asked)
+        << c.startMode << (c.modified ? " modified" : "") << (c.untitled ? " untitled" : "");
+}
+
 }  // namespace
 }  // namespace vlx

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "params/outside_changes.h"
 #include "params/para_file.h"
+#include "params/recovery_copies.h"
+#include "platform/file_lock.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "support/recording_feedback.h"
@@ -253,6 +256,158 @@ TEST_F(ParaFileCommandsTest, NamesAreAbsoluteSoAChangedCurrentDirectoryCannotRed
   EXPECT_TRUE(SaveParaFile(workspace_, user_));
   EXPECT_EQ(ReadBack(dir_.File("Neu.vlx")), workspace_.ParaSet());
   EXPECT_FALSE(std::filesystem::exists(saved / "Neu.vlx"));
+}
+
+// --- Another program changed the file; the window crashed ---------------------------------
+
+TAddressRecord Customer(int number, const char* name) {
+  return TAddressRecord(static_cast<std::int16_t>(number), name, "", "", "", "", "", "17.12.26", "10:00", "", 0,
+                        10.0f, "");
+}
+
+// What `vendolux-cli disk` does to the file beside the open window: reads it, records a
+// customer with the next number, writes it.
+void RecordElsewhere(const std::string& path, const char* name) {
+  TParaSet set;
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(ReadParaFile(path, set, quiet), kFileDone);
+  set.Addresses.Add(Customer(set.NextNumber, name));
+  ++set.NextNumber;
+  ASSERT_EQ(WriteParaFile(path, set, quiet), kFileDone);
+}
+
+std::vector<std::string> Names(const TAddressArray& records) {
+  std::vector<std::string> names;
+  for (int i = 0; i < records.Count(); ++i)
+    names.push_back(std::to_string(records.At(i).Number) + " " + records.At(i).Name.str());
+  return names;
+}
+
+TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothing) {
+  const std::string path = WriteSample("Kunde.vlx");
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  workspace_.ParaSet().Addresses.Add(Customer(workspace_.ParaSet().NextNumber++, "Hier"));
+  workspace_.MarkModified();
+  RecordElsewhere(path, "Dort");
+  const std::string changedElsewhere = test::ReadFileBytes(path);
+
+  user_.answers.push_back(Answer::No);
+  EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  ASSERT_EQ(user_.questions.size(), 1u);
+  EXPECT_EQ(user_.questions[0].text, ChangedElsewhereText(path));
+  EXPECT_EQ(user_.questions[0].caption, SaveParaFileCaption());
+  EXPECT_TRUE(user_.questions[0].noIsDefault);
+  EXPECT_EQ(test::ReadFileBytes(path), changedElsewhere);
+  EXPECT_TRUE(workspace_.Modified());
+
+  // Yes: the customer recorded elsewhere is taken over beside our own, each with its number.
+  user_.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(SaveParaFile(workspace_, user_));
+  EXPECT_EQ(Names(ReadBack(path).Addresses), (std::vector<std::string>{"1 Hier", "2 Dort"}));
+  EXPECT_EQ(ReadBack(path).NextNumber, 3);
+  EXPECT_EQ(ReadBack(path), workspace_.ParaSet());
+  EXPECT_FALSE(workspace_.Modified());
+
+  // The window wrote the file last: the next save asks nothing.
+  workspace_.MarkModified();
+  EXPECT_TRUE(SaveParaFile(workspace_, user_));
+  EXPECT_EQ(user_.questions.size(), 2u);
+}
+
+TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWriting) {
+  const std::string path = WriteSample("Kunde.vlx");
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  workspace_.ParaSet().CaesarKey1 = 5;
+  workspace_.MarkModified();
+  const std::string before = test::ReadFileBytes(path);
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(path, std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_EQ(user_.feedback.errors[0].text, FileBusyText(path));
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+  EXPECT_TRUE(workspace_.Modified());
+  otherProgram.Unlock();
+  EXPECT_TRUE(SaveParaFile(workspace_, user_));
+}
+
+class RecoveryTest : public ParaFileCommandsTest {
+ protected:
+  RecoveryTest() : copies_(dir_.path() / "zustand") { workspace_.SetRecoveryCopies(&copies_); }
+  bool HasCopy(const std::string& path) const { return std::filesystem::exists(copies_.CopyPath(path)); }
+  RecoveryCopies copies_;
+};
+
+TEST_F(RecoveryTest, EveryChangeIsKeptUntilSavedOrDiscarded) {
+  const std::string path = WriteSample("Kunde.vlx");
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  EXPECT_FALSE(HasCopy(path));
+  workspace_.ParaSet().Addresses.Add(Customer(1, "Anna"));
+  workspace_.MarkModified();
+  ASSERT_TRUE(HasCopy(path));
+  TParaSet kept;
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(ReadParaFile(copies_.CopyPath(path).string(), kept, quiet), kFileDone);
+  EXPECT_EQ(kept, workspace_.ParaSet());
+
+  ASSERT_TRUE(SaveParaFile(workspace_, user_));
+  EXPECT_FALSE(HasCopy(path)) << "saved";
+
+  workspace_.MarkModified();
+  ASSERT_TRUE(HasCopy(path));
+  user_.answers.push_back(Answer::Yes);  // throw the changes away
+  NewParaFile(workspace_, user_);
+  EXPECT_FALSE(HasCopy(path)) << "discarded";
+}
+
+// Opening a file whose recovery copy is newer: Yes brings the changes back unsaved, No
+// (the default) keeps the file and removes the copy.
+TEST_F(RecoveryTest, OpeningOffersANewerCopy) {
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Ja" : "Nein");
+    const std::string path = WriteSample("Kunde.vlx");
+    TParaSet crashed = ReadBack(path);
+    crashed.Addresses.Add(Customer(1, "Anna"));
+    crashed.NextNumber = 2;
+    ASSERT_TRUE(copies_.Keep(path, crashed));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(copies_.CopyPath(path)) -
+                                               std::chrono::seconds(10));
+    user_.questions.clear();
+    user_.answers.push_back(answer);
+    workspace_.SetFileName(path);
+    ASSERT_TRUE(LoadParaFile(workspace_, user_));
+    ASSERT_EQ(user_.questions.size(), 1u);
+    EXPECT_TRUE(user_.questions[0].noIsDefault);
+    EXPECT_NE(user_.questions[0].text.find(path), std::string::npos);
+    if (answer == Answer::Yes) {
+      EXPECT_EQ(workspace_.ParaSet(), crashed);
+      EXPECT_TRUE(workspace_.Modified());
+      EXPECT_FALSE(workspace_.Untitled());
+      // Saving puts the restored set into the file without a question about other programs.
+      EXPECT_TRUE(SaveParaFile(workspace_, user_));
+      EXPECT_EQ(ReadBack(path), crashed);
+      EXPECT_EQ(user_.questions.size(), 1u);
+    } else {
+      EXPECT_EQ(workspace_.ParaSet(), ReadBack(path));
+      EXPECT_FALSE(workspace_.Modified());
+    }
+    EXPECT_FALSE(HasCopy(path));
+  }
+}
+
+TEST_F(ParaFileCommandsTest, OpeningAnotherFileDropsTheKeptAddressInput) {
+  const std::string path = WriteSample("Kunde.vlx");
+  workspace_.KeptAddressInput.emplace();
+  workspace_.KeptAddressInput->Name = "Anna";
+  user_.paths.push_back(path);
+  OpenParaFile(workspace_, user_);
+  EXPECT_EQ(workspace_.FileName(), path);
+  EXPECT_FALSE(workspace_.KeptAddressInput.has_value());
 }
 
 }  // namespace
