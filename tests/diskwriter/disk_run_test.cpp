@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
+#include "support/case_name.h"
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -252,6 +253,8 @@ struct FailureCase {
   bool stops;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class DiskRunFailureTest : public DiskRunTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DiskRunFailureTest, IsReportedOnceAndStopsOrGoesOn) {
@@ -342,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); },
                     "Kundenfirma schreiben",
                     [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite); }, true}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST_F(DiskRunTest, AFailingFurtherFileStillLetsTheRunStampAndRecord) {
   fs::remove(Source("a.txt"));
