@@ -367,7 +367,7 @@ TEST_F(DiskRunTest, NotFoundPlaceholderIsSearchedAgainByTheNextRun) {
 }
 
 TEST_F(DiskRunTest, WithoutCopyingAKnownOffsetNeedsAnEarlierCopy) {
-  // The edge case of the Part: no copy in the target directory stops the run at the name.
+  // No copy in the target directory: the run stops at the name.
   StampWithoutCopy(*this, true);
   EXPECT_EQ(Run(), DiskRunResult::Stopped);
   EXPECT_FALSE(fs::exists(Target("prog.exe"))) << "stamping creates no file";
