@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "support/case_name.h"
 #include "support/german_locale.h"
 
 namespace vlx {
@@ -127,6 +128,10 @@ struct MatchCase {
   bool expected;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << (*c.search ? c.search : "empty") << (c.caseSensitive ? ", case-sensitive" : "");
+}
+
 class MatchesTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchesTest, SearchesEveryFieldAsWritten) {
@@ -147,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"17", false, true},  // the number
                     MatchCase{"02.26", false, true}, MatchCase{"10:1", false, true}, MatchCase{"sn-9", false, true},
                     MatchCase{"vorkasse", false, true}, MatchCase{"straße 1", false, true},
-                    MatchCase{"", true, true}, MatchCase{"Rechnung", false, false}));
+                    MatchCase{"", true, true}, MatchCase{"Rechnung", false, false}),
+    test::ReadableCaseName());
 
 TEST(ListLines, HeadersOfTheViews) {
   EXPECT_EQ(Cp1252ToUtf8(ListHeader(0)),

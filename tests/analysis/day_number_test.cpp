@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace vlx {
 namespace {
 
@@ -73,6 +75,8 @@ struct DateCase {
   std::optional<int> day;  // nullopt: refused
 };
 
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadReleaseDateTest : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(ReadReleaseDateTest, AcceptsRealDatesOfTheWindowOnly) {
@@ -104,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"MonthFirst", "02/29/96", 1, 790}, DateCase{"MonthFirstDotted", "29.02.96", 1, std::nullopt},
         DateCase{"MonthFirstLastDay", "12/31/93", 1, 36525},
         DateCase{"MonthFirstDayFirst", "31/12/93", 1, std::nullopt}, DateCase{"AnyNonZeroFormat", "3/1/95", 7, 425}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(RecordDayNumberTest, RecordDatesAreAlwaysDayMonthYearWithDots) {
   EXPECT_EQ(RecordDayNumber("15.06.96"), 897);

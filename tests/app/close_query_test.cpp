@@ -8,6 +8,7 @@
 
 #include "params/para_file.h"
 #include "platform/cp1252.h"
+#include "support/case_name.h"
 #include "support/recording_feedback.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -24,6 +25,8 @@ struct CloseCase {
   bool closes;
   bool fileWritten;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseQueryTest : public ::testing::TestWithParam<CloseCase> {};
 
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"TitledYesWriteFails", true, Answer::Yes, CloseCase::kNoSaveAs, false, false, false},
         CloseCase{"TitledNo", true, Answer::No, CloseCase::kNoSaveAs, true, true, false},
         CloseCase{"TitledCancel", true, Answer::Cancel, CloseCase::kNoSaveAs, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(CloseQueryTest, NoQuestionWithoutChangesOrWhenStartedAsATool) {
   const struct {

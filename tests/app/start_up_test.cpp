@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
+#include "support/case_name.h"
 
 namespace vlx {
 namespace {
@@ -13,6 +14,8 @@ struct CommandLineCase {
   int startMode;
   std::optional<std::string> paraFile;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
@@ -46,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"FirstVlxWins", {"a.txt", "b.VLX", "c.vlx"}, kStartNormal, "b.VLX"},
         CommandLineCase{"BlanksInsideOneWord", {"/home/a/mein produkt.vlx"}, kStartNormal,
                         "/home/a/mein produkt.vlx"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(StartDirectoryTest, EndsWithExactlyOneSlash) {
   EXPECT_EQ(MakeStartDirectory("/"), "/");

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
+#include "support/case_name.h"
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -252,6 +253,8 @@ struct FailureCase {
   bool stops;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class DiskRunFailureTest : public DiskRunTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DiskRunFailureTest, IsReportedOnceAndStopsOrGoesOn) {
@@ -342,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); },
                     "Kundenfirma schreiben",
                     [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite); }, true}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST_F(DiskRunTest, AFailingFurtherFileStillLetsTheRunStampAndRecord) {
   fs::remove(Source("a.txt"));
@@ -364,7 +367,7 @@ TEST_F(DiskRunTest, NotFoundPlaceholderIsSearchedAgainByTheNextRun) {
 }
 
 TEST_F(DiskRunTest, WithoutCopyingAKnownOffsetNeedsAnEarlierCopy) {
-  // The edge case of the Part: no copy in the target directory stops the run at the name.
+  // No copy in the target directory: the run stops at the name.
   StampWithoutCopy(*this, true);
   EXPECT_EQ(Run(), DiskRunResult::Stopped);
   EXPECT_FALSE(fs::exists(Target("prog.exe"))) << "stamping creates no file";

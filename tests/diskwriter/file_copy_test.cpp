@@ -14,6 +14,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "support/case_name.h"
 #include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -47,7 +48,8 @@ TEST_P(CopySizes, TargetEqualsSource) {
 
 // Around the old 2048-byte buffer and the current 1 MiB one.
 INSTANTIATE_TEST_SUITE_P(Sizes, CopySizes,
-                         ::testing::Values(0, 1, 2047, 2048, 2049, 4096, (1 << 20) - 1, (3 << 20) + 5));
+                         ::testing::Values(0, 1, 2047, 2048, 2049, 4096, (1 << 20) - 1, (3 << 20) + 5),
+                         test::ReadableCaseName());
 
 TEST(FileCopy, CreatesAMissingTarget) {
   test::TempDir dir;
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"source is an endless device", "/dev/zero", "z", -1},
                       FailureCase{"target directory missing", "", "nirgends/z", -2},
                       FailureCase{"target is a directory", "", "verz", -2},
-                      FailureCase{"disk full after the target was opened", "", "/dev/full", -2}));
+                      FailureCase{"disk full after the target was opened", "", "/dev/full", -2}),
+    test::ReadableCaseName());
 
 struct PermissionCase {
   const char* what;
@@ -149,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"readable source, new target", P::owner_read | P::others_read, false, P::none, 1},
         PermissionCase{"writable existing target", P::others_read, true, P::others_read | P::others_write, 1},
         PermissionCase{"unreadable source", P::none, false, P::none, -1},
-        PermissionCase{"read-only target", P::others_read, true, P::owner_read | P::others_read, -2}));
+        PermissionCase{"read-only target", P::others_read, true, P::owner_read | P::others_read, -2}),
+    test::ReadableCaseName());
 
 // An existing target makes way only for a complete copy; where a new file would be
 // noticed, it is written in place. Run as an ordinary user in a directory open to everyone.
@@ -239,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Own(d / "z");
                      fs::permissions(d, fs::perms(0555));
                    },
-                   "z", true}));
+                   "z", true}),
+    test::ReadableCaseName());
 
 // The copy fails halfway, as on a full disk ("file too large" after 1 MiB): an existing
 // target keeps its contents, a new one is not created, and no temporary file is left.
@@ -317,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SameFileCase{"through another directory path",
                                    [](const test::TempDir& d) { return d.File("verz/../verz/./master.exe"); }},
                       SameFileCase{"hard link", [](const test::TempDir& d) { return d.File("hart.exe"); }},
-                      SameFileCase{"symbolic link", [](const test::TempDir& d) { return d.File("weich.exe"); }}));
+                      SameFileCase{"symbolic link", [](const test::TempDir& d) { return d.File("weich.exe"); }}),
+    test::ReadableCaseName());
 
 }  // namespace
 }  // namespace vlx

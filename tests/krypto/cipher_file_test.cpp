@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "krypto/krypto_reference.h"
+#include "support/case_name.h"
 #include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -115,7 +116,7 @@ class FileOperation : public ::testing::TestWithParam<Operation> {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllEight, FileOperation, ::testing::ValuesIn(kOperations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST_P(FileOperation, EmptyInputGivesEmptyOutputAndOneReportOf100) {
   EXPECT_EQ(Process("", {3, 4, 5, 6, 1, 2}), "");
@@ -287,7 +288,7 @@ TEST_P(FileOperation, WriteErrorHalfwayLeavesTheOldOutput) {
 
 class ContinuousMode : public FileOperation {};
 INSTANTIATE_TEST_SUITE_P(FourOperations, ContinuousMode, ::testing::ValuesIn(kOperations, kOperations + 4),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST_P(ContinuousMode, ReportsEveryFivePercentThenOnceMore) {
   struct Case {
@@ -368,7 +369,7 @@ TEST_P(ContinuousMode, HandComputedBytes) {
 
 class LineMode : public FileOperation {};
 INSTANTIATE_TEST_SUITE_P(FourOperations, LineMode, ::testing::ValuesIn(kOperations + 4, kOperations + 8),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST_P(LineMode, DosTextConventions) {
   struct Case {

@@ -9,6 +9,7 @@
 #include "krypto/krypto_reference.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
+#include "support/case_name.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  " entschlüssele Datei zeilenweise...", ".dec"},
         FileCase{"DecryptLinesShift", 452, kCipherShiftRegister, "*.enc", "zu entschlüsselnde Datei", 1705,
                  " entschlüssele Datei zeilenweise...", ".dec"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(KryptoFileCommandTest, OnlyTheFourFileCommandsAreFound) {
   for (int command : {421, 422, 430, 440, 450, 453})
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfCase{"DecryptingADecFileLineWise", 452, "Brief.dec", "Brief.dec", SelfCase::None},
                       SelfCase{"HardLinkToTheOutput", 442, "brief.txt", "brief.enc", SelfCase::HardLink},
                       SelfCase{"SymbolicLinkToTheOutput", 451, "brief.enc", "brief.dec", SelfCase::SymbolicLink}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(OutputIsInputTest, AnOutputThatDiffersOnlyInCaseIsAnotherFile) {
   test::TempDir dir;
@@ -278,7 +279,7 @@ TEST_P(EditCipherKeysTest, AbbruchChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Ciphers, EditCipherKeysTest,
                          ::testing::Values(KeyCase{"Caesar", kCipherCaesar, {7, -3, 12}},
                                            KeyCase{"ShiftRegister", kCipherShiftRegister, {0xA5, 3, 6}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST(EditCipherKeysTest, TheChosenCipherIsTheOneTheFileCommandsUse) {
   test::TempDir dir;

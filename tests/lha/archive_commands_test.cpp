@@ -1,6 +1,6 @@
 // The archive commands against a real workspace, scripted dialogs and a starter that
-// records: the command lines and response-file lines of the Part's edge cases (with
-// POSIX paths), the states of 322 to 326, and every failure.
+// records: the command lines and response-file lines of their edge cases (with POSIX
+// paths), the states of 322 to 326, and every failure.
 #include "lha/archive_commands.h"
 
 #include <gtest/gtest.h>

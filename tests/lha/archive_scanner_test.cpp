@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/archive_rules.h"
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/patience.h"
@@ -160,12 +161,6 @@ std::vector<ExpectedArchive> LoadManifest() {
   return archives;
 }
 
-std::string ArchiveName(const ::testing::TestParamInfo<ExpectedArchive>& info) {
-  std::string name;
-  for (char c : info.param.file) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
 std::vector<std::string> Texts(const TStringArray& names) { return {names.begin(), names.end()}; }
 
 // A header as reported, with its name kept beyond the visit.
@@ -242,7 +237,7 @@ TEST_P(FixtureArchive, SameHeadersWhateverTheBlockSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Manifest, FixtureArchive, ::testing::ValuesIn(LoadManifest()), ArchiveName);
+INSTANTIATE_TEST_SUITE_P(Manifest, FixtureArchive, ::testing::ValuesIn(LoadManifest()), test::ReadableCaseName());
 
 TEST(FixtureManifest, ListsEveryArchiveOfTheFolder) {
   std::size_t archives = 0;
@@ -449,7 +444,7 @@ TEST_P(HandBuilt, TypeAndNames) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, HandBuilt, ::testing::ValuesIn(ScanCases()));
+INSTANTIATE_TEST_SUITE_P(Rules, HandBuilt, ::testing::ValuesIn(ScanCases()), test::ReadableCaseName());
 
 // A chain that leaves the block held in memory is followed with positioned reads.
 TEST(ArchiveScanner, LongChainBeyondTheBlock) {

@@ -22,6 +22,7 @@
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_header.h"
+#include "support/case_name.h"
 #include "support/man_page.h"
 #include "support/lh_bits.h"
 #include "support/temp_dir.h"
@@ -240,6 +241,8 @@ struct AddCase {
   bool sourcesRemoved;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
 class AddModes : public testing::TestWithParam<AddCase> {};
 
 // The archive holds a.txt and b.txt; on disk a.txt is newer, b.txt older, c.txt new.
@@ -274,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, AddModes,
                                          AddCase{"Move", "m", "a neu", "b neu", "c neu", true},
                                          AddCase{"Update", "u", "a neu", "b alt", "c neu", false},
                                          AddCase{"Freshen", "f", "a neu", "b alt", "", false}),
-                         [](const testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST(LhaTool, MembersOfOtherArchiversAreKeptByteForByte) {
   TempDir dir;
@@ -348,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ListedNameCase{"AllCapitalDosName", "GPL-2", true, "GPL-2"},
                     ListedNameCase{"Utf8Name", "Gr\xC3\xBC\xC3\x9F" "e.txt", false, "Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e.txt"},
                     ListedNameCase{"Cp1252Name", "Gr\xFC\xDF" "e.txt", false, "Gr\xC3\xBC\xC3\x9F" "e.txt"}),
-    [](const testing::TestParamInfo<ListedNameCase>& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(LhaTool, ADirectoryNameHoldingTheLevel2SeparatorIsRefused) {
   // "ÿ" is byte 0xFF in CP1252, the byte that separates directories in a level-2 header.

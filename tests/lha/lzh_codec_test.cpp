@@ -21,6 +21,7 @@ extern "C" {
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/command_line.h"
+#include "support/case_name.h"
 #include "support/lh_bits.h"
 #include "support/temp_dir.h"
 
@@ -109,6 +110,8 @@ struct CodecCase {
   std::string input;
 };
 
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<CodecCase> CodecCases() {
   const std::string block = RandomBytes(8192, 3);
   const std::string block1 = RandomBytes(8193, 4);
@@ -149,7 +152,7 @@ TEST_P(CodecRoundTrip, LhasaAndOurDecoderGiveTheInputBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CodecRoundTrip, testing::ValuesIn(CodecCases()),
-                         [](const testing::TestParamInfo<CodecCase>& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST(Lh5Encoder, FindsMatches) {
   const std::string text = Words(200000);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "support/case_name.h"
 #include "support/german_locale.h"
 #include "support/recording_feedback.h"
 #include "support/kill_child.h"
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(ParaFile, PaymentTest,
                                          PaymentCase{0.00005f, "5e-05"}, PaymentCase{10000000.0f, "1e+07"},
                                          PaymentCase{123456789.0f, "1.2345679e+08"},
                                          // six decimals would not tell this value from 1
-                                         PaymentCase{1.00000012f, "1.0000001"}));
+                                         PaymentCase{1.00000012f, "1.0000001"}),
+                         test::ReadableCaseName());
 
 TEST(ParaFileRead, AcceptsLfLineEndsAndLooseSpacing) {
   // LF only, blank lines in front of tokens, blanks around paths, text after the
@@ -444,7 +446,7 @@ TEST_P(DamagedFileTest, ChangesNothingAndNamesFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ParaFile, DamagedFileTest, testing::ValuesIn(DamageCases()),
-                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+                         test::ReadableCaseName());
 
 TEST(ParaFileRead, TheValidBaseOfTheDamageCasesReads) {
   TParaSet set;
@@ -790,7 +792,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.Addresses.SetRecord(2, r);
                        },
                        "Kunde 3 von 3 (Nummer -3), Betrag", "keine endliche Zahl"}),
-    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(ParaFileWrite, ValuesAtTheirLimitsReadBack) {
   TParaSet set = FullSet();

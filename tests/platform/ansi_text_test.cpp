@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp1252.h"
+#include "support/case_name.h"
+
 namespace vlx {
 namespace {
 
@@ -34,6 +37,10 @@ struct PatternCase {
   bool matches;
 };
 
+void PrintTo(const PatternCase& c, std::ostream* os) {
+  *os << (*c.name ? Cp1252ToUtf8(c.name) : "empty name") << " ~ " << Cp1252ToUtf8(c.pattern);
+}
+
 class FilePattern : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(FilePattern, MatchesLikeDos) {
@@ -48,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"a.b.c", "*.*", true}, PatternCase{"abc.txt", "a?c.txt", true},
                       PatternCase{"ac.txt", "a?c.txt", false}, PatternCase{"x.lzh", "*.exe;*.lzh", true},
                       PatternCase{"x.zip", "*.exe;*.lzh", false}, PatternCase{"anything", "*", true},
-                      PatternCase{"", "*", true}, PatternCase{"Br\xDC" "CKE.TXT", "br\xFC" "cke.txt", true}));
+                      PatternCase{"", "*", true}, PatternCase{"Br\xDC" "CKE.TXT", "br\xFC" "cke.txt", true}),
+    test::ReadableCaseName());
 
 TEST(Format, GrowsToTheNeededLength) {
   EXPECT_EQ(Format("%02d.%02d.%02d", 7, 3, 26), "07.03.26");

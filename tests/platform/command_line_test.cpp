@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace vlx {
 namespace {
 
@@ -13,6 +15,8 @@ struct SplitCase {
   const char* line;
   std::vector<std::string> words;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -36,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LineEndsSeparate", "u a.lzh\r\n\"x y.txt\"\n", {"u", "a.lzh", "x y.txt"}},
         SplitCase{"DoubledQuoteInsideQuotes", "a \"sag \"\"hi\"\"\" \"\"\"\"", {"a", "sag \"hi\"", "\""}},
         SplitCase{"DoubledQuoteOutsideQuotesIsAnEmptyWord", "a \"\" b\"\"c", {"a", "", "bc"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 }  // namespace
 }  // namespace vlx

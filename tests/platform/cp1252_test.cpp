@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace vlx {
 namespace {
 
@@ -9,6 +11,19 @@ struct RoundTripCase {
   const char* cp1252;
   const char* utf8;
 };
+
+// The CP1252 bytes as the table writes them: "M\xFCller".
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char* p = c.cp1252; *p; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte < 0x80) {
+      *os << *p;
+    } else {
+      *os << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
+    }
+  }
+}
 
 class Cp1252RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -25,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Cp1252RoundTrip,
                                            RoundTripCase{"\x80 5", "€ 5"},
                                            RoundTripCase{"\x8A\x9A\x9F\xFF", "ŠšŸÿ"},
                                            RoundTripCase{"\x84Zitat\x93", "„Zitat“"},
-                                           RoundTripCase{"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"}));
+                                           RoundTripCase{"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"}),
+                         test::ReadableCaseName());
 
 TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
   std::string all;

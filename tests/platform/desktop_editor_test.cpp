@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 
 namespace vlx {
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 Words{"sh", "-c", R"(echo "$x" \ `)", "%f"}},
                       SplitCase{"EmptyQuotedWord", "ed \"\" %f", Words{"ed", "", "%f"}},
                       SplitCase{"UnclosedQuote", "ed \"%f", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 struct ExpandCase {
   const char* name;
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "/t/a.enc",
                    {"/usr/bin/ed", "--icon", "accessories-text-editor", "--title=Texteditor",
                     "/usr/share/applications/ed.desktop", "100%", "/t/a.enc"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 // A desktop in a temporary directory: configuration and data directories, a bin
 // directory on PATH, and the variables that point at them.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace vlx {
 namespace {
 
@@ -11,6 +13,8 @@ struct SplitCase {
   const char* name;
   const char* extension;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.path; }
 
 class SplitPathTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -30,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"/x/archiv.tar.gz", "/x/", "archiv.tar", ".gz"},
                       SplitCase{"/home/a/.profile", "/home/a/", ".profile", ""},
                       SplitCase{"/ziel/", "/ziel/", "", ""}, SplitCase{"/", "/", "", ""},
-                      SplitCase{"/mit Leer/zei chen.vlx", "/mit Leer/", "zei chen", ".vlx"}));
+                      SplitCase{"/mit Leer/zei chen.vlx", "/mit Leer/", "zei chen", ".vlx"}),
+    test::ReadableCaseName());
 
 TEST(Path, JoinAddsTheMissingSlash) {
   EXPECT_EQ(JoinPath("/home/Anna", "Brief", ".enc"), "/home/Anna/Brief.enc");

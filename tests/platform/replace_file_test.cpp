@@ -19,12 +19,19 @@
 #include <thread>
 #include <tuple>
 
+#include "support/case_name.h"
 #include "support/kill_child.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/patience.h"
 
 namespace vlx {
+
+// Beside ReplaceFile, where the printer looks for it.
+static void PrintTo(ReplaceFile::Temporary kind, std::ostream* os) {
+  *os << (kind == ReplaceFile::Temporary::kNamed ? "Named" : "UnnamedWherePossible");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,8 +43,6 @@ using Temporary = ReplaceFile::Temporary;
 constexpr uid_t kRoot = 0;
 // The name of the temporary file of an output for "ziel".
 constexpr const char* kTemporaryOfZiel = ".ziel.vlxneu";
-
-std::string KindName(Temporary kind) { return kind == Temporary::kNamed ? "Named" : "UnnamedWherePossible"; }
 
 // Writes `bytes` as the new contents of `target`: false when Open, a write or Commit fails.
 bool Replace(const fs::path& target, std::string_view bytes, Temporary kind = Temporary::kUnnamedWherePossible) {
@@ -156,10 +161,7 @@ TEST_P(Replacing, NewContentsInTheRightFileAndNothingElseChanged) {
 INSTANTIATE_TEST_SUITE_P(Cases, Replacing,
                          ::testing::Combine(::testing::ValuesIn(kReplaceCases),
                                             ::testing::Values(Temporary::kUnnamedWherePossible, Temporary::kNamed)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).what) + "_" +
-                                  KindName(std::get<1>(info.param));
-                         });
+                         test::ReadableCaseName());
 
 // Where a new file would be noticed, the target is written in place. Run as an ordinary
 // user, who can neither create files in a read-only directory nor give a file away.
@@ -203,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InPlaceCase{"ReadOnlyDirectory", fs::perms(0555), test::kNobody, test::kNobody},
                       InPlaceCase{"OwnerCannotBeKept", fs::perms(0777), kRoot, test::kNobody},
                       InPlaceCase{"GroupCannotBeKept", fs::perms(0777), test::kNobody, kRoot}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::ReadableCaseName());
 
 TEST(ReplaceFile, PathsRelativeToTheCurrentDirectory) {
   test::TempDir dir;
@@ -296,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "a"},
         RefusedCase{"PipeWithoutReader", [](const fs::path& d) { ::mkfifo((d / "ziel").c_str(), 0666); }, "ziel"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::ReadableCaseName());
 
 TEST(ReplaceFile, ExcludedFileIsFoundUnderAnyNameBeforeAnythingIsCreated) {
   test::TempDir dir;
@@ -319,7 +321,7 @@ TEST(ReplaceFile, ExcludedFileIsFoundUnderAnyNameBeforeAnythingIsCreated) {
 
 class Kinds : public ::testing::TestWithParam<Temporary> {};
 INSTANTIATE_TEST_SUITE_P(Both, Kinds, ::testing::Values(Temporary::kUnnamedWherePossible, Temporary::kNamed),
-                         [](const auto& info) { return KindName(info.param); });
+                         test::ReadableCaseName());
 
 TEST_P(Kinds, WithoutCommitNothingChanges) {
   test::TempDir dir;
@@ -466,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "link", false},
         InputCase{"EndlessDevice", [](const fs::path&) {}, "/dev/zero", false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::ReadableCaseName());
 
 }  // namespace
 }  // namespace vlx

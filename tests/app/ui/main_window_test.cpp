@@ -16,6 +16,7 @@
 #include "app/ui/tool_bar.h"
 #include "params/para_file.h"
 #include "platform/path.h"
+#include "support/case_name.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
@@ -190,6 +191,8 @@ struct StartModeCase {
   std::size_t buttons;
 };
 
+void PrintTo(const StartModeCase& c, std::ostream* os) { *os << c.name; }
+
 class StartModeTest : public ::testing::TestWithParam<StartModeCase> {};
 
 TEST_P(StartModeTest, OpensInTheChosenModeWithoutWayBack) {
@@ -216,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln", "&Hilfe"}, 7},
         StartModeCase{"BothSwitches", {"/lha", "/krypto"}, MenuId::Crypto, "Vendolux - Krypto",
                       {"Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln", "&Hilfe"}, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 // ---------------------------------------------------------------------------------------
 // Modes
@@ -229,6 +232,8 @@ struct ModeCase {
   std::vector<const char*> bar;
   std::vector<Button> buttons;  // of a new parameter set
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ModeSwitchTest : public ::testing::TestWithParam<ModeCase> {};
 
@@ -278,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {442, 252, true},
                   {451, 321, true},
                   {452, 378, true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(ModeTest, MenuItemsReachTheCommandTable) {
   MainWindowHarness h;
@@ -617,6 +622,8 @@ struct LoadCase {
   bool masterErrorBox;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadStateTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadStateTest, MenusAndButtonsFollowTheFile) {
@@ -669,7 +676,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {false, true, true, false, true, false}, 3, false},
         LoadCase{"MasterNoArchive", LoadCase::kPlain, true, 0,
                  {false, true, true, false, false, false}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(UnsavedStateTest, NewParametersPutEverythingBack) {
   MainWindowHarness h;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/ui/qt_print.h"
 
 namespace vlx {
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{3, 3}, kWhite},
                    {{4, 4}, DimmedPixel(kRed)},
                    {{20, 20}, DimmedPixel(kBlue)}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(DimmedPixelTest, GreyAndLighterWithTheFaceKept) {
   struct Case {

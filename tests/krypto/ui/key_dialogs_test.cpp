@@ -12,6 +12,7 @@
 
 #include "krypto/cipher_choice.h"
 #include "platform/ui/help_opener.h"
+#include "support/case_name.h"
 #include "support/ui/qt_print.h"
 
 namespace vlx {
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Anfangswert:|Rückführung 1:|Rückführung 2:", " B| 0| 7", {0x0B, 0, 7}, kShiftRanges, 1702},
         OpenCase{"ShiftOutOfRange", kCipherShiftRegister, {300, 9, -1}, "Parameter für Schieberegister",
                  "Anfangswert:|Rückführung 1:|Rückführung 2:", "12C| 9|-1", {255, 7, 0}, kShiftRanges, 1702}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 struct ScrollCase {
   const char* name;
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"ShiftFeedbackPageDown", kCipherShiftRegister, {0, 3, 6}, 2, QStyle::SC_ScrollBarSubPage, " 4", 4},
         ScrollCase{"ShiftFeedbackArrowAtTheEndStays", kCipherShiftRegister, {0, 3, 7}, 2, QStyle::SC_ScrollBarAddLine,
                    " 7", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(KeyDialogTest, KeysMoveTheFocusedBarAsOnAHorizontalScrollBar) {
   struct Case {
