@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "addresses/address_record.h"
 #include "params/para_file.h"
+#include "platform/file_lock.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
@@ -200,6 +202,46 @@ TEST_F(CliDiskTest, NoRunWhenTheCustomerNumbersAreUsedUp) {
   EXPECT_NE(run.err.find("32767"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFileBytes(Vlx()), full);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
+}
+
+// Disk runs started together from scripts: every sale is recorded, each with its own
+// number, round after round.
+TEST_F(CliDiskTest, RunsStartedTogetherRecordEveryCustomerWithItsOwnNumber) {
+  const int before = Saved().Addresses.Count();
+  std::set<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::vector<std::string>> runs;
+    for (int i = 0; i < 8; ++i) {
+      const std::string name = "Kunde " + std::to_string(round) + "-" + std::to_string(i);
+      expected.insert(name);
+      runs.push_back({"disk", Vlx(), "--name", name, "--payment", "10"});
+    }
+    for (const CliResult& run : test::RunCliAtOnce(runs)) ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  const TParaSet saved = Saved();
+  ASSERT_EQ(saved.Addresses.Count(), before + 24);
+  std::set<std::string> names;
+  std::set<int> numbers;
+  for (int i = 0; i < saved.Addresses.Count(); ++i) {
+    numbers.insert(saved.Addresses.At(i).Number);
+    if (i >= before) names.insert(saved.Addresses.At(i).Name.str());
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(numbers.size(), static_cast<std::size_t>(saved.Addresses.Count())) << "a number was given twice";
+  EXPECT_EQ(saved.NextNumber, *numbers.rbegin() + 1);
+}
+
+// Another program keeps the file: the run waits its turn, then gives up and changes nothing.
+TEST_F(CliDiskTest, AFileKeptByAnotherProgramIsLeftAlone) {
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(Vlx(), std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "1", 1);
+  const CliResult run = Disk({"--name", "Anna", "--payment", "10"});
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("von einem anderen Programm geändert"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
+  EXPECT_FALSE(fs::exists(dir_.path() / "kundendiskette" / "vendoplan.exe")) << "no disk without its record";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lha/archive_scanner.h"
@@ -26,6 +27,7 @@
 #include "support/man_page.h"
 #include "support/lh_bits.h"
 #include "support/temp_dir.h"
+#include "platform/file_lock.h"
 #include "platform/version.h"
 
 namespace vlx::lzh {
@@ -46,6 +48,10 @@ struct ProgramRun {
 ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vector<std::string>& args) {
   TempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
+  // Made before the fork: the child of a threaded test may not allocate.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
@@ -53,9 +59,6 @@ ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vec
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -585,6 +588,52 @@ TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
       described = described || lines[i].rfind("       " + letter + " ", 0) == 0;
     EXPECT_TRUE(described) << "no paragraph for " << letter;
   }
+}
+
+// Archivers started together on one archive: every file they add arrives, round after round.
+TEST(LhaTool, AddsStartedTogetherAllArrive) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 8; ++i) {
+      const std::string name = "f" + std::to_string(i) + ".bin";
+      files[name] = RandomBytes(20000 + 1000 * i, 100 * round + i);
+      WriteFileBytes(dir.path() / name, files[name]);
+    }
+    ASSERT_EQ(Lha(dir.path(), {"a", "a.lzh", "f0.bin"}).status, 0);
+    std::vector<ProgramRun> runs(7);
+    std::vector<std::thread> threads;
+    for (int i = 1; i < 8; ++i)
+      threads.emplace_back([&, i] { runs[i - 1] = Lha(dir.path(), {"a", "a.lzh", "f" + std::to_string(i) + ".bin"}); });
+    for (std::thread& thread : threads) thread.join();
+    for (const ProgramRun& run : runs) ASSERT_EQ(run.status, 0) << run.err;
+    fs::create_directory(dir.path() / "aus");
+    ASSERT_EQ(Lhasa(dir.path() / "aus", {"x", "../a.lzh"}).status, 0);
+    EXPECT_EQ(Tree(dir.path() / "aus"), files);
+  }
+}
+
+// Another program keeps the archive: a change waits its turn, then gives up and leaves it.
+TEST(LhaTool, AnArchiveKeptByAnotherProgramIsLeftAlone) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "a.txt", "a");
+  ASSERT_EQ(Lha(dir.path(), {"a", "a.lzh", "a.txt"}).status, 0);
+  const std::string before = ReadFileBytes(dir.path() / "a.lzh");
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(dir.path() / "a.lzh", std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "1", 1);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"a", "a.lzh", "a.txt"}, {"d", "a.lzh", "a.txt"}, {"s", "a.lzh"}}) {
+    const ProgramRun run = Lha(dir.path(), args);
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_NE(run.err.find("von einem anderen Programm"), std::string::npos) << run.err;
+  }
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "a.lzh"), before);
+  EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
+  // Listing changes nothing and needs no lock.
+  EXPECT_EQ(Lha(dir.path(), {"l", "a.lzh"}).status, 0);
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ TEST(TakeOverCustomersAddedElsewhere, AddsWhatTheFileGainedAndKeepsNumbersDistin
        {"1 Anna", "2 Bert", "3 Dora"}, 4},
       {"both recorded one with the same number", {anna, bert, Customer(3, "Carl")},
        {anna, bert, Customer(3, "Dora")}, 4, {"1 Anna", "2 Bert", "3 Carl", "4 Dora"}, 5},
+      // Numbers given elsewhere stay where they are free: one may have been printed already.
       {"several from elsewhere, in their order", {anna, bert, Customer(3, "Carl")},
        {anna, bert, Customer(3, "Dora"), Customer(4, "Emil")}, 5,
-       {"1 Anna", "2 Bert", "3 Carl", "4 Dora", "5 Emil"}, 6},
+       {"1 Anna", "2 Bert", "3 Carl", "5 Dora", "4 Emil"}, 6},
       {"a customer deleted here stays deleted", {anna}, {anna, bert}, 3, {"1 Anna"}, 3},
       {"one deleted elsewhere stays here", {anna, bert}, {bert}, 3, {"1 Anna", "2 Bert"}, 3},
       {"a duplicate recorded elsewhere counts once more", {anna, bert}, {anna, bert, bert}, 3,

@@ -321,6 +321,7 @@ TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWritin
   ASSERT_TRUE(LoadParaFile(workspace_, user_));
   workspace_.ParaSet().CaesarKey1 = 5;
   workspace_.MarkModified();
+  user_.feedback.errors.clear();  // the sample's master file does not exist
   const std::string before = test::ReadFileBytes(path);
   FileChangeLock otherProgram;
   ASSERT_EQ(otherProgram.Lock(path, std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);

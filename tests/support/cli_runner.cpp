@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "support/shell_quote.h"
 #include "support/temp_dir.h"
@@ -21,6 +22,14 @@ CliResult RunCli(const std::vector<std::string>& args) {
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(capture.File("out")),
           ReadFileBytes(capture.File("err"))};
+}
+
+std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs) {
+  std::vector<CliResult> results(runs.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < runs.size(); ++i) threads.emplace_back([&, i] { results[i] = RunCli(runs[i]); });
+  for (std::thread& thread : threads) thread.join();
+  return results;
 }
 
 CliResult RunCliWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output) {

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the built vendolux-cli as a separate process and captures what it printed. A run
-// that takes more than a minute is killed.
+// that hangs is killed.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,8 @@ struct CliResult {
 };
 
 CliResult RunCli(const std::vector<std::string>& args);
+// Starts one vendolux-cli per argument list, all at once, and waits for every one.
+std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs);
 
 // Where the standard output of a run goes when it cannot be written.
 enum class BrokenOutput {
