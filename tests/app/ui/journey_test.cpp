@@ -16,6 +16,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -36,6 +40,7 @@
 #include "lha/ui/archive_dialogs.h"
 #include "lha/ui/archiver_console.h"
 #include "params/para_file.h"
+#include "params/recovery_copies.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/ui/clipboard.h"
@@ -483,6 +488,80 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     EXPECT_NE(Set().ShiftStart, demo.ShiftStart);
     EXPECT_TRUE(h_->boxes.boxes.empty());
   }
+}
+
+// --- Killed after a run ----------------------------------------------------------------
+
+constexpr const char kKilledRunChild[] = "VENDOLUX_KILLED_RUN_CHILD";
+
+// In a process of its own: opens the product named by the environment, makes one
+// customer's disk and is killed at once, before anyone saves.
+TEST(KilledRunChild, RunsOnceAndIsKilled) {
+  const char* product = std::getenv(kKilledRunChild);
+  if (!product) GTEST_SKIP() << "runs only as the child of the killed-run test";
+  const RecoveryCopies copies(RecoveryCopies::DefaultDirectory());
+  test::MainWindowHarness h;
+  h.workspace.SetRecoveryCopies(&copies);
+  test::ModalScript modals;
+  h.Start({(fs::path(product) / "demo.vlx").string()});
+  modals.Then([](QDialog& dialog) {
+    auto* input = qobject_cast<TAddressInputDialog*>(&dialog);
+    ASSERT_NE(input, nullptr) << dialog.windowTitle().toStdString();
+    input->NameEdit()->insert(QStringLiteral("Gerettete Kundin"));
+    input->PaymentEdit()->selectAll();
+    QTest::keyClicks(input->PaymentEdit(), "75");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+  });
+  h.Post(cm::Run);
+  ASSERT_EQ(h.workspace.ParaSet().Addresses.Count(), 6);
+  ::raise(SIGKILL);
+}
+
+// The program dies right after "Los!": the disk was made, the sale is not lost. Started
+// again, the program offers the recovery copy, and Ja brings the record back.
+TEST_F(JourneyTest, AKillAfterARunLosesNoSale) {
+  const fs::path state = dir_.path() / "zustand";
+  const std::string vlx = P("demo.vlx");
+  const std::string before = test::ReadFileBytes(vlx);
+  {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+    environment.push_back(std::string(kKilledRunChild) + "=" + product_.string());
+    environment.push_back("XDG_STATE_HOME=" + state.string());
+    std::vector<char*> envp;
+    for (std::string& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe", filter = "--gtest_filter=KilledRunChild.RunsOnceAndIsKilled";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child's checks failed (see its output)";
+  }
+  EXPECT_EQ(test::ReadFileBytes(vlx), before) << "nothing was saved";
+  EXPECT_NE(test::ReadFileBytes(product_ / "kundendiskette" / "vendoplan.exe").find(StampedText("Gerettete Kundin")),
+            std::string::npos);
+
+  const RecoveryCopies copies(state / "vendolux");
+  h_->workspace.SetRecoveryCopies(&copies);
+  h_->boxes.Answer(MessageAnswer::Yes);
+  h_->Start({vlx});
+  ASSERT_EQ(h_->boxes.boxes.size(), 1u);
+  EXPECT_EQ(h_->boxes.boxes[0].caption, QStringLiteral("Parameterdatei öffnen"));
+  EXPECT_TRUE(h_->boxes.boxes[0].text.contains(QStringLiteral("Sicherungskopie"))) << h_->boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(h_->boxes.boxes[0].defaultButton, MessageAnswer::No);
+  ASSERT_EQ(Set().Addresses.Count(), 6);
+  EXPECT_EQ(Set().Addresses.At(5).Name.str(), "Gerettete Kundin");
+  EXPECT_EQ(Set().Addresses.At(5).Payment, 75.0f);
+  EXPECT_EQ(h_->SaveField(), "SPEICHERN");
+
+  h_->Post(cm::ParaSave);
+  TParaSet saved;
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(ReadParaFile(vlx, saved, quiet), kFileDone);
+  EXPECT_EQ(saved, Set());
+  EXPECT_FALSE(fs::exists(copies.CopyPath(vlx))) << "a clean save leaves no recovery copy";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "params/para_file.h"
 #include "platform/path.h"
 #include "support/case_name.h"
+#include "support/cli_runner.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
@@ -732,7 +733,7 @@ TEST(CloseTest, UnchangedSetClosesWithoutQuestionAndClosesTheChart) {
   EXPECT_EQ(chartClosed, 1);
 }
 
-TEST(CloseTest, StartedAsToolNeverAsks) {
+TEST(CloseTest, StartedAsToolWithoutAFileNeverAsks) {
   for (const char* option : {"/lha", "/krypto"}) {
     MainWindowHarness h;
     TMainWindow& w = h.Start({option});
@@ -741,6 +742,61 @@ TEST(CloseTest, StartedAsToolNeverAsks) {
     EXPECT_TRUE(w.close()) << option;
     EXPECT_TRUE(h.boxes.boxes.empty()) << option;
   }
+}
+
+// Started for Krypto or the archive manager on a file, a changed key shows "SPEICHERN":
+// closing asks, and Ja saves to that file as no menu of the mode could.
+TEST(CloseTest, StartedAsToolOnAFileAsksAboutAMarkedChange) {
+  for (const char* option : {"/lha", "/krypto"}) {
+    for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel}) {
+      SCOPED_TRACE(std::string(option) + " " + std::to_string(static_cast<int>(answer)));
+      test::TempDir dir;
+      const std::string vlx = dir.File("p.vlx");
+      TWorkspace initial;
+      test::RecordingFeedback quiet;
+      ASSERT_EQ(WriteParaFile(vlx, initial.ParaSet(), quiet), kFileDone);
+      const std::string before = test::ReadFileBytes(vlx);
+      MainWindowHarness h;
+      TMainWindow& w = h.Start({option, vlx});
+      w.Workspace().ParaSet().CaesarKey1 = 42;
+      w.Workspace().MarkModified();
+      w.show();
+      h.boxes.Answer(answer);
+      EXPECT_EQ(w.close(), answer != MessageAnswer::Cancel);
+      ASSERT_EQ(h.boxes.boxes.size(), 1u);
+      EXPECT_EQ(h.boxes.boxes[0].caption, U("Vendolux beenden"));
+      TParaSet saved;
+      ASSERT_EQ(ReadParaFile(vlx, saved, quiet), kFileDone);
+      EXPECT_EQ(saved.CaesarKey1 == 42, answer == MessageAnswer::Yes);
+      if (answer != MessageAnswer::Yes) {
+        EXPECT_EQ(test::ReadFileBytes(vlx), before);
+      }
+    }
+  }
+}
+
+// A script changes the open file with the command-line tool; saving in the window then
+// asks, and Nein writes nothing.
+TEST(CloseTest, SavingAfterTheCommandLineToolChangedTheFileAsks) {
+  test::TempDir dir;
+  const std::string vlx = dir.File("p.vlx");
+  TWorkspace initial;
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(WriteParaFile(vlx, initial.ParaSet(), quiet), kFileDone);
+  MainWindowHarness h;
+  TMainWindow& w = h.Start({vlx});
+  w.Workspace().ParaSet().CaesarKey1 = 42;
+  w.Workspace().MarkModified();
+  const test::CliResult script = test::RunCli({"release-date", vlx, "01.02.03"});
+  ASSERT_EQ(script.exitCode, 0) << script.err;
+  const std::string changed = test::ReadFileBytes(vlx);
+  h.boxes.Answer(MessageAnswer::No);
+  h.Post(cm::ParaSave);
+  ASSERT_EQ(h.boxes.boxes.size(), 1u);
+  EXPECT_TRUE(h.boxes.boxes[0].text.contains(U("von einem anderen Programm geändert")));
+  EXPECT_EQ(h.boxes.boxes[0].defaultButton, MessageAnswer::No);
+  EXPECT_EQ(test::ReadFileBytes(vlx), changed);
+  EXPECT_EQ(h.SaveField(), "SPEICHERN");
 }
 
 TEST(CloseTest, ExitCommandRunsTheCloseQuery) {
