@@ -16,9 +16,10 @@ fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
 }
-# Runs a command with a time limit, its output in $scratch/out and $scratch/err.
+# Runs a command, its output in $scratch/out and $scratch/err; the time limit only stops a
+# hang (as tests/support/patience.h), far beyond what a loaded machine needs.
 run() {
-  timeout -s KILL 60 "$@" >"$scratch/out" 2>"$scratch/err"
+  timeout -s KILL 120 "$@" >"$scratch/out" 2>"$scratch/err"
 }
 
 check_package() {

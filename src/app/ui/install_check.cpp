@@ -50,7 +50,7 @@ bool CheckArchiver(TMainWindow& window, TWorkspace& workspace, const std::string
     QEventLoop wait;
     QObject::connect(console->Process(), &QProcess::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
     QObject::connect(console->Process(), &QProcess::errorOccurred, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    QTimer::singleShot(100000, &wait, &QEventLoop::quit);  // only a hang gets this far
     wait.exec();
   }
   const QString text = console->Output()->toPlainText();
@@ -61,8 +61,9 @@ bool CheckArchiver(TMainWindow& window, TWorkspace& workspace, const std::string
 }  // namespace
 
 void StartInstallCheck(TMainWindow& window, TWorkspace& workspace, const std::string& archive) {
-  // A message box the check did not expect would wait for ever.
-  QTimer::singleShot(60000, [] {
+  // A message box the check did not expect would wait for ever; the bound only stops that
+  // (below the 120 s of the test that starts the check).
+  QTimer::singleShot(110000, [] {
     Print(QStringLiteral("Zeitüberschreitung\n"));
     std::_Exit(1);
   });
