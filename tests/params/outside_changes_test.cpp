@@ -5,25 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "support/customers.h"
+
 namespace vlx {
 namespace {
 
-TAddressRecord Customer(int number, const char* name) {
-  return TAddressRecord(static_cast<std::int16_t>(number), name, "", "", "", "", "", "17.12.26", "10:00", "", 0,
-                        10.0f, "");
-}
+using test::Customer;
 
 TAddressArray Records(const std::vector<TAddressRecord>& records) {
   TAddressArray array;
   for (const TAddressRecord& r : records) array.Add(r);
   return array;
-}
-
-std::vector<std::string> Lines(const TAddressArray& records) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < records.Count(); ++i)
-    lines.push_back(std::to_string(records.At(i).Number) + " " + records.At(i).Name.str());
-  return lines;
 }
 
 // Both sides started from the file holding Anna (1) and Bert (2).
@@ -62,7 +54,7 @@ TEST(TakeOverCustomersAddedElsewhere, AddsWhatTheFileGainedAndKeepsNumbersDistin
     disk.Addresses = Records(c.disk);
     disk.NextNumber = static_cast<std::int16_t>(c.diskNext);
     const int taken = TakeOverCustomersAddedElsewhere(ours, Records({anna, bert}), disk);
-    EXPECT_EQ(Lines(ours.Addresses), c.expected);
+    EXPECT_EQ(test::NumbersAndNames(ours.Addresses), c.expected);
     EXPECT_EQ(taken, static_cast<int>(c.expected.size() - c.ours.size()));
     EXPECT_EQ(ours.NextNumber, c.expectedNext);
   }

@@ -13,6 +13,7 @@
 #include "platform/file_lock.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "support/customers.h"
 #include "support/recording_feedback.h"
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
@@ -260,10 +261,7 @@ TEST_F(ParaFileCommandsTest, NamesAreAbsoluteSoAChangedCurrentDirectoryCannotRed
 
 // --- Another program changed the file; the window crashed ---------------------------------
 
-TAddressRecord Customer(int number, const char* name) {
-  return TAddressRecord(static_cast<std::int16_t>(number), name, "", "", "", "", "", "17.12.26", "10:00", "", 0,
-                        10.0f, "");
-}
+using test::Customer;
 
 // What `vendolux-cli disk` does to the file beside the open window: reads it, records a
 // customer with the next number, writes it.
@@ -274,13 +272,6 @@ void RecordElsewhere(const std::string& path, const char* name) {
   set.Addresses.Add(Customer(set.NextNumber, name));
   ++set.NextNumber;
   ASSERT_EQ(WriteParaFile(path, set, quiet), kFileDone);
-}
-
-std::vector<std::string> Names(const TAddressArray& records) {
-  std::vector<std::string> names;
-  for (int i = 0; i < records.Count(); ++i)
-    names.push_back(std::to_string(records.At(i).Number) + " " + records.At(i).Name.str());
-  return names;
 }
 
 TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothing) {
@@ -304,7 +295,7 @@ TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothi
   // Yes: the customer recorded elsewhere is taken over beside our own, each with its number.
   user_.answers.push_back(Answer::Yes);
   EXPECT_TRUE(SaveParaFile(workspace_, user_));
-  EXPECT_EQ(Names(ReadBack(path).Addresses), (std::vector<std::string>{"1 Hier", "2 Dort"}));
+  EXPECT_EQ(test::NumbersAndNames(ReadBack(path).Addresses), (std::vector<std::string>{"1 Hier", "2 Dort"}));
   EXPECT_EQ(ReadBack(path).NextNumber, 3);
   EXPECT_EQ(ReadBack(path), workspace_.ParaSet());
   EXPECT_FALSE(workspace_.Modified());
