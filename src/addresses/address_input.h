@@ -3,6 +3,7 @@
 // ("Adresse eingeben") and the address list ("Adresse ändern"): how the payment is shown
 // in its edit field and how a typed payment is read. Texts are CP1252.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,8 @@ inline constexpr std::size_t kStreetInputLength = TAddressRecord::kStreetLength;
 inline constexpr std::size_t kPostalCodeInputLength = TAddressRecord::kPostalCodeLength;
 inline constexpr std::size_t kCityInputLength = TAddressRecord::kCityLength;
 inline constexpr std::size_t kPhoneInputLength = TAddressRecord::kPhoneLength;
-inline constexpr std::size_t kPaymentInputLength = 7;
+// Room for the largest amount written with a sign and thousands separators ("-131.071,99").
+inline constexpr std::size_t kPaymentInputLength = 11;
 inline constexpr std::size_t kRemarkInputLength = TAddressRecord::kRemarkLength;
 
 // The eight values of a record, and the record with these eight values put in (the texts
@@ -42,10 +44,30 @@ void StoreAddressInput(const AddressInput& input, TAddressRecord& record);
 // The payment as its edit field shows it: two decimals, a point, whatever the locale.
 std::string PaymentEditText(float payment);
 
-// A typed payment: leading blanks skipped, then a decimal number whose decimal separator
-// is a point or a comma ("49,90" and "49.90" are both 49.9), with an optional sign and
-// exponent; the number ends at the first character that does not belong to it. A text
-// without a leading number, or one beyond the range of the amount, gives 0.
-float ParsePayment(std::string_view text);
+// The largest amount, in pfennigs, that the file's single-precision payment holds to the
+// pfennig: every amount up to it reads back as typed, 131072.01 would not (from 2^17 on
+// the floats lie 1/64 apart).
+inline constexpr std::int64_t kMaxPaymentCents = 13107199;
+
+// A typed payment read as German users write it, or why it cannot be taken.
+struct PaymentReading {
+  enum Problem {
+    None,
+    NotAnAmount,  // not a number, or one with something after it ("12DM", "1.23x")
+    TooPrecise,   // finer than a pfennig ("0,125")
+    TooLarge,     // beyond kMaxPaymentCents either way ("1e38", "200.000")
+  } problem = None;
+  float payment = 0.0f;  // when problem is None
+};
+
+// Blanks at the ends are dropped; an empty text is 0. A comma is the decimal separator
+// ("1.234,50", "1 234,50", "1234,50", also "49,-"); without a comma a point followed by
+// one or two digits is one ("1234.50"), otherwise points separate thousands ("1.234" is
+// 1234). Thousands groups have three digits. An optional sign in front; a plain number
+// may have an exponent ("1e3"). Read exactly, never rounded and never cut.
+PaymentReading ReadPayment(std::string_view text);
+
+// The message for a refused payment, naming the typed text (CP1252).
+std::string PaymentRefusalText(std::string_view text, PaymentReading::Problem problem);
 
 }  // namespace vlx

@@ -13,40 +13,43 @@ namespace vlx {
 
 namespace {
 
-// Whether one of the n bytes at p is CR or LF, eight bytes at a time.
-bool HasLineBreak(const char* p, std::size_t n) {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Whether one of the n bytes at p is a control character, eight bytes at a time.
+bool HasControl(const char* p, std::size_t n) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  // Exact test whether any byte of x equals b: a zero byte of x ^ b survives the trick.
-  const auto hasByte = [](std::uint64_t x, unsigned char b) {
-    const std::uint64_t y = x ^ (kOnes * b);
+  // Exact tests whether any byte of x is below 0x20, or equals 0x7F.
+  const auto hasBelow = [](std::uint64_t x) { return ((x - kOnes * 0x20) & ~x & kHighs) != 0; };
+  const auto hasDelete = [](std::uint64_t x) {
+    const std::uint64_t y = x ^ (kOnes * 0x7F);
     return ((y - kOnes) & ~y & kHighs) != 0;
   };
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
-    if (hasByte(word, '\n') || hasByte(word, '\r')) return true;
+    if (hasBelow(word) || hasDelete(word)) return true;
   }
   for (; i < n; ++i)
-    if (p[i] == '\n' || p[i] == '\r') return true;
+    if (IsControl(p[i])) return true;
   return false;
 }
 
 }  // namespace
 
 std::size_t StoreRecordText(std::string_view text, char* out, std::size_t maxLength) {
-  // Usually there is no line break: copy up to the maximum length.
+  // Usually there is no control character: copy up to the maximum length.
   const std::size_t direct = text.size() < maxLength ? text.size() : maxLength;
-  if (!HasLineBreak(text.data(), direct)) {
+  if (!HasControl(text.data(), direct)) {
     std::memcpy(out, text.data(), direct);
     return direct;
   }
-  // A line break within the kept part: each one (CR LF, CR or LF) becomes one blank.
+  // Each line break (CR LF, CR or LF) and each other control character becomes one blank.
   std::size_t length = 0;
   for (std::size_t i = 0; i < text.size() && length < maxLength; ++i) {
     char c = text[i];
-    if (c == '\r' || c == '\n') {
+    if (IsControl(c)) {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       c = ' ';
     }

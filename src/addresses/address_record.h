@@ -13,12 +13,14 @@
 namespace vlx {
 
 // Stores `text` into `out` (room for `maxLength` bytes) the way a record keeps its
-// texts: each line break (CR LF, CR or LF) becomes one blank, then the text is cut to
-// `maxLength` bytes. Returns the stored length.
+// texts: each line break (CR LF, CR or LF) and each other control character (below 0x20,
+// and 0x7F) becomes one blank, then the text is cut to `maxLength` bytes. Returns the
+// stored length. The stamped name and firm are made the same way.
 std::size_t StoreRecordText(std::string_view text, char* out, std::size_t maxLength);
 
 // A record text of at most N bytes, held in place. A longer text is cut to N bytes;
-// line breaks become blanks (a record text is always one line of the parameter file).
+// control characters become blanks (a record text is always one line of the parameter
+// file, and a column of the list lines).
 template <std::size_t N>
 class RecordText {
   static_assert(N < 256);

@@ -22,8 +22,18 @@ std::string ReleaseDateTooLongText();            // more than kReleaseDateInputL
 // A real calendar date of the window in the convention of `dateFormat`.
 bool IsValidReleaseDate(std::string_view text, int dateFormat);
 
-// 510: asks for the date starting from the current one; a valid date is stored as typed
-// and marks the set modified, an invalid one is told and changes nothing. True when a
+// What becomes of a typed release date: blanks and tabs at its ends are dropped; the rest
+// is stored as typed when it is a date that can be saved, otherwise `refusal` says what
+// is wrong with it (the form, a blank inside, the year, the month or the day).
+struct ReleaseDateEntry {
+  std::string date;     // what is stored
+  std::string refusal;  // empty when accepted
+};
+ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat);
+
+// 510: asks for the date starting from the current one; a valid date is stored as
+// ExamineReleaseDate takes it and marks the set modified, an invalid one is told with its
+// reason and changes nothing. True when a
 // date was stored (the chart then paints from it).
 bool ChangeReleaseDate(TWorkspace& workspace, UserDialogs& dialogs);
 

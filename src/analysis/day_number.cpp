@@ -57,7 +57,8 @@ int DayNumber(const CalendarDate& date) {
 
 int MonthMarkDay(int month, int year) { return DayNumber({1, month, year}) - 1; }
 
-std::optional<CalendarDate> ReadDate(std::string_view text, char separator, bool monthFirst) {
+DateReading ExamineDate(std::string_view text, char separator, bool monthFirst) {
+  DateReading reading;
   std::array<long, 3> parts{};
   std::size_t found = 0;
   std::size_t i = 0;
@@ -68,14 +69,29 @@ std::optional<CalendarDate> ReadDate(std::string_view text, char separator, bool
     parts[found++] = ToLong(text.substr(i, end - i));
     i = end;
   }
-  if (found < parts.size()) return std::nullopt;
-  const long day = monthFirst ? parts[1] : parts[0];
-  const long month = monthFirst ? parts[0] : parts[1];
-  const long year = parts[2];
-  if (day < 1 || month < 1 || month > 12 || year < 0 || year > 99) return std::nullopt;
-  const int fullYear = WindowYear(static_cast<int>(year));
-  if (day > DaysInMonth(static_cast<int>(month), fullYear)) return std::nullopt;
-  return CalendarDate{static_cast<int>(day), static_cast<int>(month), fullYear};
+  if (found < parts.size()) {
+    reading.problem = DateReading::Form;
+    return reading;
+  }
+  reading.day = monthFirst ? parts[1] : parts[0];
+  reading.month = monthFirst ? parts[0] : parts[1];
+  reading.year = parts[2];
+  if (reading.year < 0 || reading.year > 99) {
+    reading.problem = DateReading::Year;
+  } else if (reading.month < 1 || reading.month > 12) {
+    reading.problem = DateReading::Month;
+  } else {
+    const int fullYear = WindowYear(static_cast<int>(reading.year));
+    if (reading.day < 1 || reading.day > DaysInMonth(static_cast<int>(reading.month), fullYear))
+      reading.problem = DateReading::Day;
+    else
+      reading.date = CalendarDate{static_cast<int>(reading.day), static_cast<int>(reading.month), fullYear};
+  }
+  return reading;
+}
+
+std::optional<CalendarDate> ReadDate(std::string_view text, char separator, bool monthFirst) {
+  return ExamineDate(text, separator, monthFirst).date;
 }
 
 std::optional<int> RecordDayNumber(std::string_view date) {

@@ -34,6 +34,15 @@ int MonthMarkDay(int month, int year);
 // calendar date with a year of 0 to 99.
 std::optional<CalendarDate> ReadDate(std::string_view text, char separator, bool monthFirst);
 
+// ReadDate with the reason a text is no date: fewer than three parts, a year outside 0 to
+// 99, a month outside 1 to 12, a day the month does not have (checked in this order).
+struct DateReading {
+  enum Problem { None, Form, Year, Month, Day } problem = None;
+  long day = 0, month = 0, year = 0;  // the parts as read (year as written)
+  std::optional<CalendarDate> date;   // when problem is None
+};
+DateReading ExamineDate(std::string_view text, char separator, bool monthFirst);
+
 // A record's date, always written "TT.MM.JJ"; nullopt when it cannot be read.
 std::optional<int> RecordDayNumber(std::string_view date);
 // A release date in the convention of `dateFormat`: 0 "TT.MM.JJ", otherwise "MM/TT/JJ".

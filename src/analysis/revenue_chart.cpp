@@ -166,6 +166,18 @@ const std::vector<std::string>& ChartMessageLines() {
   return lines;
 }
 
+const std::vector<std::string>& LateReleaseMessageLines() {
+  static const std::vector<std::string> lines = {
+      Ansi("Das Freigabedatum liegt"), Ansi("nicht vor dem Tag"), Ansi("der letzten Zahlung."),
+      Ansi("Die Einnahmen können daher"), Ansi("nicht dargestellt werden!")};
+  return lines;
+}
+
+bool ReleaseNotBeforeLastPayment(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay) {
+  if (!releaseDay || points.empty() || *releaseDay < points.back().x) return false;
+  return std::any_of(points.begin(), points.end(), [&](const TPoint& p) { return p.x != *releaseDay; });
+}
+
 ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay,
                               int width, int height, const LabelMetrics& metrics) {
   ChartDrawing drawing;
@@ -175,7 +187,8 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
   if (points.empty() || RangesEmpty(drawing.ranges)) {
     drawing.message = true;
     int offset = -40;
-    for (const std::string& line : ChartMessageLines()) {
+    const bool lateRelease = ReleaseNotBeforeLastPayment(points, releaseDay);
+    for (const std::string& line : lateRelease ? LateReleaseMessageLines() : ChartMessageLines()) {
       drawing.texts.push_back({width / 2, height / 2 + offset, line, TextAnchor::TopCentre});
       offset += 16;
     }

@@ -110,6 +110,11 @@ struct ChartDrawing {
 
 // The five lines shown instead of a chart (CP1252).
 const std::vector<std::string>& ChartMessageLines();
+// The lines instead when the release day is not before the last point's day while not
+// every point lies on the release day: then the release date, not the payments, leaves
+// nothing to draw.
+const std::vector<std::string>& LateReleaseMessageLines();
+bool ReleaseNotBeforeLastPayment(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay);
 
 // Everything to draw for `points` in a client area of `width` x `height` pixels.
 ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay,

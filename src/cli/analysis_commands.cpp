@@ -50,15 +50,16 @@ int RunReleaseDate(const std::vector<std::string>& args, std::ostream&, std::ost
   TParaSet set;
   if (!Load(*path, set, err)) return kExitFileError;
   const auto date = Utf8ToCp1252(args[1]);
-  if (date && date->size() > kReleaseDateInputLength) {
-    PrintMessage(err, ReleaseDateTooLongText());
-    return kExitFileError;
-  }
-  if (!date || !IsValidReleaseDate(*date, set.DateFormat)) {
+  if (!date) {
     PrintMessage(err, InvalidReleaseDateText());
     return kExitFileError;
   }
-  set.ReleaseDate = *date;
+  const ReleaseDateEntry entry = ExamineReleaseDate(*date, set.DateFormat);
+  if (!entry.refusal.empty()) {
+    PrintMessage(err, entry.refusal);
+    return kExitFileError;
+  }
+  set.ReleaseDate = entry.date;
   return WriteParaFile(*path, set, feedback) == kFileDone ? kExitOk : kExitFileError;
 }
 

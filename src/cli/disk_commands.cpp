@@ -19,8 +19,8 @@
 namespace vlx::cli {
 namespace {
 
-// One option of the address dialog: where its text goes and how much of it the edit
-// field would take.
+// One option of the address dialog: where its text goes and how much the edit field
+// takes at most.
 struct FieldOption {
   const char* name;
   std::string AddressInput::*member;  // nullptr: the payment
@@ -106,12 +106,22 @@ int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << args[i] << '\n';
         return kExitUsage;
       }
-      // Cut as the dialog's edit field would.
-      if (text->size() > option->maxLength) text->resize(option->maxLength);
-      if (option->member)
+      // A command line has no field that shows a cut: too long is refused.
+      if (text->size() > option->maxLength) {
+        err << "Der Text für " << option->name << " ist " << text->size() << " Zeichen lang; höchstens "
+            << option->maxLength << " sind erlaubt: " << ReadableArgument(args[i]) << '\n';
+        return kExitUsage;
+      }
+      if (option->member) {
         input.*(option->member) = std::move(*text);
-      else
-        input.Payment = ParsePayment(*text);
+      } else {
+        const PaymentReading reading = ReadPayment(*text);
+        if (reading.problem != PaymentReading::None) {
+          PrintMessage(err, PaymentRefusalText(*text, reading.problem));
+          return kExitUsage;
+        }
+        input.Payment = reading.payment;
+      }
     } else if (arg == "--no-input" && !noInput) {
       noInput = true;
     } else if (!file && !arg.starts_with("--")) {

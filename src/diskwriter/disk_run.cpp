@@ -44,6 +44,11 @@ bool SameFile(const std::string& a, const std::string& b) {
   return same && !error;
 }
 
+bool IsDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(ToNativePath(path), error);
+}
+
 // A further file is a name in the master's directory: no directory part of its own, so
 // its copy cannot land outside the target directory.
 bool IsBareName(const std::string& name) {
@@ -83,9 +88,19 @@ class CustomerDiskRun {
   // Closes the busy window and reports; the run goes no further.
   bool Stop(const char* caption, FileResult result, const std::string& source, const std::string& target) {
     busy_.reset();
-    ReportFileResult(dialogs_, caption, result, source, target);
+    Report(caption, result, source, target);
     dialogs_.ShowIdleText();
     return false;
+  }
+
+  // The file error, or for a target that cannot be written for want of the target
+  // directory, that cause. True for Done.
+  bool Report(const char* caption, FileResult result, const std::string& source, const std::string& target) {
+    if (result == FileResult::CannotWrite && !IsDirectory(set_.TargetDir)) {
+      dialogs_.ShowError(caption, TargetDirMissingText(WithTrailingSlash(set_.TargetDir)));
+      return false;
+    }
+    return ReportFileResult(dialogs_, caption, result, source, target);
   }
 
   // A copy onto its own source would empty it, a stamp into the master itself would
@@ -117,7 +132,7 @@ class CustomerDiskRun {
       dialogs_.ShowStatus(Format(kCopyStatus, copy.source.c_str(), copy.target.c_str()));
       const FileResult result =
           IsBareName(name) ? ToFileResult(FileCopy(copy.source, copy.target)) : FileResult::CannotRead;
-      if (!ReportFileResult(dialogs_, kCopyFurtherCaption, result, copy.source, copy.target)) busy_->ShowText();
+      if (!Report(kCopyFurtherCaption, result, copy.source, copy.target)) busy_->ShowText();
     }
     dialogs_.ShowIdleText();
     return true;
@@ -219,6 +234,12 @@ std::string CustomerNumbersExhaustedText() {
                      "aufnehmen.\nEs wird keine Kundendiskette erstellt.")
                     .c_str(),
                 static_cast<int>(kLastCustomerNumber));
+}
+
+std::string TargetDirMissingText(const std::string& targetDir) {
+  return Ansi("Dateifehler!\nDas Zielverzeichnis ") + targetDir +
+         Ansi(" gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein anderes "
+              "Zielverzeichnis.");
 }
 
 DiskCopy MasterCopy(const TParaSet& set) {

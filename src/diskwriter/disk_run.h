@@ -26,6 +26,9 @@ std::string RunCaption();          // "Los!": the busy window and the run's own 
 std::string AddressInputCaption(); // "Adresse eingeben"
 std::string RunNotReadyText();       // master file or target directory not chosen
 std::string CustomerNumbersExhaustedText();
+// A file in the target directory cannot be written because the directory is not there
+// (it is never created: it may be a drive not mounted).
+std::string TargetDirMissingText(const std::string& targetDir);
 
 // Where the run copies from and to.
 struct DiskCopy {

@@ -2,6 +2,7 @@
 
 #include "lha/archive_command_rules.h"
 #include "lha/archive_scanner.h"
+#include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
@@ -18,6 +19,10 @@ bool ChooseSourceFile(TWorkspace& workspace, UserDialogs& dialogs) {
   std::string buffer = set.SourceFile;
   if (!dialogs.ChooseFile(SourceFileCaption(), kHelpSourceFile, buffer)) return false;
   dialogs.RepaintNow();
+  if (ContainsWildcard(buffer)) {
+    dialogs.ShowError(SourceFileCaption(), StarInChosenPathText(buffer, false));
+    return false;
+  }
   set.SourceFile = buffer;
   // Also for the same file again: it may have been rebuilt with other offsets.
   set.NamePos = -1;
@@ -47,6 +52,10 @@ bool ChooseTargetDir(TWorkspace& workspace, UserDialogs& dialogs) {
   std::string buffer = set.TargetDir;
   if (!dialogs.ChooseDirectory(TargetDirCaption(), kHelpTargetDir, buffer)) return false;
   dialogs.RepaintNow();
+  if (ContainsWildcard(buffer)) {
+    dialogs.ShowError(TargetDirCaption(), StarInChosenPathText(WithTrailingSlash(buffer), true));
+    return false;
+  }
   set.TargetDir = WithTrailingSlash(buffer);
   workspace.MarkModified();
   workspace.DiskSettingsChanged();

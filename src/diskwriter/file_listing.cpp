@@ -1,6 +1,7 @@
 #include "diskwriter/file_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -131,7 +132,57 @@ std::string ShownText(const DirEntry& entry) {
   return entry.usable() ? Cp1252ToUtf8(entry.label) : "[" + ShownName(entry.nativeName) + "]";
 }
 
+namespace {
+
+// A CP1252 character as a German dictionary files it: case and accents left out, the
+// umlauts as their vowel, ß as ss, Æ, Œ and Þ as two letters. Anything else stays.
+std::string_view BaseLetters(unsigned char c) {
+  static const auto table = [] {
+    std::array<std::string, 256> letters;
+    for (int i = 0; i < 256; ++i) letters[i] = std::string(1, static_cast<char>(i));
+    for (int i = 'A'; i <= 'Z'; ++i) letters[i] = std::string(1, static_cast<char>(i - 'A' + 'a'));
+    const struct {
+      const char* bytes;
+      const char* base;
+    } groups[] = {
+        {"\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5", "a"},
+        {"\xC6\xE6", "ae"},
+        {"\xC7\xE7", "c"},
+        {"\xC8\xC9\xCA\xCB\xE8\xE9\xEA\xEB", "e"},
+        {"\xCC\xCD\xCE\xCF\xEC\xED\xEE\xEF", "i"},
+        {"\xD0\xF0", "d"},
+        {"\xD1\xF1", "n"},
+        {"\xD2\xD3\xD4\xD5\xD6\xD8\xF2\xF3\xF4\xF5\xF6\xF8", "o"},
+        {"\x8C\x9C", "oe"},
+        {"\xD9\xDA\xDB\xDC\xF9\xFA\xFB\xFC", "u"},
+        {"\xDD\xFD\xFF\x9F", "y"},
+        {"\xDE\xFE", "th"},
+        {"\xDF", "ss"},
+        {"\x8A\x9A", "s"},
+        {"\x8E\x9E", "z"},
+    };
+    for (const auto& group : groups)
+      for (const char* p = group.bytes; *p; ++p) letters[static_cast<unsigned char>(*p)] = group.base;
+    return letters;
+  }();
+  return table[c];
+}
+
+std::string DictionaryKey(const std::string& name) {
+  std::string key;
+  key.reserve(name.size());
+  for (char c : name) key += BaseLetters(static_cast<unsigned char>(c));
+  return key;
+}
+
+}  // namespace
+
 bool ListOrderLess(const std::string& a, const std::string& b) {
+  // First as a dictionary files them; then a plain letter before its accented form
+  // (a lower-cased comparison, where "a" lies below "ä"); then the bytes.
+  const std::string ka = DictionaryKey(a);
+  const std::string kb = DictionaryKey(b);
+  if (ka != kb) return ka < kb;
   const std::string la = AnsiLowerCase(a);
   const std::string lb = AnsiLowerCase(b);
   if (la != lb) return la < lb;

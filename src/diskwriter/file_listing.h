@@ -71,7 +71,9 @@ struct DirectoryListing {
 // a "?". nullopt, and the current directory unchanged, when the directory cannot be read.
 std::optional<DirectoryListing> ListDirectory(std::string_view directory, std::string_view pattern);
 
-// The list boxes' order: without regard to case, ties by byte value.
+// The list boxes' order, for German readers: as a German dictionary files words (case
+// and accents left out, "Ä" as "a", "ß" as "ss"), then a plain letter before its accented
+// form, ties by byte value. The same on every machine, whatever locales it has.
 bool ListOrderLess(const std::string& a, const std::string& b);
 
 // Where a dialog starts from the caller's buffer: its directory (the current one when

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "addresses/address_record.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
@@ -141,8 +142,9 @@ std::string PlaceholderNotFoundMessage(PlaceholderKind kind, const std::string& 
 }
 
 std::string StampedText(std::string_view text) {
-  std::string stamped(text.substr(0, kPlaceholderLength));
-  stamped.resize(kPlaceholderLength, ' ');
+  // What the customer's record holds of the text, so program and card agree.
+  std::string stamped(kPlaceholderLength, ' ');
+  StoreRecordText(text, stamped.data(), kPlaceholderLength);
   return stamped;
 }
 

@@ -40,7 +40,8 @@ int FindPlaceholder(PlaceholderKind kind, UserFeedback& feedback, const std::str
 std::string PlaceholderNotFoundCaption(PlaceholderKind kind);
 std::string PlaceholderNotFoundMessage(PlaceholderKind kind, const std::string& master);
 
-// Exactly 20 bytes: the text (its first 20 bytes), then blanks.
+// Exactly 20 bytes: the text as a record keeps it (control characters made blanks, cut
+// to 20 bytes), then blanks.
 std::string StampedText(std::string_view text);
 
 // Overwrites the 20 bytes at `position` of an existing file with StampedText(text) and

@@ -109,11 +109,21 @@ std::vector<std::string> EditorCommandLine(const DesktopCommand& editor, const s
   return ExpandDesktopCommand(editor, noFile ? std::string() : ToNativePath(kryptoFile).string());
 }
 
+std::string NoEditorText(const std::string& kryptoFile) {
+  std::string text = Ansi("Es wurde kein Texteditor gefunden.");
+  if (!kryptoFile.empty() && !ContainsWildcard(kryptoFile))
+    text += Ansi("\nDie Datei ") + kryptoFile + Ansi(" kann daher nicht angezeigt werden.");
+  return text + Ansi("\nRichten Sie in Ihrer Arbeitsumgebung ein Programm für Textdateien ein.");
+}
+
 void StartEditor(const TWorkspace& workspace, UserDialogs& dialogs, const EnvironmentLookup& environment,
                  const ProgramStarter& start) {
   const std::optional<DesktopCommand> editor = FindTextEditor(environment);
   dialogs.ShowStatus(kStartEditorText);
-  if (editor) start(EditorCommandLine(*editor, workspace.KryptoFile));
+  if (editor)
+    start(EditorCommandLine(*editor, workspace.KryptoFile));
+  else
+    dialogs.ShowInformation(kEditorCaption, NoEditorText(workspace.KryptoFile));
 }
 
 }  // namespace vlx

@@ -65,8 +65,12 @@ using ProgramStarter = std::function<bool(const std::vector<std::string>& words)
 // a "*" (a pattern, nothing chosen yet).
 std::vector<std::string> EditorCommandLine(const DesktopCommand& editor, const std::string& kryptoFile);
 
-// 430: " starte Editor" in the status bar, then the desktop's text editor on KryptoFile.
-// Nothing is told when there is no editor or it cannot be started.
+// Without a text editor: says so and names KryptoFile when it names a file.
+inline constexpr const char kEditorCaption[] = "Editor";
+std::string NoEditorText(const std::string& kryptoFile);
+
+// 430: " starte Editor" in the status bar, then the desktop's text editor on KryptoFile;
+// NoEditorText when there is none. Nothing is told when it cannot be started.
 void StartEditor(const TWorkspace& workspace, UserDialogs& dialogs, const EnvironmentLookup& environment,
                  const ProgramStarter& start);
 

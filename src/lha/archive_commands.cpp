@@ -7,6 +7,7 @@
 
 #include "lha/archive_scanner.h"
 #include "lha/lha_add_mode.h"
+#include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
@@ -113,6 +114,11 @@ void ChooseArchive(TWorkspace& workspace, UserDialogs& dialogs) {
   std::string path = "*.lzh";
   if (!dialogs.ChooseFile(Ansi("Archiv wählen"), kHelpChoose, path)) return;
   dialogs.RepaintNow();
+  // The archive becomes the master file.
+  if (ContainsWildcard(path)) {
+    dialogs.ShowError(Ansi("Archiv wählen"), StarInChosenPathText(path, false));
+    return;
+  }
   TParaSet& set = workspace.ParaSet();
   if (path != set.SourceFile) {
     set.SourceFile = path;

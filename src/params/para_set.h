@@ -24,6 +24,10 @@ constexpr std::int16_t kDefaultShiftFeedback2 = 6;
 // "*.exe": the master file and the target directory have not been chosen yet.
 inline constexpr const char kUnchosenPath[] = "*.exe";
 
+// A "*" anywhere in the master file or the target directory means "not chosen yet", so a
+// path that holds one cannot be chosen for either: the refusal naming it (CP1252).
+std::string StarInChosenPathText(const std::string& path, bool directory);
+
 class TParaSet {
  public:
   // The defaults of Reset, with today's date from the current clock: even a set that

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/cp1252.h"
@@ -10,24 +11,105 @@
 namespace vlx {
 namespace {
 
-TEST(ParsePaymentTest, ReadsTheLeadingNumberWithPointOrComma) {
-  const struct {
-    const char* text;
-    float payment;
-  } cases[] = {
-      {"49,90", 49.9f},   {"49.90", 49.9f},  {"  12.5", 12.5f},   {"\t7", 7.0f},      {"-3,5", -3.5f},
-      {"+2", 2.0f},       {",5", 0.5f},      {"5.", 5.0f},        {"5,", 5.0f},       {"1e3", 1000.0f},
-      {"1,5E2", 150.0f},  {"1e", 1.0f},      {"2e+", 2.0f},       {"12DM", 12.0f},    {"1.5,3", 1.5f},
-      {"1,2.3", 1.2f},    {"", 0.0f},        {"abc", 0.0f},       {".", 0.0f},        {",", 0.0f},
-      {"-", 0.0f},        {"+-1", 0.0f},     {"e5", 0.0f},        {"inf", 0.0f},      {"nan", 0.0f},
-      {"0x10", 0.0f},     {"1e99", 0.0f},    {"-1e99", 0.0f},     {"1e-99", 0.0f},    {"-0", 0.0f},
-      {"9999999", 9999999.0f},
-  };
-  for (const auto& c : cases) {
-    const float parsed = ParsePayment(c.text);
-    EXPECT_EQ(parsed, c.payment) << '"' << c.text << '"';
-    EXPECT_FALSE(std::signbit(parsed) && parsed == 0.0f) << '"' << c.text << "\" gives -0";
+// One typed text and what is stored, or why it is refused.
+struct PaymentCase {
+  const char* name;
+  const char* text;
+  PaymentReading::Problem problem;
+  float payment;
+};
+
+class ReadPaymentTest : public testing::TestWithParam<PaymentCase> {};
+
+TEST_P(ReadPaymentTest, StoresTheAmountAsTypedOrRefusesIt) {
+  const PaymentCase& c = GetParam();
+  const PaymentReading reading = ReadPayment(c.text);
+  EXPECT_EQ(reading.problem, c.problem) << '"' << c.text << '"';
+  if (c.problem != PaymentReading::None) return;
+  EXPECT_EQ(reading.payment, c.payment) << '"' << c.text << '"';
+  EXPECT_FALSE(std::signbit(reading.payment) && reading.payment == 0.0f) << '"' << c.text << "\" gives -0";
+}
+
+constexpr auto kOk = PaymentReading::None;
+constexpr auto kNot = PaymentReading::NotAnAmount;
+constexpr auto kFine = PaymentReading::TooPrecise;
+constexpr auto kLarge = PaymentReading::TooLarge;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadPaymentTest,
+    testing::Values(
+        // As German users write amounts.
+        PaymentCase{"ThousandsDotDecimalComma", "1.234,50", kOk, 1234.5f},
+        PaymentCase{"DecimalComma", "1234,50", kOk, 1234.5f},
+        PaymentCase{"DecimalPoint", "1234.50", kOk, 1234.5f},
+        PaymentCase{"ThousandsBlank", "1 234,50", kOk, 1234.5f},
+        PaymentCase{"ThousandsNoBreakSpace", "1\xA0" "234,50", kOk, 1234.5f},
+        PaymentCase{"ThousandsBlankDecimalPoint", "1 234.50", kOk, 1234.5f},
+        PaymentCase{"ThousandsDotsBeyondTheLargest", "1.234.567", kLarge, 0.0f},
+        PaymentCase{"ThousandsDotWholeDm", "12.500", kOk, 12500.0f},
+        PaymentCase{"CommaDash", "49,-", kOk, 49.0f},
+        PaymentCase{"CommaOneDecimal", "49,9", kOk, 49.9f},
+        PaymentCase{"PointOneDecimal", "12.5", kOk, 12.5f},
+        PaymentCase{"ShownByTheDialog", "12345.67", kOk, 12345.67f},
+        PaymentCase{"BlanksAtTheEnds", " \t 12,50 ", kOk, 12.5f},
+        PaymentCase{"Negative", "-3,50", kOk, -3.5f},
+        PaymentCase{"Plus", "+2", kOk, 2.0f},
+        PaymentCase{"NoWholeDigits", ",5", kOk, 0.5f},
+        PaymentCase{"TrailingComma", "5,", kOk, 5.0f},
+        PaymentCase{"TrailingPoint", "5.", kOk, 5.0f},
+        PaymentCase{"Empty", "", kOk, 0.0f},
+        PaymentCase{"OnlyBlanks", "   ", kOk, 0.0f},
+        PaymentCase{"NegativeZero", "-0,00", kOk, 0.0f},
+        PaymentCase{"ZerosBeyondPfennigs", "12,500", kOk, 12.5f},
+        PaymentCase{"Exponent", "1e3", kOk, 1000.0f},
+        PaymentCase{"ExponentWithComma", "1,5E2", kOk, 150.0f},
+        PaymentCase{"NegativeExponent", "125e-2", kOk, 1.25f},
+        // The largest amount the file holds to the pfennig, and one pfennig more.
+        PaymentCase{"Largest", "131.071,99", kOk, 131071.99f},
+        PaymentCase{"LargestNegative", "-131 071,99", kOk, -131071.99f},
+        PaymentCase{"OnePfennigMore", "131.072,00", kLarge, 0.0f},
+        PaymentCase{"Exponent38", "1e38", kLarge, 0.0f},
+        PaymentCase{"Exponent308", "1e308", kLarge, 0.0f},
+        PaymentCase{"HugeExponent", "1e99999999999", kLarge, 0.0f},
+        PaymentCase{"ManyDigits", "12345678901234567890", kLarge, 0.0f},
+        // Finer than a pfennig.
+        PaymentCase{"ThreeDecimals", "0,125", kFine, 0.0f},
+        PaymentCase{"PointThreeDecimalsNotGrouping", "1234.567", kFine, 0.0f},
+        PaymentCase{"TinyExponent", "1e-99", kFine, 0.0f},
+        // Not an amount: nothing is taken from the front of it.
+        PaymentCase{"Letters", "abc", kNot, 0.0f},
+        PaymentCase{"AmountWithUnit", "12 DM", kNot, 0.0f},
+        PaymentCase{"AmountWithTrailingLetter", "1.23x", kNot, 0.0f},
+        PaymentCase{"TwoCommas", "1,2,3", kNot, 0.0f},
+        PaymentCase{"EnglishThousands", "1,234.50", kNot, 0.0f},
+        PaymentCase{"BadGroup", "1.23,50", kNot, 0.0f},
+        PaymentCase{"FourDigitGroup", "1.2345,00", kNot, 0.0f},
+        PaymentCase{"PointsThenTwoDigits", "1.234.50", kNot, 0.0f},
+        PaymentCase{"LeadingSeparator", ".234,50", kNot, 0.0f},
+        PaymentCase{"BlankAfterSign", "- 5", kNot, 0.0f},
+        PaymentCase{"OnlyComma", ",", kNot, 0.0f},
+        PaymentCase{"OnlyPoint", ".", kNot, 0.0f},
+        PaymentCase{"OnlySign", "-", kNot, 0.0f},
+        PaymentCase{"CommaDashAlone", ",-", kNot, 0.0f},
+        PaymentCase{"TwoSigns", "+-1", kNot, 0.0f},
+        PaymentCase{"ExponentWithoutDigits", "1e", kNot, 0.0f},
+        PaymentCase{"ExponentAlone", "e5", kNot, 0.0f},
+        PaymentCase{"ExponentAfterGroups", "1.234e2", kNot, 0.0f},
+        PaymentCase{"Infinity", "inf", kNot, 0.0f},
+        PaymentCase{"NotANumber", "nan", kNot, 0.0f},
+        PaymentCase{"Hexadecimal", "0x10", kNot, 0.0f}),
+    [](const testing::TestParamInfo<PaymentCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadPaymentTest, EveryAmountUpToTheLargestReadsBackToThePfennig) {
+  // What the lists, the sum and the file show of the stored float is the amount typed.
+  for (std::int64_t cents = 0; cents <= kMaxPaymentCents; ++cents) {
+    const float payment = static_cast<float>(static_cast<double>(cents) / 100.0);
+    ASSERT_EQ(std::nearbyint(static_cast<double>(payment) * 100.0), static_cast<double>(cents)) << cents;
   }
+  EXPECT_EQ(PaymentText(ReadPayment("131.071,99").payment), "131071.99");
+  // One pfennig more is no longer held: the limit is the largest possible.
+  const float beyond = static_cast<float>(13107201 / 100.0);
+  EXPECT_NE(PaymentText(beyond), "131072.01");
 }
 
 TEST(PaymentEditTextTest, TwoDecimalsWithAPointWhateverTheLocale) {

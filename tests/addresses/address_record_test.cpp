@@ -37,7 +37,7 @@ TEST(AddressRecord, TextsAreCutToTheirMaximumLengths) {
   EXPECT_EQ(r.Remark, std::string(60, 'r'));
 }
 
-TEST(AddressRecord, LineBreaksInTextsBecomeBlanks) {
+TEST(AddressRecord, LineBreaksAndOtherControlCharactersInTextsBecomeBlanks) {
   const struct {
     const char* stored;
     const char* expected;
@@ -52,6 +52,12 @@ TEST(AddressRecord, LineBreaksInTextsBecomeBlanks) {
       // CR LF counts as one break, so the text after it moves up before the cut
       {"1234567890123456789012345678901234567890123456789012345678\r\nXY",
        "1234567890123456789012345678901234567890123456789012345678 X"},
+      {"Tab\there", "Tab here"},
+      {"a\x01" "b\x1F" "c\x7F" "d", "a b c d"},
+      // a control character inside the bytes searched eight at a time, and none there
+      {"1234567\x7F" "9", "1234567 9"},
+      {"12345678\x1B", "12345678 "},
+      {"\xE4\x80\x81\xA0\xFF plain", "\xE4\x80\x81\xA0\xFF plain"},
       // a break behind the kept part changes nothing
       {"123456789012345678901234567890123456789012345678901234567890\nmehr",
        "123456789012345678901234567890123456789012345678901234567890"},

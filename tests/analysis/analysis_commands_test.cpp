@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
@@ -56,28 +57,67 @@ TEST_F(ReleaseDateCommandTest, ValidDateIsStoredAsTypedAndMarksTheSetModified) {
   }
 }
 
-TEST_F(ReleaseDateCommandTest, InvalidDateIsToldAndChangesNothing) {
-  const struct {
-    int dateFormat;
-    std::string typed;
-  } cases[] = {{0, "29.02.95"}, {0, "01.01.1995"}, {0, "31.04.97"}, {0, "01.95"},  {0, ""},
-               {1, "29.02.96"}, {0, "02/29/96"},   {0, "1.1.95 abc"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    workspace_.ParaSet().DateFormat = static_cast<std::int16_t>(c.dateFormat);
-    user_.log.clear();
-    user_.informations.clear();
-    user_.lines.push_back(c.typed);
-    EXPECT_FALSE(ChangeReleaseDate(workspace_, user_));
-    EXPECT_EQ(workspace_.ParaSet().ReleaseDate, "01.02.26");
-    EXPECT_FALSE(workspace_.Modified());
-    EXPECT_EQ(user_.log, (Log{"line", "repaint", "information", "repaint"}));
-    ASSERT_EQ(user_.informations.size(), 1u);
-    EXPECT_EQ(user_.informations[0].caption, "Freigabedatum");
-    EXPECT_EQ(Cp1252ToUtf8(user_.informations[0].text),
-              "Das eingegebene Datum ist ungültig.\nDie Jahresangabe muß im Bereich 1994 bis 2093 liegen.");
+// A typed release date: what is stored, or the message that says what is wrong with it.
+struct TypedDateCase {
+  const char* name;
+  int dateFormat;
+  const char* typed;
+  const char* stored;   // nullptr: refused
+  const char* message;  // UTF-8, after "Das eingegebene Datum ist ungültig.\n"
+};
+
+class TypedReleaseDateTest : public testing::TestWithParam<TypedDateCase> {};
+
+TEST_P(TypedReleaseDateTest, IsStoredAsItCanBeSavedOrRefusedWithTheReason) {
+  const TypedDateCase& c = GetParam();
+  TWorkspace workspace;
+  workspace.ParaSet().ReleaseDate = "01.02.26";
+  workspace.ParaSet().DateFormat = static_cast<std::int16_t>(c.dateFormat);
+  test::ScriptedDialogs user;
+  user.lines.push_back(std::string(c.typed));
+  const bool stored = ChangeReleaseDate(workspace, user);
+  if (c.stored) {
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(workspace.ParaSet().ReleaseDate, c.stored);
+    EXPECT_TRUE(workspace.Modified());
+    EXPECT_TRUE(user.informations.empty());
+    // What is stored can be saved.
+    EXPECT_FALSE(UnwritableValue(workspace.ParaSet()).has_value());
+    return;
   }
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(workspace.ParaSet().ReleaseDate, "01.02.26");
+  EXPECT_FALSE(workspace.Modified());
+  EXPECT_EQ(user.log, (Log{"line", "repaint", "information", "repaint"}));
+  ASSERT_EQ(user.informations.size(), 1u);
+  EXPECT_EQ(user.informations[0].caption, "Freigabedatum");
+  EXPECT_EQ(Cp1252ToUtf8(user.informations[0].text), std::string("Das eingegebene Datum ist ungültig.\n") + c.message);
 }
+
+constexpr const char kYear[] =
+    "Die Jahresangabe muß im Bereich 1994 bis 2093 liegen.\n"
+    "Sie wird zweistellig geschrieben: 94 bis 99 für 1994 bis 1999, 00 bis 93 für 2000 bis 2093.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedReleaseDateTest,
+    testing::Values(
+        TypedDateCase{"BlanksInFrontAreDropped", 0, " 1.2.95", "1.2.95", ""},
+        TypedDateCase{"BlanksAtBothEndsAreDropped", 0, "  1.2.95", "1.2.95", ""},
+        TypedDateCase{"TabBehindIsDropped", 0, "1.2.95\t", "1.2.95", ""},
+        TypedDateCase{"BlankInside", 0, "1. 2.95", nullptr, "Es darf kein Leerzeichen enthalten."},
+        TypedDateCase{"WordsBehind", 0, "1.1.95 x", nullptr, "Es darf kein Leerzeichen enthalten."},
+        TypedDateCase{"DayTheMonthLacks", 0, "31.04.26", nullptr, "Der April 2026 hat nur 30 Tage."},
+        TypedDateCase{"FebruaryOfNoLeapYear", 0, "29.02.95", nullptr, "Der Februar 1995 hat nur 28 Tage."},
+        TypedDateCase{"DayZero", 0, "0.3.95", nullptr, "Einen Tag 0 gibt es nicht."},
+        TypedDateCase{"MonthThirteen", 0, "1.13.95", nullptr, "Einen Monat 13 gibt es nicht."},
+        TypedDateCase{"MonthFirstDayTheMonthLacks", 1, "04/31/97", nullptr, "Der April 1997 hat nur 30 Tage."},
+        TypedDateCase{"MonthFirstGivenDayFirst", 1, "29.02.96", nullptr, "Es muß die Form MM/TT/JJ haben."},
+        TypedDateCase{"DayFirstGivenMonthFirst", 0, "02/29/96", nullptr, "Es muß die Form TT.MM.JJ haben."},
+        TypedDateCase{"TwoParts", 0, "01.95", nullptr, "Es muß die Form TT.MM.JJ haben."},
+        TypedDateCase{"Empty", 0, "", nullptr, "Es muß die Form TT.MM.JJ haben."},
+        TypedDateCase{"OnlyBlanks", 0, "   ", nullptr, "Es muß die Form TT.MM.JJ haben."},
+        TypedDateCase{"ThreeDigitYear", 0, "1.1.195", nullptr, kYear}),
+    [](const testing::TestParamInfo<TypedDateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReleaseDateCommandTest, AbbruchChangesNothing) {
   user_.lines.push_back(std::nullopt);

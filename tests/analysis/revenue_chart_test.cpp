@@ -179,31 +179,36 @@ TEST(DrawRevenueChartTest, RisingLineEndsAtTheTopRightOfThePlot) {
   EXPECT_EQ(d.axes[1], (ChartLine{f.left, f.bottom, f.right, f.bottom}));
 }
 
-TEST(DrawRevenueChartTest, FiveLinesInsteadOfAChart) {
+TEST(DrawRevenueChartTest, FiveLinesInsteadOfAChartNamingTheCause) {
+  const std::vector<std::string> payments = {"Ihre Einnahmen sind", "alle vom selben Tag",
+                                             "oder summieren sich zu Null.", "Sie können daher nicht",
+                                             "dargestellt werden!"};
+  const std::vector<std::string> lateRelease = {"Das Freigabedatum liegt", "nicht vor dem Tag",
+                                                "der letzten Zahlung.", "Die Einnahmen können daher",
+                                                "nicht dargestellt werden!"};
   const struct {
     const char* name;
     std::vector<TPoint> points;
     std::optional<std::int32_t> release;
+    const std::vector<std::string>& lines;
   } cases[] = {
-      {"all on the release day", {{400, 100}, {400, 200}}, 400},
-      {"last on the release day", {{500, 100}, {400, 200}}, 400},
-      {"last before the release day", {{300, 100}}, 400},
-      {"sum of zero", {{500, 100}, {600, 0}}, 400},
-      {"sum below zero", {{500, -1}}, 400},
-      {"no point", {}, 400},
+      {"all on the release day", {{400, 100}, {400, 200}}, 400, payments},
+      {"all on one day without a release day", {{400, 100}, {400, 200}}, std::nullopt, payments},
+      {"last on the release day", {{500, 100}, {400, 200}}, 400, lateRelease},
+      {"last before the release day", {{300, 100}}, 400, lateRelease},
+      {"all before the release day", {{300, 100}, {350, 200}}, 400, lateRelease},
+      {"sum of zero", {{500, 100}, {600, 0}}, 400, payments},
+      {"sum below zero", {{500, -1}}, 400, payments},
+      {"no point", {}, 400, payments},
   };
   for (const auto& c : cases) {
     const ChartDrawing d = DrawRevenueChart(c.points, c.release, 300, 200, kRoomy);
     ASSERT_TRUE(d.message) << c.name;
     EXPECT_TRUE(d.curve.empty()) << c.name;
     EXPECT_TRUE(d.axes.empty()) << c.name;
-    const std::vector<ChartText> lines = {
-        {150, 60, "Ihre Einnahmen sind", TextAnchor::TopCentre},
-        {150, 76, "alle vom selben Tag", TextAnchor::TopCentre},
-        {150, 92, "oder summieren sich zu Null.", TextAnchor::TopCentre},
-        {150, 108, Utf8ToCp1252("Sie können daher nicht").value(), TextAnchor::TopCentre},
-        {150, 124, "dargestellt werden!", TextAnchor::TopCentre},
-    };
+    std::vector<ChartText> lines;
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      lines.push_back({150, 60 + 16 * static_cast<int>(i), Utf8ToCp1252(c.lines[i]).value(), TextAnchor::TopCentre});
     EXPECT_EQ(d.texts, lines) << c.name;
   }
 }

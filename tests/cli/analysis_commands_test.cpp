@@ -90,9 +90,9 @@ TEST_F(CliReleaseDate, InvalidDateIsToldAndTheFileStaysAsItWas) {
     const char* date;
     const char* message;
   } cases[] = {
-      {"29.02.95", "Das eingegebene Datum ist ungültig.\nDie Jahresangabe muß im Bereich 1994 bis 2093 liegen.\n"},
+      {"29.02.95", "Das eingegebene Datum ist ungültig.\nDer Februar 1995 hat nur 28 Tage.\n"},
       {"01.01.1995", "Das Datum darf höchstens 8 Zeichen lang sein.\n"},
-      {"02/29/96", "Das eingegebene Datum ist ungültig.\nDie Jahresangabe muß im Bereich 1994 bis 2093 liegen.\n"},
+      {"02/29/96", "Das eingegebene Datum ist ungültig.\nEs muß die Form TT.MM.JJ haben.\n"},
       {"1.1.95→", "Das eingegebene Datum ist ungültig.\nDie Jahresangabe muß im Bereich 1994 bis 2093 liegen.\n"},
   };
   for (const auto& c : cases) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "addresses/address_input.h"
 #include "addresses/address_record.h"
+#include "diskwriter/disk_run.h"
 #include "params/para_file.h"
 #include "platform/file_lock.h"
 #include "platform/clock.h"
@@ -75,7 +77,7 @@ class CliDiskTest : public ::testing::Test {
 TEST_F(CliDiskTest, TheDemoProductGetsACustomerDisk) {
   const std::string before = FormatDate(SystemClock().Now());
   const CliResult run = Disk({"--name", "Jürgen Müller", "--firm", "Schäfer & Söhne", "--street",
-                              "Hauptstraße 12 Hinterhaus", "--postal-code", "50667", "--city", "Köln", "--phone",
+                              "Hauptstraße 12 Hinte", "--postal-code", "50667", "--city", "Köln", "--phone",
                               "0221 4711", "--payment", "49,90", "--remark", "bar bezahlt"});
   const std::string after = FormatDate(SystemClock().Now());
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -108,9 +110,10 @@ TEST_F(CliDiskTest, OptionsStandInForTheAddressDialog) {
   } cases[] = {
       {"no options: confirmed empty", {}, "", 0.0f},
       {"--no-input: cancelled", {"--no-input"}, "", 0.0f},
-      {"cut as the edit fields would", {"--name", std::string(25, 'N'), "--payment", "12345678"},
-       std::string(20, 'N'), 1234567.0f},
-      {"payment with a point", {"--payment", " 12.5 DM"}, "", 12.5f},
+      {"as long as the edit fields take", {"--name", std::string(20, 'N'), "--payment", "-131.071,99"},
+       std::string(20, 'N'), -131071.99f},
+      {"payment with a point", {"--payment", " 12.5 "}, "", 12.5f},
+      {"payment with thousands", {"--payment", "1 234,50"}, "", 1234.5f},
   };
   int number = 6;
   for (const auto& c : cases) {
@@ -124,6 +127,36 @@ TEST_F(CliDiskTest, OptionsStandInForTheAddressDialog) {
     EXPECT_EQ(record.Name, c.name) << c.what;
     EXPECT_EQ(record.Payment, c.payment) << c.what;
     ++number;
+  }
+}
+
+TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {"name", {"--name", std::string(21, 'N')},
+       "Der Text für --name ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'N') + "\n"},
+      {"postal code", {"--postal-code", "123456"},
+       "Der Text für --postal-code ist 6 Zeichen lang; höchstens 5 sind erlaubt: 123456\n"},
+      {"remark in characters, not bytes", {"--remark", std::string(60, 'r') + "\xC3\xA4"},
+       "Der Text für --remark ist 61 Zeichen lang; höchstens 60 sind erlaubt: " + std::string(60, 'r') +
+           "\xC3\xA4\n"},
+      {"payment", {"--payment", "12345.678901"},
+       "Der Text für --payment ist 12 Zeichen lang; höchstens 11 sind erlaubt: 12345.678901\n"},
+      {"payment with a unit", {"--payment", "12,50 DM"},
+       Cp1252ToUtf8(PaymentRefusalText("12,50 DM", PaymentReading::NotAnAmount)) + "\n"},
+      {"payment beyond the file's precision", {"--payment", "1e38"},
+       Cp1252ToUtf8(PaymentRefusalText("1e38", PaymentReading::TooLarge)) + "\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult run = Disk(c.options);
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, c.message) << c.what;
+    EXPECT_EQ(ReadFileBytes(Vlx()), vlx_) << c.what;
+    EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette")) << c.what;
   }
 }
 
@@ -141,7 +174,7 @@ TEST_F(CliDiskTest, AMissingTargetDirectoryIsNotCreated) {
   fs::remove(dir_.path() / "kundendiskette");
   const CliResult run = Disk({});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, Cp1252ToUtf8(FileErrorText(dir_.File("kundendiskette/vendoplan.exe"), kFileCannotWrite)) + "\n");
+  EXPECT_EQ(run.err, Cp1252ToUtf8(TargetDirMissingText(dir_.File("kundendiskette/"))) + "\n");
   EXPECT_FALSE(fs::exists(dir_.path() / "kundendiskette"));
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
 }

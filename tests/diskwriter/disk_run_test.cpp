@@ -312,9 +312,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"MasterCannotBeRead", MissingMaster, "Quelldatei kopieren",
                     [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead); }, true},
-        FailureCase{"MasterTargetCannotBeCreated", NoTargetDirectory, "Quelldatei kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.dir_.File("fehlt/prog.exe"), kFileCannotWrite); },
-                    true},
+        FailureCase{"MasterTargetCannotBeCreated",
+                    [](DiskRunTest& t) { fs::create_directory(t.Target("prog.exe")); }, "Quelldatei kopieren",
+                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite); }, true},
+        FailureCase{"TargetDirectoryMissingForTheCopy", NoTargetDirectory, "Quelldatei kopieren",
+                    [](const DiskRunTest& t) { return TargetDirMissingText(t.dir_.File("fehlt/")); }, true},
+        FailureCase{"TargetDirectoryMissingForTheStamp",
+                    [](DiskRunTest& t) {
+                      StampWithoutCopy(t, true);
+                      NoTargetDirectory(t);
+                    },
+                    "Kundennamen schreiben",
+                    [](const DiskRunTest& t) { return TargetDirMissingText(t.dir_.File("fehlt/")); }, true},
         FailureCase{"FurtherFileCannotBeRead", [](DiskRunTest& t) { fs::remove(t.Source("a.txt")); },
                     "weitere Dateien kopieren",
                     [](const DiskRunTest& t) { return FileErrorText(t.Source("a.txt"), kFileCannotRead); }, false},

@@ -154,6 +154,41 @@ TEST_F(DiskSettingsTest, MasterAndTargetEnableTheRunInEitherOrder) {
   }
 }
 
+TEST_F(DiskSettingsTest, APathWithAStarIsRefusedWhenChosenWithTheReason) {
+  Set().SourceFile = dir_.File("prog.exe");
+  Set().TargetDir = "/media/stick/";
+  Set().NamePos = 5;
+  const TParaSet before = Set();
+  const struct {
+    const char* name;
+    bool (*command)(TWorkspace&, UserDialogs&);
+    std::string chosen;
+    std::string caption;
+    std::string message;  // UTF-8
+  } cases[] = {
+      {"master", ChooseSourceFile, "/home/anna/Stern*.exe", "Quelldatei",
+       "Die Datei /home/anna/Stern*.exe kann nicht gewählt werden:\nIhr Pfad enthält einen Stern (*), und ein "
+       "Stern bedeutet hier „noch nicht gewählt“.\nBenennen Sie die Datei um oder wählen Sie eine andere."},
+      {"master in such a directory", ChooseSourceFile, "/home/a*b/prog.exe", "Quelldatei",
+       "Die Datei /home/a*b/prog.exe kann nicht gewählt werden:\nIhr Pfad enthält einen Stern (*), und ein "
+       "Stern bedeutet hier „noch nicht gewählt“.\nBenennen Sie die Datei um oder wählen Sie eine andere."},
+      {"target directory", ChooseTargetDir, "/media/a*b", "Zielverzeichnis",
+       "Das Verzeichnis /media/a*b/ kann nicht gewählt werden:\nIhr Pfad enthält einen Stern (*), und ein "
+       "Stern bedeutet hier „noch nicht gewählt“.\nBenennen Sie das Verzeichnis um oder wählen Sie ein anderes."},
+  };
+  for (const auto& c : cases) {
+    user_.feedback.errors.clear();
+    user_.paths.push_back(c.chosen);
+    EXPECT_FALSE(c.command(workspace_, user_)) << c.name;
+    ASSERT_EQ(user_.feedback.errors.size(), 1u) << c.name;
+    EXPECT_EQ(user_.feedback.errors[0].caption, c.caption);
+    EXPECT_EQ(Cp1252ToUtf8(user_.feedback.errors[0].text), c.message);
+    EXPECT_EQ(Set(), before) << c.name;
+    EXPECT_FALSE(workspace_.Modified()) << c.name;
+    EXPECT_TRUE(workspace_.RunEnabled()) << c.name;
+  }
+}
+
 TEST_F(DiskSettingsTest, TargetDirectoryKeepsOneTrailingSlash) {
   user_.paths.push_back("/media/stick");
   EXPECT_TRUE(ChooseTargetDir(workspace_, user_));

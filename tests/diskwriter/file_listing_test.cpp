@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,12 +109,12 @@ TEST_F(FileListingTest, NamesThatCp1252CannotHoldAreListedButNotUsable) {
   const std::vector<std::string> labels = Labels(*listing);
   ASSERT_GE(labels.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 6),
-            (std::vector<std::string>{"[..]", "[日本]", "[alpha]", "[Sub]", "[Ärger]", "[-/-]"}));
+            (std::vector<std::string>{"[..]", "[日本]", "[alpha]", "[Ärger]", "[Sub]", "[-/-]"}));
   const DirEntry& japanese = listing->directories[1];
   EXPECT_FALSE(japanese.usable());
   EXPECT_EQ(japanese.nativeName, "日本");
   EXPECT_TRUE(japanese.directory.empty());  // leads nowhere
-  const DirEntry& umlaut = listing->directories[4];
+  const DirEntry& umlaut = listing->directories[3];
   EXPECT_TRUE(umlaut.usable());
   EXPECT_EQ(umlaut.name, "\xc4rger");
   EXPECT_EQ(umlaut.directory, root_ + "\xc4rger/");
@@ -372,6 +373,26 @@ TEST(DirectoryTextTest, PathTextAndResultHaveOneTrailingSlashAtMost) {
     EXPECT_EQ(PathTextOf(c.directory), c.pathText) << c.directory;
     EXPECT_EQ(DirectoryResultOf(c.pathText), c.result) << c.directory;
   }
+}
+
+TEST(ListOrderTest, NamesAreSortedAsAGermanReaderLooksThemUp) {
+  // In the order expected; sorted from the reverse.
+  const std::vector<std::string> ordered = {
+      "1.txt", "10.txt", "2.txt", "Apfel", "arg", "\xC4rger", "Eclair", "\xE9" "clair", "ende", "\xF6l", "Ostern",
+      "Strasse", "strasse", "Stra\xDF" "e", "Szene", "\xDC" "bersicht M\xE4rz.txt", "uhr.txt", "zufall.bin"};
+  std::vector<std::string> names(ordered.rbegin(), ordered.rend());
+  std::sort(names.begin(), names.end(), ListOrderLess);
+  EXPECT_EQ(names, ordered);
+  for (const std::string& name : ordered) EXPECT_FALSE(ListOrderLess(name, name)) << name;
+}
+
+TEST_F(FileListingTest, FilesAreListedInThatOrder) {
+  for (const char* name : {"zufall.bin", "Übersicht März.txt", "ärger.txt", "Zeta.txt"})
+    test::WriteFileBytes(dir_.path() / name, "x");
+  const auto listing = ListDirectory(root_, "*.*");
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(Files(*listing), (std::vector<std::string>{"A.VLX", "ärger.txt", "b.vlx", "c.txt", "readme",
+                                                       "Übersicht März.txt", "Zeta.txt", "zufall.bin"}));
 }
 
 TEST(SelectedNamesTest, KeepsListOrderAndStopsAtFifty) {

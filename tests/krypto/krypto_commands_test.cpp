@@ -357,9 +357,27 @@ TEST_F(StartEditorTest, CommandLineForTheCasesOfKryptoFile) {
   EXPECT_TRUE(dialogs_.feedback.errors.empty());
 }
 
-TEST_F(StartEditorTest, WithoutAnEditorNothingIsStartedButTheStatusIsShown) {
-  EXPECT_TRUE(Run("/texte/brief.enc", false).empty());
-  EXPECT_EQ(dialogs_.feedback.statuses, std::vector<std::string>{" starte Editor"});
+TEST_F(StartEditorTest, WithoutAnEditorNothingIsStartedAndTheUserIsToldWhereTheOutputIs) {
+  const struct {
+    const char* name;
+    std::string kryptoFile;  // CP1252
+    std::string message;     // UTF-8
+  } cases[] = {
+      {"a result", Ansi("/texte/Grüße.enc"),
+       "Es wurde kein Texteditor gefunden.\nDie Datei /texte/Grüße.enc kann daher nicht angezeigt werden.\n"
+       "Richten Sie in Ihrer Arbeitsumgebung ein Programm für Textdateien ein."},
+      {"nothing chosen yet", "*.txt",
+       "Es wurde kein Texteditor gefunden.\n"
+       "Richten Sie in Ihrer Arbeitsumgebung ein Programm für Textdateien ein."},
+  };
+  for (const auto& c : cases) {
+    dialogs_.informations.clear();
+    EXPECT_TRUE(Run(c.kryptoFile, false).empty()) << c.name;
+    ASSERT_EQ(dialogs_.informations.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs_.informations[0].caption, "Editor");
+    EXPECT_EQ(Cp1252ToUtf8(dialogs_.informations[0].text), c.message) << c.name;
+  }
+  EXPECT_EQ(dialogs_.feedback.statuses, std::vector<std::string>(2, " starte Editor"));
   EXPECT_TRUE(dialogs_.feedback.errors.empty());
 }
 

@@ -55,7 +55,7 @@ TAddressInputDialog::TAddressInputDialog(QWidget* owner, const std::string& capt
   city_ = AddLineEdit("cityEdit", kCityInputLength, values.City);
   phone_ = AddLineEdit("phoneEdit", kPhoneInputLength, values.Phone);
   // A stored amount wider than the field is shown whole, not cut (OK would store the cut
-  // text); an amount that fits leaves the limit at 7 characters.
+  // text).
   const std::string paymentText = PaymentEditText(values.Payment);
   payment_ = AddLineEdit("paymentEdit", std::max(kPaymentInputLength, paymentText.size()), paymentText);
 
@@ -157,8 +157,19 @@ void TAddressInputDialog::accept() {
     }
     result.*(field.member) = std::move(*text);
   }
-  // An amount left as shown keeps its exact value.
-  if (payment_->isModified()) result.Payment = ParsePayment(payment_->text().toStdString());
+  // An amount left as shown keeps its exact value; a typed one is taken only whole.
+  if (payment_->isModified()) {
+    const std::optional<std::string> typed = FromQt(payment_->text());
+    const PaymentReading reading = typed ? ReadPayment(*typed) : PaymentReading{PaymentReading::NotAnAmount};
+    if (reading.problem != PaymentReading::None) {
+      ShowErrorMessage(this, FromQt(windowTitle()).value_or(""),
+                       PaymentRefusalText(Ansi(payment_->text().toStdString()), reading.problem));
+      payment_->setFocus();
+      payment_->selectAll();
+      return;
+    }
+    result.Payment = reading.payment;
+  }
   values_ = std::move(result);
   QDialog::accept();
 }

@@ -129,7 +129,11 @@ void TFindDialog::Search() {
 }
 
 void TFindDialog::Restart() {
+  // Nothing stays selected until the next match, so Löschen or Ändern cannot hit a
+  // record the user did not look for.
+  list_.ClearSelection();
   if (list_.State().Page() != 0) list_.MovePage(PageMove::First);
+  list_.UpdateRecordButtons();
   start_ = 0;
   firstSearch_ = true;
   restart_->setEnabled(false);

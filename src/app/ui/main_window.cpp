@@ -109,6 +109,10 @@ TMainWindow::TMainWindow(TWorkspace& workspace, QWidget* parent) : QMainWindow(p
     if (!entries.isEmpty()) menuBar()->setActiveAction(entries.front());
   });
 
+  // F1 opens the help contents, as it opens each dialog's page.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [this] { RunCommand(cm::HelpContents); });
+
   move(50, 50);
   resize(550, 350);
   setMinimumSize(540, 210);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -33,6 +34,9 @@ constexpr std::array<KeyBarSpec, 3> kShiftBars{{
     {2201, 2202, "Rückführung 2:", 0, 7, 1, 2, "%2d"},
 }};
 
+// The frame that marks the focused bar, in pixels.
+constexpr int kFocusFrameWidth = 2;
+
 // The bars are 112 dialog units wide.
 constexpr int kBarWidth = 170;
 
@@ -57,6 +61,21 @@ class KeyScrollBar : public QScrollBar {
       default: QScrollBar::keyPressEvent(event); return;
     }
     event->accept();
+  }
+
+  // The style draws no focus on a scroll bar; the arrow keys move the one that has it,
+  // so it gets a frame in the highlight colour.
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Highlight);
+    const QRect r = rect();
+    const int w = kFocusFrameWidth;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+    painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
+    painter.fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
+    painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
   }
 };
 

@@ -38,11 +38,8 @@ TArchiveMemberDialog::TArchiveMemberDialog(QWidget* owner, const std::string& ca
                                            int helpContext, TStringArray& names)
     : TMultiFileDialog(owner, kMultiFileTemplate, caption, buffer_, helpContext, names), archivePath_(archivePath),
       buffer_(archivePath), members_(names.begin(), names.end()) {
-  // A sorted list box: case does not decide the order, the bytes break ties.
-  std::stable_sort(members_.begin(), members_.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = AnsiLowerCase(a), lb = AnsiLowerCase(b);
-    return la != lb ? la < lb : a < b;
-  });
+  // A sorted list box, in the order of the file lists.
+  std::stable_sort(members_.begin(), members_.end(), ListOrderLess);
 }
 
 void TArchiveMemberDialog::SetupWindow() {

@@ -75,7 +75,7 @@ TEST_F(AddressInputDialogTest, EachFieldTakesOnlyAsManyCharactersAsItsLimit) {
     int limit;
   } fields[] = {{dialog_->NameEdit(), 20},   {dialog_->FirmEdit(), 20}, {dialog_->StreetEdit(), 20},
                 {dialog_->PostalCodeEdit(), 5}, {dialog_->CityEdit(), 20}, {dialog_->PhoneEdit(), 20},
-                {dialog_->PaymentEdit(), 7}};
+                {dialog_->PaymentEdit(), 11}};
   for (const auto& f : fields) {
     Retype(f.edit, QString(f.limit + 3, QLatin1Char('7')));
     EXPECT_EQ(f.edit->text(), QString(f.limit, QLatin1Char('7'))) << f.edit->objectName().toStdString();
@@ -93,11 +93,11 @@ TEST_F(AddressInputDialogTest, EachFieldTakesOnlyAsManyCharactersAsItsLimit) {
   EXPECT_EQ(remark->toPlainText().size(), 60);
 }
 
-TEST_F(AddressInputDialogTest, OkStoresWhatWasTypedWithACommaInThePayment) {
+TEST_F(AddressInputDialogTest, OkStoresWhatWasTypedWithAGermanAmount) {
   Open();
   Retype(dialog_->NameEdit(), QStringLiteral("Anna Schäfer"));
   Retype(dialog_->PostalCodeEdit(), "80331");
-  Retype(dialog_->PaymentEdit(), "49,90");
+  Retype(dialog_->PaymentEdit(), "-131.071,99");  // the widest amount fits the field
   dialog_->RemarkEdit()->setFocus();
   QTest::keyClick(dialog_->RemarkEdit(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(dialog_->RemarkEdit(), Qt::Key_Return);
@@ -106,7 +106,7 @@ TEST_F(AddressInputDialogTest, OkStoresWhatWasTypedWithACommaInThePayment) {
   EXPECT_EQ(dialog_->result(), QDialog::Accepted);
   EXPECT_EQ(values_.Name, Ansi("Anna Schäfer"));
   EXPECT_EQ(values_.PostalCode, "80331");
-  EXPECT_EQ(values_.Payment, 49.9f);
+  EXPECT_EQ(values_.Payment, -131071.99f);
   EXPECT_EQ(values_.Remark, "Erstkunde\nRechnung");  // the record makes the break a blank
   EXPECT_EQ(values_.Firm, "Firma");
 }
@@ -126,7 +126,7 @@ TEST_F(AddressInputDialogTest, AStoredAmountLeftAsShownIsKeptExactly) {
   const struct {
     float payment;
     const char* shown;
-  } cases[] = {{12345.67f, "12345.67"},  // wider than the 7 characters one can type
+  } cases[] = {{123456789.0f, "123456792.00"},  // from an older file, wider than the field
                {19.999f, "20.00"}};
   for (const auto& c : cases) {
     values_.Payment = c.payment;
@@ -143,6 +143,32 @@ TEST_F(AddressInputDialogTest, HilfeOpensContext70AndLeavesTheDialogOpen) {
   ASSERT_EQ(help_.requests.size(), 1u);
   EXPECT_EQ(help_.requests[0].context, 70);
   EXPECT_TRUE(dialog_->isVisible());
+}
+
+TEST_F(AddressInputDialogTest, APaymentThatIsNoAmountIsRefusedWithTheReasonAndNothingIsLost) {
+  const struct {
+    const char* typed;
+    const char* reason;
+  } cases[] = {{"1.23x", "ist kein Betrag"},
+               {"0,125", "mehr als zwei Nachkommastellen"},
+               {"1e38", "zwischen -131.071,99 und 131.071,99 DM"}};
+  for (const auto& c : cases) {
+    boxes_.boxes.clear();
+    Open();
+    Retype(dialog_->NameEdit(), "Neu");
+    Retype(dialog_->PaymentEdit(), c.typed);
+    Click("okButton");
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << c.typed;
+    EXPECT_EQ(boxes_.boxes[0].caption, "Adresse eingeben");
+    const QString& text = boxes_.boxes[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(c.typed))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+    EXPECT_TRUE(dialog_->isVisible()) << c.typed;
+    EXPECT_EQ(dialog_->PaymentEdit()->text(), c.typed);
+    EXPECT_TRUE(dialog_->PaymentEdit()->hasFocus());
+    EXPECT_EQ(dialog_->NameEdit()->text(), "Neu");
+    EXPECT_EQ(values_, kStored) << c.typed;
+  }
 }
 
 TEST_F(AddressInputDialogTest, ACharacterTheCardCannotHoldIsRefusedAndNothingIsLost) {

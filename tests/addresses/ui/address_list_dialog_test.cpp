@@ -337,6 +337,40 @@ TEST_F(AddressListDialogTest, FindPagesToTheMatchThenEndsWithTheMessage) {
   EXPECT_TRUE(Enabled(lb::Find));
 }
 
+TEST_F(AddressListDialogTest, VonVornLeavesNothingSelectedUntilTheNextMatch) {
+  const struct {
+    const char* name;
+    int match;  // index of the one record named "Zebra"
+  } cases[] = {{"match on the second page", 949}, {"match on the first page", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Addresses().Clear();
+    Fill(1000);
+    TAddressRecord zebra = Addresses().At(c.match);
+    zebra.Name = "Zebra";
+    Addresses().SetRecord(c.match, zebra);
+    Open();
+    Click(lb::Find);
+    TFindDialog* find = dialog_->FindDialog();
+    ASSERT_TRUE(find);
+    QTest::keyClicks(find->TextField(), QStringLiteral("zebra"));
+    QPushButton* ok = find->findChild<QPushButton*>(QStringLiteral("okButton"));
+    ok->click();
+    ASSERT_EQ(SelectedRows().size(), 1u);
+    find->RestartButton()->click();
+    EXPECT_EQ(dialog_->State().Page(), 0);
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_TRUE(List()->selectionModel()->selectedIndexes().isEmpty());
+    for (int id : {lb::Change, lb::Delete, lb::Copy, lb::Print}) EXPECT_FALSE(Enabled(id)) << id;
+    // The next search selects the match again.
+    ok->click();
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{c.match % 880}));
+    EXPECT_TRUE(Enabled(lb::Change));
+    find->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(AddressListDialogTest, AnEmptySearchStepsThroughEveryRecord) {
   Fill(3);
   Open();

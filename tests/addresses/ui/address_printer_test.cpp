@@ -4,7 +4,9 @@
 #include <QPageLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,59 @@ TEST_F(AddressPrinterTest, PagesOfHeaderAndWholeLinesInLandscape) {
   }
   EXPECT_EQ(pages[1].find(Squeezed(FullLine(card.At(perPage - 1)))), std::string::npos);
   EXPECT_NE(pages[1].find("Ende"), std::string::npos);
+}
+
+// The words of a line with the index of the character each starts at.
+std::vector<std::pair<std::size_t, std::string>> WordsAt(const std::string& cp1252) {
+  std::vector<std::pair<std::size_t, std::string>> words;
+  for (std::size_t i = 0; i < cp1252.size();) {
+    if (cp1252[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(cp1252.find(' ', i), cp1252.size());
+    words.emplace_back(i, Cp1252ToUtf8(cp1252.substr(i, end - i)));
+    i = end;
+  }
+  return words;
+}
+
+TEST_F(AddressPrinterTest, EveryWordStandsInTheColumnOfItsCharacters) {
+  // Narrow and wide letters in the columns before the others: a font whose letters differ
+  // in width moves what follows them out of its column.
+  TAddressArray card;
+  card.Add(Customer(1));
+  TAddressRecord narrow = Customer(2);
+  narrow.Name = "iiiiiiiiiiiiiiiiiiii";
+  narrow.Firm = "lllllll";
+  card.Add(narrow);
+  TAddressRecord wide = Customer(3);
+  wide.Name = "WWWWWWWWWWWWWWWWWWWW";
+  wide.Firm = "MMMMMMM";
+  card.Add(wide);
+  TQtAddressPrinter printer;
+  ASSERT_TRUE(PrintAddresses(card, dialogs_, FirstIndexes(3), printer));
+
+  const std::vector<std::vector<test::PdfWord>> lines = test::PdfWordLines(pdf_, 1);
+  std::vector<std::string> expected = {FullHeader()};
+  for (int i = 0; i < 3; ++i) expected.push_back(FullLine(card.At(i)));
+  ASSERT_EQ(lines.size(), expected.size());
+  // Where character 0 stands and how far apart the characters are, from the header's
+  // first and last word.
+  const auto header = WordsAt(expected[0]);
+  const double advance =
+      (lines[0].back().xMin - lines[0].front().xMin) / static_cast<double>(header.back().first - header.front().first);
+  const double origin = lines[0].front().xMin - static_cast<double>(header.front().first) * advance;
+  ASSERT_GT(advance, 0.0);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const auto words = WordsAt(expected[l]);
+    ASSERT_EQ(lines[l].size(), words.size()) << "line " << l;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      EXPECT_EQ(lines[l][w].text, words[w].second) << "line " << l;
+      EXPECT_NEAR(lines[l][w].xMin, origin + static_cast<double>(words[w].first) * advance, advance / 4)
+          << "line " << l << " word \"" << words[w].second << "\" at character " << words[w].first;
+    }
+  }
 }
 
 TEST_F(AddressPrinterTest, APageFullOfRecordsIsOnePage) {

@@ -273,7 +273,7 @@ TEST_F(AnalysisWindowTest, ReleaseDateThroughTheDialog) {
   const auto& box = h_.boxes.boxes[0];
   EXPECT_EQ(box.caption, QStringLiteral("Freigabedatum"));
   EXPECT_EQ(box.text, QStringLiteral("Das eingegebene Datum ist ungültig.\n"
-                                     "Die Jahresangabe muß im Bereich 1994 bis 2093 liegen."));
+                                     "Der Februar 1995 hat nur 28 Tage."));
   EXPECT_EQ(box.icon, MessageIcon::Information);
   EXPECT_EQ(box.buttons, MessageButtons::Ok);
   EXPECT_EQ(box.owner, chart);

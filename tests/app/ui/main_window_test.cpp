@@ -335,6 +335,24 @@ TEST(ModeTest, HelpContentsOpensTheSamePageInEveryMode) {
   }
 }
 
+TEST(ModeTest, F1OpensTheHelpContentsInEveryMode) {
+  MainWindowHarness h;
+  TMainWindow& w = h.Start();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (int mode : {0, cm::AddressMode, cm::LhaMode, cm::KryptoMode}) {
+    if (mode) h.Post(mode);
+    const std::size_t before = h.help.requests.size();
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_EQ(h.help.requests.size(), before + 1) << mode;
+    EXPECT_EQ(h.help.requests.back().context, kHelpContents);
+    EXPECT_EQ(h.help.requests.back().owner, &w);
+    if (mode) h.Post(cm::Back);
+  }
+}
+
 TEST(ModeTest, AboutBoxInEveryModeChangesNothing) {
   MainWindowHarness h;
   test::ModalScript modals;

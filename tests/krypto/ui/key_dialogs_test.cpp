@@ -1,5 +1,7 @@
 #include "krypto/ui/key_dialogs.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -184,6 +186,33 @@ TEST(KeyDialogTest, KeysMoveTheFocusedBarAsOnAHorizontalScrollBar) {
     QTest::keyClick(bar, c.key);
     EXPECT_EQ(dialog->ValueText(1)->text(), c.text) << c.key;
     EXPECT_EQ(dialog->ValueText(0)->text(), "+0") << "only the focused bar moves";
+  }
+}
+
+// Whether the bar shows the focus frame: its edges in the highlight colour.
+bool ShowsFocus(QScrollBar* bar) {
+  const QImage image = bar->grab().toImage();
+  const QColor highlight = bar->palette().color(QPalette::Highlight);
+  const int w = image.width(), h = image.height();
+  for (const QPoint& at : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+    if (image.pixelColor(at) != highlight) return false;
+  return true;
+}
+
+TEST(KeyDialogTest, TabMovesAVisibleFocusFromBarToBar) {
+  for (const int cipher : {kCipherCaesar, kCipherShiftRegister}) {
+    Keys keys{0, 0, 0};
+    auto dialog = Open(cipher, keys);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_TRUE(dialog->Bar(0)->hasFocus());
+    EXPECT_TRUE(ShowsFocus(dialog->Bar(0))) << cipher;
+    EXPECT_FALSE(ShowsFocus(dialog->Bar(1))) << cipher;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(dialog->Bar(1)->hasFocus()) << cipher;
+    EXPECT_FALSE(ShowsFocus(dialog->Bar(0))) << cipher;
+    EXPECT_TRUE(ShowsFocus(dialog->Bar(1))) << cipher;
+    EXPECT_FALSE(ShowsFocus(dialog->Bar(2))) << cipher;
   }
 }
 

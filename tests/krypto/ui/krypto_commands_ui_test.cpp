@@ -256,11 +256,17 @@ TEST_F(EditorCommandTest, StartsTheDesktopEditorOnKryptoFile) {
   EXPECT_EQ(Started(), QStringList{QString::fromStdString(Cp1252ToUtf8(dir_.File(Ansi("Grüße an Jörg.enc"))))});
   EXPECT_EQ(h_.MessageField(), " bereit");
 
-  // No editor: nothing is started and nothing is said.
+  // No editor: nothing is started, and the user is told so with the file's name.
   qputenv("PATH", "/nirgends");
   h_.Post(cm::Editor);
   EXPECT_TRUE(h_.launcher.starts.empty());
-  EXPECT_TRUE(h_.boxes.boxes.empty());
+  ASSERT_EQ(h_.boxes.boxes.size(), 1u);
+  EXPECT_EQ(h_.boxes.boxes[0].caption, QStringLiteral("Editor"));
+  EXPECT_EQ(h_.boxes.boxes[0].text,
+            QStringLiteral("Es wurde kein Texteditor gefunden.\nDie Datei %1 kann daher nicht angezeigt werden.\n"
+                           "Richten Sie in Ihrer Arbeitsumgebung ein Programm für Textdateien ein.")
+                .arg(QString::fromStdString(Cp1252ToUtf8(dir_.File(Ansi("Grüße an Jörg.enc"))))));
+  EXPECT_EQ(h_.boxes.boxes[0].owner, &W());
 }
 
 }  // namespace
