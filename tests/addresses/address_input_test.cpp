@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp1252.h"
+#include "support/case_name.h"
 
 namespace vlx {
 namespace {
@@ -18,6 +19,8 @@ struct PaymentCase {
   PaymentReading::Problem problem;
   float payment;
 };
+
+void PrintTo(const PaymentCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadPaymentTest : public testing::TestWithParam<PaymentCase> {};
 
@@ -98,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaymentCase{"Infinity", "inf", kNot, 0.0f},
         PaymentCase{"NotANumber", "nan", kNot, 0.0f},
         PaymentCase{"Hexadecimal", "0x10", kNot, 0.0f}),
-    [](const testing::TestParamInfo<PaymentCase>& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST(ReadPaymentTest, EveryAmountUpToTheLargestReadsBackToThePfennig) {
   // What the lists, the sum and the file show of the stored float is the amount typed.

@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
+#include "support/case_name.h"
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -66,6 +67,8 @@ struct TypedDateCase {
   const char* message;  // UTF-8, after "Das eingegebene Datum ist ungültig.\n"
 };
 
+void PrintTo(const TypedDateCase& c, std::ostream* os) { *os << c.name; }
+
 class TypedReleaseDateTest : public testing::TestWithParam<TypedDateCase> {};
 
 TEST_P(TypedReleaseDateTest, IsStoredAsItCanBeSavedOrRefusedWithTheReason) {
@@ -117,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedDateCase{"Empty", 0, "", nullptr, "Es muß die Form TT.MM.JJ haben."},
         TypedDateCase{"OnlyBlanks", 0, "   ", nullptr, "Es muß die Form TT.MM.JJ haben."},
         TypedDateCase{"ThreeDigitYear", 0, "1.1.195", nullptr, kYear}),
-    [](const testing::TestParamInfo<TypedDateCase>& info) { return std::string(info.param.name); });
+    test::ReadableCaseName());
 
 TEST_F(ReleaseDateCommandTest, AbbruchChangesNothing) {
   user_.lines.push_back(std::nullopt);
