@@ -26,6 +26,8 @@ std::string RunCaption();          // "Los!": the busy window and the run's own 
 std::string AddressInputCaption(); // "Adresse eingeben"
 std::string RunNotReadyText();       // master file or target directory not chosen
 std::string CustomerNumbersExhaustedText();
+// A further file whose name holds a directory part ("../x", "sub/y") is not copied.
+std::string FurtherFileWithDirectoryText(const std::string& name);
 
 // Where the run copies from and to.
 struct DiskCopy {

@@ -150,8 +150,9 @@ TEST(LhaTool, ExtractsTheSharedFixturesAsLhasaDoes) {
   for (const auto& entry : fs::directory_iterator(fixtures)) {
     const std::string name = entry.path().filename().string();
     // Absolute member paths: lhasa makes them relative, vendolux-lha refuses them (below).
+    // A member beyond 4 GiB: lhasa cuts it, vendolux-lha refuses it (below).
     if (name == "MANIFEST.md" || name.find("abspath") != std::string::npos || name.find("rootpath") != std::string::npos ||
-        name.find("badterm") != std::string::npos)
+        name.find("badterm") != std::string::npos || name.find("huge") != std::string::npos)
       continue;
     TempDir theirs, ours;
     const ProgramRun reference = Lhasa(theirs.path(), {"xqf", entry.path().string()});

@@ -90,7 +90,7 @@ TEST_F(LhaDialogsTest, MemberDialogListsTheMembersSortedAndNothingSelected) {
 TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   // The demo product's master file made into an archive by the real archiver.
   const std::string lha = FindArchiver(VENDOLUX_BUILD_SRC, "");
-  ASSERT_NE(lha, "lha");
+  ASSERT_FALSE(lha.empty());
   const fs::path demo = fs::path(VENDOLUX_DEMO);
   const std::string archive = (dir_.path() / "demo.lzh").string();
   {
@@ -115,6 +115,7 @@ struct RecordingStarter : ArchiverStarter {
     lines.push_back(commandLine);
     directories.push_back(directory);
   }
+  void ShowNotStarted(const std::string& text) override { lines.push_back("(nicht gestartet) " + text); }
   std::vector<std::string> lines, directories;
 };
 
