@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "lha/archive_scanner.h"
@@ -121,6 +122,18 @@ struct RecordingStarter : ArchiverStarter {
 
 TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
   test::WriteFileBytes(dir_.path() / "datei eins.txt", "1");
+  // The test program has no vendolux-lha beside it: an lha on PATH stands in, whatever
+  // this machine has installed.
+  fs::create_directory(dir_.path() / "bin");
+  test::WriteFileBytes(dir_.path() / "bin" / "lha", "#!/bin/sh\n");
+  fs::permissions(dir_.path() / "bin" / "lha", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  struct RestorePath {
+    std::string saved;
+    ~RestorePath() { ::setenv("PATH", saved.c_str(), 1); }
+  } restore{savedPath};
+  ::setenv("PATH", (dir_.path() / "bin").c_str(), 1);
   test::MainWindowHarness harness;
   harness.Start({"/lha"});
   RecordingStarter starter;
@@ -138,8 +151,7 @@ TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
   });
   harness.Post(cm::ArchiveAdd);
   ASSERT_EQ(starter.lines.size(), 1u);
-  const ArchiverSetup setup = ArchiverSetupOfProgram();
-  EXPECT_EQ(starter.lines[0], QuoteArgument(setup.program) + " a " + archive + " \"datei eins.txt\"");
+  EXPECT_EQ(starter.lines[0], QuoteArgument((dir_.path() / "bin" / "lha").string()) + " a " + archive + " \"datei eins.txt\"");
   EXPECT_EQ(starter.directories[0], WithTrailingSlash(*FromNativePath(dir_.path())));
   EXPECT_EQ(harness.workspace.LhaAddMode, kLhaAddAdd);
   EXPECT_EQ(harness.workspace.ArchiveType(), kArchiveTypeLevel12);
