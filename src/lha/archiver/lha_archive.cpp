@@ -61,7 +61,7 @@ bool HasSize64(const unsigned char* raw, std::size_t size, int level) {
 
 struct Closer {
   int fd = -1;
-  FILE* file;
+  FILE* file = nullptr;
   LHAInputStream* stream = nullptr;
   LHAReader* reader = nullptr;
   ~Closer() {
