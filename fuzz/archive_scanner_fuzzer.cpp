@@ -22,6 +22,7 @@ struct Found {
   int level;
   std::string method;
   std::string name;
+  std::string directory;
   bool operator==(const Found&) const = default;
 };
 
@@ -32,7 +33,7 @@ std::vector<Found> Scan(std::string_view bytes, std::size_t blockSize,
   vlx::ScanArchive(
       source,
       [&](const vlx::ArchiveHeader& h) {
-        found.push_back({h.offset, h.level, h.method, std::string(h.name)});
+        found.push_back({h.offset, h.level, h.method, std::string(h.name), std::string(h.directory)});
         return true;
       },
       blockSize, extent);
@@ -62,12 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(f.method.size() == 5 && bytes.substr(f.offset + 2, 5) == f.method);
     Check(f.name.size() <= vlx::kMaxMemberName);
     Check(f.name.find('\0') == std::string::npos);
+    Check(f.directory.size() <= vlx::kMaxMemberName && f.directory.find('\0') == std::string::npos);
   }
   Check(Scan(bytes, bytes.size() + 1) == small);  // one block holds it all
   const std::vector<vlx::test::RuleHeader> rules = vlx::test::HeadersByTheRules(bytes);
   Check(rules.size() == small.size());
   for (std::size_t i = 0; i < rules.size(); ++i)
-    Check(rules[i] == vlx::test::RuleHeader{small[i].offset, small[i].level, small[i].method, small[i].name});
+    Check(rules[i] == vlx::test::RuleHeader{small[i].offset, small[i].level, small[i].method, small[i].name,
+                                                small[i].directory});
   const std::vector<Found> first = Scan(bytes, blockSize, vlx::ScanExtent::kFirstHeader);
   Check(first.size() == (small.empty() ? 0 : 1) && (small.empty() || first.front() == small.front()));
 

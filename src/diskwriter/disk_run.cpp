@@ -78,6 +78,7 @@ class CustomerDiskRun {
     if (set_.RecordCustomer) AskForCustomer(values);
     if (set_.InsertName && !Stamp(kNameStep, set_.NamePos, values.Name)) return DiskRunResult::Stopped;
     if (set_.InsertFirm && !Stamp(kFirmStep, set_.FirmPos, values.Firm)) return DiskRunResult::Stopped;
+    if (!CommitMaster()) return DiskRunResult::Stopped;
     Record(values);
     busy_.reset();
     dialogs_.ShowIdleText();
@@ -124,18 +125,33 @@ class CustomerDiskRun {
 
   bool CopyFiles() {
     dialogs_.ShowStatus(Format(kCopyStatus, master_.source.c_str(), master_.target.c_str()));
-    const FileResult master = ToFileResult(FileCopy(master_.source, master_.target));
+    // A master still to be stamped takes its name only once stamped (see Execute).
+    masterCopy_.emplace(ReplaceFile::AtLink::kReplace);
+    const FileResult master = ToFileResult(FileCopyUncommitted(master_.source, master_.target, *masterCopy_));
     if (master != FileResult::Done) return Stop(kCopyMasterCaption, master, master_.source, master_.target);
+    if (!set_.InsertName && !set_.InsertFirm && !CommitMaster()) return false;
     // A further file that fails is reported, and the run goes on.
     for (const TString& name : set_.MoreFiles) {
       const DiskCopy copy = FurtherCopy(set_, name);
+      if (!IsBareName(name)) {
+        dialogs_.ShowError(kCopyFurtherCaption, FurtherFileWithDirectoryText(name));
+        busy_->ShowText();
+        continue;
+      }
       dialogs_.ShowStatus(Format(kCopyStatus, copy.source.c_str(), copy.target.c_str()));
-      const FileResult result =
-          IsBareName(name) ? ToFileResult(FileCopy(copy.source, copy.target)) : FileResult::CannotRead;
+      const FileResult result = ToFileResult(FileCopy(copy.source, copy.target));
       if (!Report(kCopyFurtherCaption, result, copy.source, copy.target)) busy_->ShowText();
     }
     dialogs_.ShowIdleText();
     return true;
+  }
+
+  // The copied master takes its name.
+  bool CommitMaster() {
+    if (!masterCopy_) return true;
+    const bool committed = masterCopy_->Commit();
+    masterCopy_.reset();
+    return committed || Stop(kCopyMasterCaption, FileResult::CannotWrite, master_.source, master_.target);
   }
 
   void AskForCustomer(AddressInput& values) {
@@ -173,7 +189,9 @@ class CustomerDiskRun {
     }
     if (position >= 0) {
       dialogs_.ShowStatus(Format(step.writeStatus, master_.target.c_str()));
-      if (WritePlaceholder(master_.target, position, text) != kFileDone)
+      const int written = masterCopy_ ? WritePlaceholderAt(masterCopy_->fd(), position, text)
+                                      : WritePlaceholder(master_.target, position, text);
+      if (written != kFileDone)
         return Stop(step.writeCaption, FileResult::CannotWrite, {}, master_.target);
       dialogs_.ShowIdleText();
     }
@@ -215,6 +233,7 @@ class CustomerDiskRun {
   TParaSet& set_;
   UserDialogs& dialogs_;
   const DiskCopy master_;
+  std::optional<ReplaceFile> masterCopy_;  // the copied master until it takes its name
   std::unique_ptr<BusyWindow> busy_;
   std::optional<Search> firmSearched_;
 };
@@ -240,6 +259,12 @@ std::string TargetDirMissingText(const std::string& targetDir) {
   return Ansi("Dateifehler!\nDas Zielverzeichnis ") + targetDir +
          Ansi(" gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein anderes "
               "Zielverzeichnis.");
+}
+
+std::string FurtherFileWithDirectoryText(const std::string& name) {
+  return Ansi("Die weitere Datei ") + name +
+         Ansi(" wird nicht kopiert: Ihr Name enthält ein Verzeichnis.\nWeitere Dateien liegen im Verzeichnis der "
+              "Quelldatei und werden nur unter ihrem Namen ins Zielverzeichnis kopiert.");
 }
 
 DiskCopy MasterCopy(const TParaSet& set) {

@@ -29,6 +29,8 @@ std::string CustomerNumbersExhaustedText();
 // A file in the target directory cannot be written because the directory is not there
 // (it is never created: it may be a drive not mounted).
 std::string TargetDirMissingText(const std::string& targetDir);
+// A further file whose name holds a directory part ("../x", "sub/y") is not copied.
+std::string FurtherFileWithDirectoryText(const std::string& name);
 
 // Where the run copies from and to.
 struct DiskCopy {

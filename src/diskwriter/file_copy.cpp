@@ -55,13 +55,19 @@ int CopyContents(int in, ReplaceFile& out) {
 }  // namespace
 
 int FileCopy(const std::string& source, const std::string& target) {
+  ReplaceFile out(ReplaceFile::AtLink::kReplace);
+  const int result = FileCopyUncommitted(source, target, out);
+  if (result != kDone) return result;
+  return out.Commit() ? kDone : kCannotWrite;
+}
+
+int FileCopyUncommitted(const std::string& source, const std::string& target, ReplaceFile& out) {
   struct stat sourceInfo {};
   const UniqueFd in(OpenRegularFile(ToNativePath(source), &sourceInfo));
   if (in.get() < 0) return kCannotRead;
 
   // The target is replaced only by a complete copy; a target that is the source itself is
   // found before anything is created.
-  ReplaceFile out;
   const FileIdentity sourceFile{sourceInfo.st_dev, sourceInfo.st_ino};
   switch (out.Open(ToNativePath(target), &sourceFile)) {
     case ReplaceFile::Opened::kYes:
@@ -73,9 +79,7 @@ int FileCopy(const std::string& source, const std::string& target) {
   }
   ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const int result = CopyContents(in.get(), out);
-  if (result != kDone) return result;
-  return out.Commit() ? kDone : kCannotWrite;
+  return CopyContents(in.get(), out);
 }
 
 }  // namespace vlx

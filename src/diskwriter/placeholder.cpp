@@ -148,12 +148,9 @@ std::string StampedText(std::string_view text) {
   return stamped;
 }
 
-int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text) {
+int WritePlaceholderAt(int fd, std::int32_t position, std::string_view text) {
   const std::string stamped = StampedText(text);
-  if (position < 0) return -2;
-  // Opened for update like "r+b": an existing file only, never created.
-  const int fd = ::open(ToNativePath(target).c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return -2;
+  if (position < 0 || fd < 0) return -2;
   std::size_t done = 0;
   while (done < stamped.size()) {
     const ssize_t n = ::pwrite(fd, stamped.data() + done, stamped.size() - done,
@@ -162,8 +159,16 @@ int WritePlaceholder(const std::string& target, std::int32_t position, std::stri
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  return done == stamped.size() ? 1 : -2;
+}
+
+int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text) {
+  if (position < 0) return -2;
+  // Opened for update like "r+b": an existing file only, never created.
+  const int fd = ::open(ToNativePath(target).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -2;
   // On the disk before the run goes on: the copy it stamps was synced too.
-  const bool synced = done == stamped.size() && (::fdatasync(fd) == 0 || errno == EINVAL);
+  const bool synced = WritePlaceholderAt(fd, position, text) == 1 && (::fdatasync(fd) == 0 || errno == EINVAL);
   const bool closed = ::close(fd) == 0;
   return synced && closed ? 1 : -2;
 }

@@ -46,7 +46,10 @@ std::string StampedText(std::string_view text);
 
 // Overwrites the 20 bytes at `position` of an existing file with StampedText(text) and
 // syncs them to the disk. Returns 1, or -2 when the file cannot be opened for update
-// (missing files are not created) or a write fails.
+// (missing files are not created; a symbolic link is not written through) or a write
+// fails.
 int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text);
+// The same into the open file `fd`, without syncing: 1 or -2.
+int WritePlaceholderAt(int fd, std::int32_t position, std::string_view text);
 
 }  // namespace vlx

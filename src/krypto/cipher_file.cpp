@@ -201,7 +201,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct OpenFiles {
   FilePtr in;
-  ReplaceFile out;           // takes the place of an existing output only when complete
+  // Takes the place of an existing output only when complete; a link there gives way.
+  ReplaceFile out{ReplaceFile::AtLink::kReplace};
   std::uint64_t length = 0;  // of the input when it was opened
 };
 

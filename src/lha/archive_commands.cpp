@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "lha/archive_scanner.h"
@@ -37,13 +38,19 @@ bool StartDirectOrThroughFile(UserDialogs& dialogs, ArchiverStarter& starter, co
     StartArchiver(dialogs, starter, direct, directory);
     return true;
   }
+  // Only inside the private directory: no file of the user's is ever overwritten.
+  if (setup.responseDirectory.empty() || setup.responseDirectory.front() != '/') {
+    dialogs.ShowError(caption, Ansi("Die Antwortdatei für LHA kann nicht angelegt werden: Es gibt kein privates "
+                                    "temporäres Verzeichnis (prüfen Sie TMPDIR).\nEs wird nichts gestartet."));
+    return false;
+  }
   const std::string path = setup.ResponseFile();
   {
     // The archiver reads the names as file names of this system.
     std::ofstream out(ToNativePath(path), std::ios::binary | std::ios::trunc);
     out << Cp1252ToUtf8(responseLine);
     out.close();
-    if (setup.responseDirectory.empty() || !out) {
+    if (!out) {
       ShowFileError(dialogs, caption, path, kFileCannotWrite);
       return false;
     }
@@ -55,6 +62,13 @@ bool StartDirectOrThroughFile(UserDialogs& dialogs, ArchiverStarter& starter, co
 std::string WithNames(std::string line, const TStringArray& names) {
   for (const auto& name : names) line += " " + QuoteArgument(name);
   return line;
+}
+
+// Without an archiver nothing is started; the console says so.
+bool ArchiverPresent(ArchiverStarter& starter, const ArchiverSetup& setup) {
+  if (!setup.program.empty()) return true;
+  starter.ShowNotStarted(ArchiverMissingText());
+  return false;
 }
 
 // Steps 1 of 323 to 326: the archive must exist.
@@ -90,7 +104,22 @@ std::string FindArchiver(const std::string& programDirectory, const std::string&
     }
     start = end + 1;
   }
-  return "lha";
+  return {};
+}
+
+std::string ArchiverMissingText() {
+  return Ansi("Es ist kein Archivprogramm da: vendolux-lha fehlt neben Vendolux, und in keinem absoluten Verzeichnis "
+              "von PATH liegt ein Programm lha.\nEs wird nichts gestartet.");
+}
+
+std::string MakePrivateDirectory(const char* tmpdir, const std::string& fallback) {
+  std::string base = fallback;
+  struct stat info {};
+  if (tmpdir && tmpdir[0] == '/' && ::stat(tmpdir, &info) == 0 && S_ISDIR(info.st_mode)) base = tmpdir;
+  if (base.empty() || base.front() != '/') return {};
+  std::string pattern = WithTrailingSlash(base) + "vendolux-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern + "/";
 }
 
 std::string QuoteArgument(const std::string& name) {
@@ -131,6 +160,7 @@ void ChooseArchive(TWorkspace& workspace, UserDialogs& dialogs) {
 }
 
 void AddToArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup) {
+  if (!ArchiverPresent(starter, setup)) return;
   const std::string caption = Ansi("Archivdateien hinzufügen");
   TStringArray names;
   std::string directory = "*.*";
@@ -150,10 +180,11 @@ namespace {
 void DeleteOrExtract(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup,
                      bool extract) {
   const std::string caption = Ansi(extract ? "Archivdateien extrahieren" : "Archivdateien löschen");
-  if (!ArchivePresent(workspace, dialogs, caption)) return;
+  if (!ArchiverPresent(starter, setup) || !ArchivePresent(workspace, dialogs, caption)) return;
   const std::string& source = workspace.ParaSet().SourceFile;
+  // Listed by their stored paths, so that each entry names one member to the archiver.
   TStringArray names;
-  ListArchiveMembers(source, names, &dialogs);
+  ListArchiveMemberPaths(source, names, &dialogs);
   if (!dialogs.ChooseArchiveMembers(caption, extract ? kHelpExtract : kHelpDelete, source, names)) return;
   dialogs.RepaintNow();
   const std::string archive = QuoteArgument(source);
@@ -184,13 +215,14 @@ void ExtractFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverSta
 }
 
 void ListArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup) {
-  if (!ArchivePresent(workspace, dialogs, Ansi("Archivinhalt"))) return;
+  if (!ArchiverPresent(starter, setup) || !ArchivePresent(workspace, dialogs, Ansi("Archivinhalt"))) return;
   StartArchiver(dialogs, starter, QuoteArgument(setup.program) + " l " + QuoteArgument(workspace.ParaSet().SourceFile));
 }
 
 void MakeSelfExtracting(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
                         const ArchiverSetup& setup) {
-  if (!ArchivePresent(workspace, dialogs, Ansi("selbstentpackendes Archiv"))) return;
+  if (!ArchiverPresent(starter, setup) || !ArchivePresent(workspace, dialogs, Ansi("selbstentpackendes Archiv")))
+    return;
   TParaSet& set = workspace.ParaSet();
   const PathParts parts = SplitPath(set.SourceFile);
   StartArchiver(dialogs, starter,

@@ -23,18 +23,30 @@ class ArchiverStarter {
   // `commandLine` (blanks separate words, double quotes group) with `directory` as the
   // archiver's current directory (empty: the program's own). Never waits.
   virtual void Start(const std::string& commandLine, const std::string& directory) = 0;
+  // No archiver can be started: shows `text` where its output would have shown.
+  virtual void ShowNotStarted(const std::string& text) = 0;
 };
 
 struct ArchiverSetup {
-  std::string program;            // the archiver's path
-  std::string responseDirectory;  // private directory of the response file, ending with "/"
+  std::string program;            // the archiver's path; empty when there is none
+  std::string responseDirectory;  // private directory of the response file, ending with "/";
+                                  // empty when none could be made
   std::string ResponseFile() const { return responseDirectory + "response.txt"; }
 };
 
 // The archiver: vendolux-lha beside the program (`programDirectory`), else "lha" found on
 // `searchPath` (a PATH value; empty parts and relative ones are skipped, so the current
-// directory never counts), else plain "lha". CP1252 paths.
+// directory never counts), else none (empty): a bare name would be looked up on PATH
+// again, current directory included. CP1252 paths.
 std::string FindArchiver(const std::string& programDirectory, const std::string& searchPath);
+
+// What the archive commands show when there is no archiver.
+std::string ArchiverMissingText();
+
+// Makes a private directory (mode 0700) for the response file in `tmpdir` (the value of
+// TMPDIR) when that is an absolute path of a directory, else in `fallback`. Its path
+// with a "/" at the end (native), or empty when it cannot be made.
+std::string MakePrivateDirectory(const char* tmpdir, const std::string& fallback = "/tmp");
 
 // A name as one word of a command line (see SplitCommandLine): in double quotes when it
 // is empty or holds a blank, a line end or a double quote, which is then doubled.

@@ -99,7 +99,9 @@ struct NameRef {
 struct Candidate {
   std::uint64_t offset = 0;  // also its place in the order of the report
   std::uint64_t nameAt = 0;  // the name so far
+  std::uint64_t directoryAt = 0;  // the directory so far (level 1 and 2)
   std::uint16_t nameCount = 0;
+  std::uint16_t directoryCount = 0;
   std::uint8_t level = 0;
   char kind = 0;             // the fourth character of the method id
 
@@ -108,6 +110,23 @@ struct Candidate {
     nameAt = name.at;
     nameCount = name.count;
   }
+  NameRef Directory() const { return {directoryAt, directoryCount}; }
+  void SetDirectory(const NameRef& directory) {
+    directoryAt = directory.at;
+    directoryCount = directory.count;
+  }
+};
+
+// What the extended headers of a chain name: the data of the last type-1 (name) and of
+// the last type-2 (directory) header.
+struct Names {
+  NameRef name;
+  NameRef directory;
+};
+// Which of them a step of a chain gave anew.
+struct Renamed {
+  bool name = false;
+  bool directory = false;
 };
 
 struct LaterOffset {
@@ -117,9 +136,16 @@ struct LaterOffset {
 // The headers whose chains have come to the same extended header and go on as one.
 struct Chain {
   std::vector<Candidate> members;
-  NameRef name;            // the data of the last type-1 header since...
-  std::size_t named = 0;   // ...members[0, named) were on this chain
+  Names names;                     // the data of the last type-1 and type-2 headers since...
+  std::size_t named = 0;           // ...members[0, named) were on this chain (type 1)
+  std::size_t directoryNamed = 0;  // ...members[0, directoryNamed) were on it (type 2)
   std::uint64_t first = 0;  // the lowest member offset
+
+  // Gives the members the names found on the chain while they were on it.
+  void NameMembers() {
+    for (std::size_t i = 0; i < named; ++i) members[i].SetName(names.name);
+    for (std::size_t i = 0; i < directoryNamed; ++i) members[i].SetDirectory(names.directory);
+  }
 };
 
 // A chain's next extended header: the file offset of its type byte (its size stands in the
@@ -216,8 +242,8 @@ class Scanner {
   // Follows a chain from the extended header at `at` over `steps` extended headers at
   // most; `at` and `name` go along. kOpen: it goes on at `at`, whose bytes may not be
   // held yet.
-  Step Follow(std::uint64_t& at, NameRef& name, bool& renamed, int steps) const {
-    renamed = false;
+  Step Follow(std::uint64_t& at, Names& names, Renamed& renamed, int steps) const {
+    renamed = {};
     for (;;) {
       const unsigned char* sizeBytes = Held(at - 2, 2);
       if (!sizeBytes) return eof_ ? Step::kBroken : Step::kOpen;
@@ -227,11 +253,17 @@ class Scanner {
       if (eof_ && at + size > start_ + length_) return Step::kBroken;
       const unsigned char* type = Held(at, 1);
       if (!type) return Step::kOpen;
-      if (*type == 1) {
+      if (*type == 1 || *type == 2) {
         const std::size_t count = std::min<std::size_t>(size >= 3 ? size - 3 : 0, kMaxMemberName);
         if (!Held(at + 1, count)) return Step::kOpen;
-        name = {at + 1, static_cast<std::uint16_t>(count)};
-        renamed = true;
+        const NameRef found{at + 1, static_cast<std::uint16_t>(count)};
+        if (*type == 1) {
+          names.name = found;
+          renamed.name = true;
+        } else {
+          names.directory = found;
+          renamed.directory = true;
+        }
       }
       at += size;
       if (--steps == 0) return Step::kOpen;
@@ -259,11 +291,12 @@ class Scanner {
       return;
     }
     std::uint64_t at = candidate.level == 1 ? h + base[0] + 2 : h + 26;
-    NameRef name = candidate.Name();
-    bool renamed;
-    const Step step = Follow(at, name, renamed, kDirectSteps);
+    Names names{candidate.Name(), {}};
+    Renamed renamed;
+    const Step step = Follow(at, names, renamed, kDirectSteps);
     if (step == Step::kBroken) return;
-    candidate.SetName(name);
+    candidate.SetName(names.name);
+    candidate.SetDirectory(names.directory);
     if (step == Step::kEnded) {
       Emit(candidate);
       return;
@@ -271,8 +304,9 @@ class Scanner {
     const std::uint32_t index = NewChain();
     Chain& chain = pool_[index];
     chain.members.push_back(candidate);
-    chain.name = {};
+    chain.names = {};
     chain.named = 0;
+    chain.directoryNamed = 0;
     chain.first = candidate.offset;
     openFirst_.insert(candidate.offset);
     openAt_.push({at, index});
@@ -288,9 +322,9 @@ class Scanner {
       openAt_.pop();
     }
     Chain& chain = pool_[index];
-    bool renamed;
+    Renamed renamed;
     const std::uint64_t from = at;
-    Step step = Follow(at, chain.name, renamed, 1);
+    Step step = Follow(at, chain.names, renamed, 1);
     // The bytes of an extended header below the limit are held, so it always goes on;
     // were they not, the chain would end here rather than the scan stand still.
     if (step == Step::kOpen && at == from) step = Step::kBroken;
@@ -304,7 +338,8 @@ class Scanner {
         Flush();
         break;
       case Step::kOpen:
-        if (renamed) chain.named = chain.members.size();
+        if (renamed.name) chain.named = chain.members.size();
+        if (renamed.directory) chain.directoryNamed = chain.members.size();
         openAt_.push({at, index});
         break;
     }
@@ -316,17 +351,18 @@ class Scanner {
     Chain& into = pool_[a];
     Chain& from = pool_[b];
     // The names given so far stay with the members they were given to.
-    for (std::size_t i = 0; i < from.named; ++i) from.members[i].SetName(from.name);
+    from.NameMembers();
     openFirst_.erase(std::max(into.first, from.first));
     into.first = std::min(into.first, from.first);
     if (firstOnly_) {
       // Both end alike from here on: only the earlier header can come first.
-      for (std::size_t i = 0; i < into.named; ++i) into.members[i].SetName(into.name);
+      into.NameMembers();
       const Candidate earlier = from.members.front().offset < into.members.front().offset
                                     ? from.members.front()
                                     : into.members.front();
       into.members.assign(1, earlier);
       into.named = 0;
+      into.directoryNamed = 0;
     } else {
       into.members.insert(into.members.end(), from.members.begin(), from.members.end());
     }
@@ -339,11 +375,8 @@ class Scanner {
     Chain& chain = pool_[index];
     openFirst_.erase(chain.first);
     if (valid) {
-      for (std::size_t i = 0; i < chain.members.size(); ++i) {
-        Candidate candidate = chain.members[i];
-        if (i < chain.named) candidate.SetName(chain.name);
-        Wait(candidate);
-      }
+      chain.NameMembers();
+      for (const Candidate& candidate : chain.members) Wait(candidate);
     }
     FreeChain(index);
   }
@@ -379,16 +412,17 @@ class Scanner {
     header_.level = candidate.level;
     std::memcpy(header_.method, "-lh?-", 5);
     header_.method[3] = candidate.kind;
-    header_.name = NameAt(candidate.Name());
+    header_.name = NameAt(candidate.Name(), nameBytes_);
+    header_.directory = NameAt(candidate.Directory(), directoryBytes_);
     if (!visit_(header_) || firstOnly_) stop_ = true;
   }
 
   // A name that has left the buffer is read again. An empty name still points somewhere,
   // so that callers may copy it with memcpy.
-  std::string_view NameAt(const NameRef& name) {
-    if (name.count == 0) return NameOf(nameBytes_, 0);
+  std::string_view NameAt(const NameRef& name, unsigned char (&bytes)[kMaxMemberName]) {
+    if (name.count == 0) return NameOf(bytes, 0);
     if (const unsigned char* held = Held(name.at, name.count)) return NameOf(held, name.count);
-    return NameOf(nameBytes_, source_.ReadAt(name.at, nameBytes_, name.count));
+    return NameOf(bytes, source_.ReadAt(name.at, bytes, name.count));
   }
 
   std::uint32_t NewChain() {
@@ -422,7 +456,8 @@ class Scanner {
   std::priority_queue<Candidate, std::vector<Candidate>, LaterOffset> ready_;  // valid, not reported
 
   ArchiveHeader header_;                     // reused for every header
-  unsigned char nameBytes_[kMaxMemberName];  // a name read again
+  unsigned char nameBytes_[kMaxMemberName];       // a name read again
+  unsigned char directoryBytes_[kMaxMemberName];  // a directory read again
 };
 
 class FileScanSource final : public ScanSource {
@@ -520,6 +555,27 @@ int DetectArchiveType(const std::string& path, UserFeedback* feedback) {
       },
       feedback, ScanExtent::kFirstHeader);
   return opened ? type : kArchiveTypeNew;
+}
+
+std::string MemberPath(const ArchiveHeader& header) {
+  std::string path(header.directory);
+  if (!path.empty()) {
+    // A level-2 header separates directories by byte 0xFF.
+    for (char& c : path)
+      if (c == '\xFF') c = '/';
+    if (path.back() != '/') path += '/';
+  }
+  return path + std::string(header.name);
+}
+
+void ListArchiveMemberPaths(const std::string& path, TStringArray& names, UserFeedback* feedback) {
+  ScanArchiveFile(
+      path,
+      [&names](const ArchiveHeader& header) {
+        names.Add(TString(MemberPath(header)));
+        return true;
+      },
+      feedback);
 }
 
 void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedback* feedback) {

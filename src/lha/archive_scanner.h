@@ -65,7 +65,12 @@ struct ArchiveHeader {
   char method[6] = {};       // the method id, e.g. "-lh5-"
   std::string_view name;     // CP1252 bytes as stored, case kept, cut at a NUL; valid
                              // only during the visit; never a null pointer, even when empty
+  std::string_view directory;  // of a level-1 or level-2 header (its extended header of
+                               // type 2), as the name; empty when it names none
 };
+
+// The stored path of a header: its directory (separators as "/", one at its end) and name.
+std::string MemberPath(const ArchiveHeader& header);
 
 // Called for each header in file order; return false to stop the scan.
 using ArchiveHeaderVisitor = std::function<bool(const ArchiveHeader&)>;
@@ -98,5 +103,8 @@ int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr)
 // Appends the name of every header in file order; a file that cannot be opened adds
 // nothing. Names keep their case (file systems here are case-sensitive).
 void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedback* feedback = nullptr);
+// The same, each with its stored path (MemberPath): the members a name stands for can be
+// told apart.
+void ListArchiveMemberPaths(const std::string& path, TStringArray& names, UserFeedback* feedback = nullptr);
 
 }  // namespace vlx

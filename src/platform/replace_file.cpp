@@ -92,7 +92,7 @@ ReplaceFile::~ReplaceFile() { Discard(); }
 
 ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity* exclude) {
   Discard();
-  const std::optional<fs::path> resolved = FollowLinks(target);
+  const std::optional<fs::path> resolved = atLink_ == AtLink::kFollow ? FollowLinks(target) : target;
   if (!resolved) return Opened::kFailed;
   name_ = resolved->filename().string();
   if (name_.empty() || name_ == "." || name_ == "..") return Opened::kFailed;
@@ -103,10 +103,27 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
   if (dirFd_ < 0) return Opened::kFailed;
 
   struct stat existing {};
-  targetExisted_ = ::fstatat(dirFd_, name_.c_str(), &existing, 0) == 0;
+  targetExisted_ = ::fstatat(dirFd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (!targetExisted_ && errno != ENOENT) {
     Discard();
     return Opened::kFailed;
+  }
+  if (targetExisted_ && S_ISLNK(existing.st_mode)) {
+    // Only with AtLink::kReplace (links were followed otherwise): the link gives way,
+    // unless it leads to the excluded file, which an output in its place would hide.
+    struct stat linked {};
+    if (exclude && ::fstatat(dirFd_, name_.c_str(), &linked, 0) == 0 && linked.st_dev == exclude->device &&
+        linked.st_ino == exclude->inode) {
+      Discard();
+      return Opened::kExcluded;
+    }
+    RemoveStale(dirFd_, TemporaryName(name_, false));
+    int error = 0;
+    if (!CreateTemporary(0666, error)) {
+      Discard();
+      return Opened::kFailed;
+    }
+    return Opened::kYes;
   }
   if (targetExisted_) {
     if (exclude && existing.st_dev == exclude->device && existing.st_ino == exclude->inode) {
@@ -184,7 +201,7 @@ bool ReplaceFile::OpenInPlace(const struct stat& existing) {
   struct stat now {};
   if (::fstat(fd_, &now) != 0 || now.st_dev != existing.st_dev || now.st_ino != existing.st_ino) return false;
   if (!ClearNonBlocking(fd_)) return false;
-  return mode_ == Mode::kAsItIs || ::ftruncate(fd_, 0) == 0;
+  return mode_ == Mode::kAsItIs || inPlaceStart_ == InPlaceStart::kKept || ::ftruncate(fd_, 0) == 0;
 }
 
 bool ReplaceFile::LinkUnnamed() {
@@ -230,6 +247,10 @@ bool ReplaceFile::Commit() {
     case Mode::kAsItIs:
       break;
     case Mode::kInPlace:
+      if (ok && inPlaceStart_ == InPlaceStart::kKept) {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        ok = end >= 0 && ::ftruncate(fd_, end) == 0;
+      }
       ok = ok && ::fsync(fd_) == 0;
       break;
     case Mode::kNamed:

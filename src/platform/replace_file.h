@@ -35,13 +35,25 @@ int OpenRegularFile(const std::filesystem::path& path, struct stat* info);
 // contents. A device or pipe is written as it is, never replaced.
 //
 // A symbolic link is followed to the file at the end of its chain, which is replaced; the
-// link stays. Destroyed without Commit(), the output is discarded and the target left as
-// it was (unless written in place).
+// link stays. An output that must never write through a link it did not make (the disk
+// run, Krypto) asks for AtLink::kReplace: a link at the target name is then replaced by
+// the new file, whatever it points to. Destroyed without Commit(), the output is
+// discarded and the target left as it was (unless written in place).
 class ReplaceFile {
  public:
   enum class Temporary {
     kUnnamedWherePossible,
     kNamed,  // as on a file system without unnamed temporary files
+  };
+  enum class AtLink {
+    kFollow,   // the file at the end of the chain is replaced, the link stays
+    kReplace,  // the link itself gives way to the new file
+  };
+  // What an output written in place finds in its target when opened.
+  enum class InPlaceStart {
+    kEmptied,  // emptied by Open
+    kKept,     // kept: the caller may still read it; Commit cuts the file where the
+               // last write ended (the file offset of fd())
   };
   enum class Opened {
     kYes,
@@ -49,7 +61,10 @@ class ReplaceFile {
     kExcluded,  // the target is the excluded file: nothing was created or changed
   };
 
-  explicit ReplaceFile(Temporary temporary = Temporary::kUnnamedWherePossible) : temporary_(temporary) {}
+  explicit ReplaceFile(Temporary temporary = Temporary::kUnnamedWherePossible, AtLink atLink = AtLink::kFollow,
+                       InPlaceStart inPlaceStart = InPlaceStart::kEmptied)
+      : temporary_(temporary), atLink_(atLink), inPlaceStart_(inPlaceStart) {}
+  explicit ReplaceFile(AtLink atLink) : ReplaceFile(Temporary::kUnnamedWherePossible, atLink) {}
   ~ReplaceFile();
   ReplaceFile(const ReplaceFile&) = delete;
   ReplaceFile& operator=(const ReplaceFile&) = delete;
@@ -59,6 +74,8 @@ class ReplaceFile {
 
   // Where the output is written; -1 when not open.
   int fd() const { return fd_; }
+  // Whether the output goes straight into the target (see above).
+  bool InPlace() const { return mode_ == Mode::kInPlace; }
 
   // Writes data[0..n) to the output; false on an error.
   bool Write(const void* data, std::size_t n);
@@ -81,6 +98,8 @@ class ReplaceFile {
   void Discard();
 
   Temporary temporary_;
+  AtLink atLink_;
+  InPlaceStart inPlaceStart_;
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
   int dirFd_ = -1;             // the target's directory

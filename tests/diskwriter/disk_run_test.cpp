@@ -512,17 +512,65 @@ TEST_F(DiskRunTest, WritingOntoASourceIsRefusedBeforeAnythingChanges) {
   }
 }
 
-TEST_F(DiskRunTest, AFurtherFileNameWithADirectoryIsNotCopiedOutOfTheTarget) {
+TEST_F(DiskRunTest, AFurtherFileNameWithADirectoryIsNotCopiedAndTheReasonIsSaidOnce) {
+  // Both files exist: the message must not send the user looking for them.
   fs::create_directories(dir_.path() / "aussen" / "disk");
+  fs::create_directories(dir_.path() / "produkt" / "sub");
   test::WriteFileBytes(dir_.path() / "x.txt", "fremd");
+  test::WriteFileBytes(dir_.path() / "produkt" / "sub" / "y.txt", "unten");
   Set().TargetDir = dir_.File("aussen/disk/");
   Set().MoreFiles.Clear();
   Set().MoreFiles.Add("../x.txt");
+  Set().MoreFiles.Add("sub/y.txt");
   EXPECT_EQ(Run(), DiskRunResult::Completed);
-  ASSERT_EQ(user_.feedback.errors.size(), 1u);
-  EXPECT_EQ(user_.feedback.errors[0].caption, "weitere Dateien kopieren");
-  EXPECT_EQ(user_.feedback.errors[0].text, FileErrorText(Source("../x.txt"), kFileCannotRead));
+  ASSERT_EQ(user_.feedback.errors.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string name = Set().MoreFiles.TextAt(static_cast<int>(i));
+    EXPECT_EQ(user_.feedback.errors[i].caption, "weitere Dateien kopieren");
+    EXPECT_EQ(user_.feedback.errors[i].text, FurtherFileWithDirectoryText(name));
+    EXPECT_NE(user_.feedback.errors[i].text.find(name), std::string::npos);
+    EXPECT_EQ(user_.feedback.errors[i].text.find("existiert"), std::string::npos);
+  }
   EXPECT_FALSE(fs::exists(dir_.path() / "aussen" / "x.txt"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "aussen" / "disk" / "sub"));
+  EXPECT_EQ(test::ReadFileBytes(Target("../aussen/disk/prog.exe")), Stamped("", ""));
+}
+
+// While the run asks for the customer (and whenever it is killed before it ends), the
+// master's name holds the previous customer's program, never an unstamped copy.
+TEST_F(DiskRunTest, TheMasterTakesItsNameOnlyOnceStamped) {
+  const std::string previous = Stamped("Alter Kunde", "Alte Firma");
+  test::WriteFileBytes(Target("prog.exe"), previous);
+  user_.addressAnswers.push_back(kTyped);
+  bool asked = false;
+  user_.whileAddressAsked = [&] {
+    asked = true;
+    EXPECT_EQ(TargetBytes("prog.exe"), previous);
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "disk"))
+      EXPECT_NE(test::ReadFileBytes(entry.path()), kMaster) << entry.path() << " is an unstamped copy";
+  };
+  EXPECT_EQ(Run(), DiskRunResult::Completed);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(TargetBytes("prog.exe"), Stamped(kTyped.Name, kTyped.Firm));
+}
+
+// A link planted at a target name (say, by an archive extracted there) is replaced by the
+// copy; the file it points to stays as it was.
+TEST_F(DiskRunTest, ALinkAtATargetNameIsReplacedNotWrittenThrough) {
+  fs::create_directories(dir_.path() / "aussen");
+  for (const char* name : {"prog.exe", "a.txt"}) {
+    const fs::path victim = dir_.path() / "aussen" / name;
+    test::WriteFileBytes(victim, "Opfer");
+    fs::create_symlink(victim, Target(name));
+  }
+  user_.addressAnswers.push_back(kTyped);
+  EXPECT_EQ(Run(), DiskRunResult::Completed);
+  for (const char* name : {"prog.exe", "a.txt"}) {
+    EXPECT_EQ(test::ReadFileBytes(dir_.path() / "aussen" / name), "Opfer") << name;
+    EXPECT_FALSE(fs::is_symlink(Target(name))) << name;
+  }
+  EXPECT_EQ(TargetBytes("prog.exe"), Stamped(kTyped.Name, kTyped.Firm));
+  EXPECT_EQ(TargetBytes("a.txt"), kFurtherA);
 }
 
 TEST_F(DiskRunTest, ATargetDirectoryWithoutItsSlashStillGetsTheFilesInside) {

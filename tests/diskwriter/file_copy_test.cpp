@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/cp1252.h"
 #include "platform/path.h"
@@ -214,15 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::permissions(d / "z", fs::perms(0604));
                    },
                    "z", false},
-        TargetCase{"symbolic link into another directory: the file it names is replaced",
-                   [](const fs::path& d) {
-                     fs::create_directory(d / "echt");
-                     Own(d / "echt");
-                     test::WriteFileBytes(d / "echt" / "datei", "alt");
-                     Own(d / "echt" / "datei");
-                     fs::create_symlink("echt/datei", d / "z");
-                   },
-                   "echt/datei", false},
         TargetCase{"hard link: both names get the copy",
                    [](const fs::path& d) {
                      test::WriteFileBytes(d / "z", "alt");
@@ -248,6 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The copy fails halfway, as on a full disk ("file too large" after 1 MiB): an existing
 // target keeps its contents, a new one is not created, and no temporary file is left.
+// The copy never writes through a link at its target's name: the link gives way to it,
+// whatever it points to (an existing file elsewhere, a missing one, a directory).
+TEST(FileCopy, ALinkAtTheTargetIsReplacedNotFollowed) {
+  test::TempDir dir;
+  const std::string source = dir.File("q");
+  test::WriteFileBytes(source, Pattern(5000));
+  fs::create_directories(dir.path() / "aussen" / "ordner");
+  test::WriteFileBytes(dir.path() / "aussen" / "opfer", "alt");
+  const std::pair<const char*, fs::path> links[] = {{"auf eine Datei", dir.path() / "aussen" / "opfer"},
+                                                     {"ins Leere", dir.path() / "aussen" / "fehlt"},
+                                                     {"auf ein Verzeichnis", dir.path() / "aussen" / "ordner"}};
+  for (const auto& [what, to] : links) {
+    SCOPED_TRACE(what);
+    const fs::path target = dir.path() / "ziel";
+    fs::remove(target);
+    fs::create_symlink(to, target);
+    EXPECT_EQ(FileCopy(source, target.string()), 1);
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(test::ReadFileBytes(target), Pattern(5000));
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir.path() / "aussen" / "opfer"), "alt");
+  EXPECT_FALSE(fs::exists(dir.path() / "aussen" / "fehlt"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "aussen" / "ordner"));
+}
+
 TEST(FileCopy, FailedCopyLeavesTheTargetAsItWas) {
   test::TempDir dir;
   test::WriteFileBytes(dir.File("q"), Pattern(3 << 20));

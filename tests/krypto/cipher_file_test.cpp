@@ -447,9 +447,9 @@ TEST(FileRoundTrip, DecryptionUndoesEncryption) {
   }
 }
 
-// An existing output is replaced with its owner and permissions; through a symbolic
-// link the file it names is replaced, and a file with further names is written in place.
-TEST(FileOutput, KeepsLinksOwnerAndPermissions) {
+// An existing output is replaced with its owner and permissions, and a file with further
+// names is written in place.
+TEST(FileOutput, KeepsHardLinksOwnerAndPermissions) {
   test::TempDir dir;
   const std::string plain = dir.File("plain.txt");
   WriteFileBytes(plain, "abc\n");
@@ -459,12 +459,11 @@ TEST(FileOutput, KeepsLinksOwnerAndPermissions) {
     const char* what;
     const char* written;  // the output path given
     const char* file;     // the file that holds the output afterwards
-    const char* link;     // a further name: symbolic link to the file, or hard link
+    const char* link;     // a further name: hard link to the file
     bool hard;
   };
   const Case cases[] = {
       {"plain output", "out.enc", "out.enc", nullptr, false},
-      {"symbolic link", "link.enc", "sub/real.enc", "link.enc", false},
       {"hard link", "out.enc", "out.enc", "second.enc", true},
   };
   for (const Operation& op : {kOperations[0], kOperations[4]}) {
@@ -477,8 +476,7 @@ TEST(FileOutput, KeepsLinksOwnerAndPermissions) {
       if (root) {
         ASSERT_EQ(::chown(file.c_str(), test::kNobody, test::kNobody), 0);
       }
-      if (c.link && c.hard) fs::create_hard_link(file, dir.File(c.link));
-      if (c.link && !c.hard) fs::create_symlink(file, dir.File(c.link));
+      if (c.link) fs::create_hard_link(file, dir.File(c.link));
       struct stat before {}, after {};
       ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
@@ -488,7 +486,6 @@ TEST(FileOutput, KeepsLinksOwnerAndPermissions) {
       EXPECT_EQ(ReadFileBytes(file), expected);
       if (c.link) {
         EXPECT_EQ(ReadFileBytes(dir.File(c.link)), expected);
-        EXPECT_EQ(fs::is_symlink(dir.File(c.link)), !c.hard);
       }
       ASSERT_EQ(::stat(file.c_str(), &after), 0);
       EXPECT_EQ(after.st_mode, before.st_mode);
@@ -498,6 +495,26 @@ TEST(FileOutput, KeepsLinksOwnerAndPermissions) {
       fs::remove(file);
       if (c.link) fs::remove(dir.File(c.link));
     }
+  }
+}
+
+// A symbolic link at the output's name is replaced by the output; the file it names, here
+// outside the output's directory, stays as it was.
+TEST(FileOutput, ALinkAtTheOutputNameIsReplacedNotWrittenThrough) {
+  test::TempDir dir;
+  const std::string plain = dir.File("plain.txt");
+  WriteFileBytes(plain, "abc\n");
+  fs::create_directory(dir.File("aussen"));
+  WriteFileBytes(dir.File("aussen/opfer"), "old");
+  for (const Operation& op : {kOperations[0], kOperations[4]}) {
+    SCOPED_TRACE(op.name);
+    fs::remove(dir.File("link.enc"));
+    fs::create_symlink(dir.File("aussen/opfer"), dir.File("link.enc"));
+    Recorder progress;
+    ASSERT_EQ(RunOperation(op, progress, plain, dir.File("link.enc"), {1, 2, 3, 4, 5, 6}), kKryptoDone);
+    EXPECT_FALSE(fs::is_symlink(dir.File("link.enc")));
+    EXPECT_EQ(ReadFileBytes(dir.File("link.enc")), Reference(op, "abc\n", {1, 2, 3, 4, 5, 6}).output);
+    EXPECT_EQ(ReadFileBytes(dir.File("aussen/opfer")), "old");
   }
 }
 

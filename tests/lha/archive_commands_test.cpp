@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "lha/archive_scanner.h"
+#include "lha/archiver/lzh_header.h"
 #include "lha/lha_add_mode.h"
 #include "platform/command_line.h"
+#include "support/current_path.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -29,7 +33,9 @@ struct RecordingStarter : ArchiverStarter {
   void Start(const std::string& commandLine, const std::string& directory) override {
     starts.push_back({commandLine, directory});
   }
+  void ShowNotStarted(const std::string& text) override { notStarted.push_back(text); }
   std::vector<struct Start> starts;
+  std::vector<std::string> notStarted;
 };
 
 class ArchiveCommandsTest : public testing::Test {
@@ -141,6 +147,88 @@ TEST_F(ArchiveCommandsTest, AResponseFileThatCannotBeWrittenStartsNothing) {
   EXPECT_NE(dialogs_.feedback.errors[0].text.find(setup_.ResponseFile()), std::string::npos);
   EXPECT_NE(dialogs_.feedback.errors[0].text.find("schreibgesch\xFCtzt"), std::string::npos);
   EXPECT_EQ(workspace_.ArchiveType(), kArchiveTypeNew);
+}
+
+TEST_F(ArchiveCommandsTest, WithoutAPrivateDirectoryNoResponseFileIsWrittenAndNothingStarts) {
+  // The user's own response.txt in the current directory stays as it is.
+  const test::ScopedCurrentPath back;
+  fs::current_path(dir_.path());
+  test::WriteFileBytes(dir_.path() / "response.txt", "meine Notizen");
+  workspace_.ParaSet().SourceFile = "/prod/prog.lzh";
+  setup_.responseDirectory.clear();
+  dialogs_.archiveFiles.push_back(ScriptedDialogs::ArchiveFiles{"/d/", {std::string(200, 'x')}, std::nullopt});
+  AddToArchive(workspace_, dialogs_, starter_, setup_);
+  EXPECT_TRUE(starter_.starts.empty());
+  ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+  EXPECT_NE(dialogs_.feedback.errors[0].text.find("kein privates tempor\xE4res Verzeichnis"), std::string::npos)
+      << dialogs_.feedback.errors[0].text;
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "response.txt"), "meine Notizen");
+}
+
+TEST(MakePrivateDirectory, InTmpdirWhenItIsADirectoryElseInTheFallback) {
+  TempDir tmpdir, fallback;
+  const std::string missing = (tmpdir.path() / "fehlt").string();
+  struct Case {
+    const char* what;
+    std::optional<std::string> tmpdir;
+    std::string fallback;
+    std::string expectedIn;  // empty: none is made
+  };
+  const Case cases[] = {
+      {"TMPDIR", tmpdir.path().string(), fallback.path().string(), tmpdir.path().string()},
+      {"TMPDIR unset", std::nullopt, fallback.path().string(), fallback.path().string()},
+      {"TMPDIR missing", missing, fallback.path().string(), fallback.path().string()},
+      {"TMPDIR relative", std::string("."), fallback.path().string(), fallback.path().string()},
+      {"TMPDIR empty", std::string(""), fallback.path().string(), fallback.path().string()},
+      {"nowhere to make it", missing, missing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string made = MakePrivateDirectory(c.tmpdir ? c.tmpdir->c_str() : nullptr, c.fallback);
+    if (c.expectedIn.empty()) {
+      EXPECT_EQ(made, "");
+      continue;
+    }
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.back(), '/');
+    EXPECT_EQ(fs::path(made.substr(0, made.size() - 1)).parent_path(), fs::path(c.expectedIn));
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+  }
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(ArchiveCommandsTest, WithoutAnArchiverNothingStartsAndTheConsoleSaysSo) {
+  const std::string archive = UseFixtureArchive();
+  setup_.program.clear();
+  using Command = void (*)(TWorkspace&, UserDialogs&, ArchiverStarter&, const ArchiverSetup&);
+  for (const Command command : {Command{AddToArchive}, Command{DeleteFromArchive}, Command{ExtractFromArchive},
+                                Command{ListArchive}, Command{MakeSelfExtracting}}) {
+    command(workspace_, dialogs_, starter_, setup_);
+  }
+  EXPECT_TRUE(starter_.starts.empty());
+  EXPECT_EQ(starter_.notStarted, std::vector<std::string>(5, ArchiverMissingText()));
+  EXPECT_TRUE(dialogs_.archiveDialogs.empty()) << "nothing is asked for nothing";
+  EXPECT_EQ(workspace_.ParaSet().SourceFile, archive);
+}
+
+// Members of one file name in different directories: the dialog tells them apart by their
+// stored paths and hands the archiver the one chosen.
+TEST_F(ArchiveCommandsTest, TheMemberDialogListsStoredPathsAndPassesTheChosenOne) {
+  const std::string archive = UseFixtureArchive();
+  std::string bytes;
+  for (const char* path : {"readme.txt", "a/readme.txt", "b/readme.txt"}) {
+    lzh::MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.path = path;
+    bytes += lzh::BuildLevel2Header(header);
+  }
+  test::WriteFileBytes(archive, bytes + std::string(1, '\0'));
+  dialogs_.memberSelections.push_back(std::vector<std::string>{"a/readme.txt"});
+  DeleteFromArchive(workspace_, dialogs_, starter_, setup_);
+  ASSERT_EQ(dialogs_.archiveDialogs.size(), 1u);
+  EXPECT_EQ(dialogs_.archiveDialogs[0].listed, (std::vector<std::string>{"readme.txt", "a/readme.txt", "b/readme.txt"}));
+  ASSERT_EQ(starter_.starts.size(), 1u);
+  EXPECT_EQ(starter_.starts[0].line, "/opt/tools/lha d " + archive + " a/readme.txt");
 }
 
 TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
@@ -296,9 +384,12 @@ TEST(FindArchiver, OwnProgramFirstThenLhaOnAbsolutePathEntries) {
   const std::string tools = dir.path().string() + "/tools";
   EXPECT_EQ(FindArchiver(bin, tools), bin + "/vendolux-lha");
   EXPECT_EQ(FindArchiver(dir.path().string() + "/leer", "::" + tools), tools + "/lha");
-  // A relative entry (the current directory) never counts.
+  // A relative entry (the current directory) never counts, and a bare "lha" is never
+  // returned: it would be looked up through PATH, current directory included.
+  const test::ScopedCurrentPath back;
   fs::current_path(dir.path() / "here");
-  EXPECT_EQ(FindArchiver("", ".:here:"), "lha");
+  EXPECT_EQ(FindArchiver("", ".:here:"), "");
+  EXPECT_EQ(FindArchiver(dir.path().string() + "/leer", ""), "");
 }
 
 }  // namespace

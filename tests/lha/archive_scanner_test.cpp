@@ -169,6 +169,7 @@ struct Found {
   int level;
   std::string method;
   std::string name;
+  std::string directory;
 };
 
 std::vector<Found> ScanBytes(std::string_view bytes, std::size_t blockSize = kScanBlockSize,
@@ -180,7 +181,8 @@ std::vector<Found> ScanBytes(std::string_view bytes, std::size_t blockSize = kSc
       source,
       [&](const ArchiveHeader& header) {
         nullNames += header.name.data() == nullptr;
-        headers.push_back({header.offset, header.level, header.method, std::string(header.name)});
+        headers.push_back({header.offset, header.level, header.method, std::string(header.name),
+                           std::string(header.directory)});
         return true;
       },
       blockSize, extent);
@@ -465,7 +467,7 @@ void ExpectAsTheRules(const std::string& bytes) {
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{331}, kScanBlockSize}) {
     const std::vector<Found> headers = ScanBytes(bytes, blockSize);
     std::vector<test::RuleHeader> got;
-    for (const Found& f : headers) got.push_back({f.offset, f.level, f.method, f.name});
+    for (const Found& f : headers) got.push_back({f.offset, f.level, f.method, f.name, f.directory});
     ASSERT_EQ(got, expected) << "block size " << blockSize;
     ExpectFirstOfAll(bytes, blockSize, headers);
   }
@@ -496,7 +498,8 @@ std::string CraftedFile(std::mt19937& random) {
         file += Word(pick(600));
         break;
       case 4:
-        file += Bytes({1}) + std::string(pick(6), static_cast<char>('a' + pick(26)));
+        // A name (type 1) or a directory (type 2).
+        file += Bytes({pick(3) ? 1u : 2u}) + std::string(pick(6), static_cast<char>('a' + pick(26)));
         break;
       case 5:
         file += std::string(pick(8), '\0');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,7 +28,10 @@
 #include "support/case_name.h"
 #include "support/man_page.h"
 #include "support/lh_bits.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
+#include "lha/archiver/lha_archive.h"
 #include "platform/file_lock.h"
 #include "platform/version.h"
 
@@ -44,8 +49,10 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs `program` with `args` in directory `cwd`, never through a shell.
-ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vector<std::string>& args) {
+// Runs `program` with `args` in directory `cwd`, never through a shell, with `environment`
+// ("NAME=value") added to its own. A program that hangs is ended by an alarm.
+ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment = {}) {
   TempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   // Made before the fork: the child of a threaded test may not allocate.
@@ -55,6 +62,8 @@ ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vec
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+    ::alarm(test::kHangSeconds);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, 1);
@@ -67,7 +76,9 @@ ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vec
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
 }
 
-ProgramRun Lha(const fs::path& cwd, const std::vector<std::string>& args) { return RunIn(cwd, VENDOLUX_LHA, args); }
+ProgramRun Lha(const fs::path& cwd, const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+  return RunIn(cwd, VENDOLUX_LHA, args, environment);
+}
 ProgramRun Lhasa(const fs::path& cwd, const std::vector<std::string>& args) { return RunIn(cwd, "/usr/bin/lhasa", args); }
 
 // Every regular file below `root` with its contents, by relative path.
@@ -100,6 +111,39 @@ std::vector<std::string> Members(const fs::path& archive) {
   TStringArray names;
   ListArchiveMembers(archive.string(), names);
   return std::vector<std::string>(names.begin(), names.end());
+}
+
+// The members by their stored paths.
+std::vector<std::string> Paths(const fs::path& archive) {
+  TStringArray names;
+  ListArchiveMemberPaths(archive.string(), names);
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+// One member of a hand-made archive: a stored file, or a symbolic link when `link` is
+// given (stored as liblhasa reads it: "name|target", method "-lhd-", mode 0120777).
+std::string Member(const std::string& path, const std::string& data, const std::optional<std::string>& link = {}) {
+  MemberHeader header;
+  std::memcpy(header.method, link ? "-lhd-" : "-lh0-", 6);
+  header.packedSize = header.originalSize = static_cast<std::uint32_t>(data.size());
+  header.crc = Crc16(0, data.data(), data.size());
+  header.path = link ? path + "|" + *link : path;
+  header.hasMode = true;
+  header.mode = link ? 0120777 : 0100644;
+  return BuildLevel2Header(header) + data;
+}
+std::string Link(const std::string& path, const std::string& target) { return Member(path, "", target); }
+std::string Ended(const std::string& members) { return members + std::string(1, '\0'); }
+
+// Whether every symbolic link below `root` resolves inside it.
+bool LinksStayInside(const fs::path& root) {
+  const fs::path canonicalRoot = fs::canonical(root);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_symlink()) continue;
+    const std::string resolved = fs::weakly_canonical(entry.path()).string();
+    if (resolved != canonicalRoot.string() && resolved.rfind(canonicalRoot.string() + "/", 0) != 0) return false;
+  }
+  return true;
 }
 
 // Contents of the members as vendolux-lha extracts them.
@@ -154,8 +198,9 @@ TEST(LhaTool, ExtractsTheSharedFixturesAsLhasaDoes) {
   for (const auto& entry : fs::directory_iterator(fixtures)) {
     const std::string name = entry.path().filename().string();
     // Absolute member paths: lhasa makes them relative, vendolux-lha refuses them (below).
+    // A member beyond 4 GiB: lhasa cuts it, vendolux-lha refuses it (below).
     if (name == "MANIFEST.md" || name.find("abspath") != std::string::npos || name.find("rootpath") != std::string::npos ||
-        name.find("badterm") != std::string::npos)
+        name.find("badterm") != std::string::npos || name.find("huge") != std::string::npos)
       continue;
     TempDir theirs, ours;
     const ProgramRun reference = Lhasa(theirs.path(), {"xqf", entry.path().string()});
@@ -494,9 +539,16 @@ TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
   ASSERT_EQ(RunIn(again.path(), exe.string(), {}).status, 0);
   EXPECT_EQ(ReadFileBytes(again.path() / "neu.txt"), "neu");
 
+  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
+#ifdef VENDOLUX_SANITIZED
+  // The sanitizer build instruments the extractor too (linked dynamically then, as the
+  // sanitizers' runtimes must be).
+  EXPECT_NE(stub.find("__asan_init"), std::string::npos);
+  EXPECT_NE(stub.find("__ubsan_handle_"), std::string::npos);
+  return;
+#endif
   // Statically linked: no program header names an interpreter (PT_INTERP), so no shared
   // libraries are looked for.
-  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
   ASSERT_GT(stub.size(), 64u);
   ASSERT_EQ(stub.substr(0, 4), "\x7F" "ELF");
   const auto* bytes = reinterpret_cast<const unsigned char*>(stub.data());
@@ -505,6 +557,329 @@ TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
   const unsigned phentsize = LoadLe16(bytes + 0x36), phnum = LoadLe16(bytes + 0x38);
   ASSERT_LE(phoff + std::uint64_t{phentsize} * phnum, stub.size());
   for (unsigned i = 0; i < phnum; ++i) EXPECT_NE(LoadLe32(bytes + phoff + i * phentsize), 3u) << "PT_INTERP";
+}
+
+// Links whose texts each stay inside, but which lead outside through links made before
+// them, or make a link made before them lead outside, or pass a link already in the
+// target: refused, and nothing in the target resolves outside.
+struct LinkChainCase {
+  const char* name;
+  std::string archive;
+  std::vector<std::string> refused;  // "link -> text" as reported
+  std::vector<std::string> made;     // links that are made
+};
+
+class LinkChains : public testing::TestWithParam<LinkChainCase> {};
+
+TEST_P(LinkChains, AreJudgedByWhatTheyResolveTo) {
+  const LinkChainCase& c = GetParam();
+  TempDir dir;
+  fs::create_directories(dir.path() / "kundendiskette");
+  fs::create_directories(dir.path() / "outside");
+  WriteFileBytes(dir.path() / "outside" / "victim", "Opfer");
+  fs::create_symlink(dir.path() / "outside", dir.path() / "kundendiskette" / "escape");
+  WriteFileBytes(dir.path() / "arc.lzh", c.archive);
+
+  const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh", "kundendiskette/"});
+  EXPECT_EQ(run.status, 1);
+  for (const std::string& link : c.refused)
+    EXPECT_NE(run.err.find("Verweis " + link + " zeigt aus dem Zielverzeichnis hinaus"), std::string::npos)
+        << link << "\n" << run.err;
+  for (const std::string& link : c.made) EXPECT_TRUE(fs::is_symlink(dir.path() / "kundendiskette" / link)) << link;
+  fs::remove(dir.path() / "kundendiskette" / "escape");  // the user's own link
+  EXPECT_TRUE(LinksStayInside(dir.path() / "kundendiskette"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "outside" / "victim"), "Opfer");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, LinkChains,
+    testing::Values(
+        LinkChainCase{"ThroughEarlierLinks",
+                      Ended(Link("u", ".") + Link("p1", "u/..") + Link("vendoplan.exe", "p1/../outside/victim")),
+                      {"p1 -> u/.."},
+                      {"u"}},
+        LinkChainCase{"LaterLinkRedirectsAnEarlierOne", Ended(Link("a", "w/../victim") + Link("w", ".")), {"w -> ."}, {"a"}},
+        LinkChainCase{"ThroughALinkInTheTarget", Ended(Link("l", "escape/victim") + Member("ok.txt", "gut")),
+                      {"l -> escape/victim"},
+                      {}}),
+    [](const testing::TestParamInfo<LinkChainCase>& info) { return std::string(info.param.name); });
+
+TEST(LhaTool, ALinkMemberThatCannotBeMadeKeepsTheFileOfItsName) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "brief.txt", "meine Daten");
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(Link("brief.txt", std::string(5000, 'z'))));
+  const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Verweis brief.txt kann nicht angelegt werden"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "brief.txt"), "meine Daten");
+  EXPECT_EQ(Tree(dir.path()).size(), 2u) << "nothing left beside it";
+}
+
+// Names are taken literally, never as patterns; a name without a directory part selects a
+// member of that file name only when it is the only one.
+struct NameCase {
+  const char* name;
+  std::vector<std::string> archive;  // member paths
+  std::string command;               // "d" or "e"
+  std::vector<std::string> names;
+  std::vector<std::string> selected;  // the members deleted or extracted
+  std::string problem;                // in the error output, "" when none
+};
+
+class SelectedMembers : public testing::TestWithParam<NameCase> {};
+
+TEST_P(SelectedMembers, AreExactlyThoseNamed) {
+  const NameCase& c = GetParam();
+  TempDir dir;
+  std::string archive;
+  for (const std::string& path : c.archive) archive += Member(path, path);
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(archive));
+  fs::create_directory(dir.path() / "ziel");
+  std::vector<std::string> args{c.command, "arc.lzh"};
+  if (c.command == "e") args.push_back("ziel/");
+  args.insert(args.end(), c.names.begin(), c.names.end());
+
+  const ProgramRun run = Lha(dir.path(), args);
+  EXPECT_EQ(run.status, c.problem.empty() ? 0 : 1) << run.err;
+  if (!c.problem.empty()) EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+  std::vector<std::string> expected;
+  if (c.command == "d") {
+    for (const std::string& path : c.archive)
+      if (std::find(c.selected.begin(), c.selected.end(), path) == c.selected.end()) expected.push_back(path);
+    EXPECT_EQ(Paths(dir.path() / "arc.lzh"), expected);
+  } else {
+    std::map<std::string, std::string> files;
+    for (const std::string& path : c.selected) files[path] = path;
+    EXPECT_EQ(Tree(dir.path() / "ziel"), files);
+  }
+}
+
+const std::vector<std::string> kInvoices = {"Rechnung [2024].pdf", "Rechnung 2.pdf", "Rechnung 0.pdf"};
+const std::vector<std::string> kReadmes = {"readme.txt", "a/readme.txt", "b/readme.txt", "b/nur.txt"};
+const std::vector<std::string> kTwoReadmes = {"a/readme.txt", "b/readme.txt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SelectedMembers,
+    testing::Values(
+        NameCase{"BracketsAreNoPattern", kInvoices, "d", {"Rechnung [2024].pdf"}, {"Rechnung [2024].pdf"}, ""},
+        NameCase{"StarIsNoPattern", kInvoices, "d", {"*"}, {}, "* ist nicht im Archiv"},
+        NameCase{"QuestionMarkIsNoPattern", kInvoices, "e", {"Rechnung ?.pdf"}, {}, "Rechnung ?.pdf ist nicht im Archiv"},
+        NameCase{"WholePathBeforeFileName", kReadmes, "d", {"readme.txt"}, {"readme.txt"}, ""},
+        NameCase{"PathInADirectory", kReadmes, "d", {"a/readme.txt"}, {"a/readme.txt"}, ""},
+        NameCase{"PathWithBackslash", kReadmes, "e", {"a\\readme.txt"}, {"a/readme.txt"}, ""},
+        NameCase{"UniqueFileName", kReadmes, "e", {"nur.txt"}, {"b/nur.txt"}, ""},
+        NameCase{"AmbiguousFileNameDeletesNothing", kTwoReadmes, "d", {"readme.txt"}, {},
+                 "readme.txt ist nicht eindeutig (a/readme.txt, b/readme.txt); nichts davon wird gelöscht"},
+        NameCase{"AmbiguousFileNameExtractsNothing", kTwoReadmes, "e", {"readme.txt"}, {},
+                 "readme.txt ist nicht eindeutig (a/readme.txt, b/readme.txt); nichts davon wird extrahiert"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+TEST(LhaTool, DeletingTheListedNameOfTheMixedFixtureKeepsTheMemberInADirectory) {
+  TempDir dir;
+  fs::copy_file(fs::path(VENDOLUX_FIXTURES) / "lzh" / "lh2_222_l1_l0_mixed_eas.lzh", dir.path() / "arc.lzh");
+  const ProgramRun run = Lha(dir.path(), {"d", "arc.lzh", "hello.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Members(dir.path() / "arc.lzh"), (std::vector<std::string>{"EAS\\hello.txt", "Apply-Ea.Cmd"}));
+}
+
+// A pipe in the archive's place is refused at once by every command.
+TEST(LhaTool, APipeAsTheArchiveIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "arc.lzh").c_str(), 0600), 0);
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  const std::vector<std::vector<std::string>> calls = {
+      {"l", "arc.lzh"}, {"a", "arc.lzh", "x.txt"}, {"d", "arc.lzh", "x.txt"}, {"s", "arc.lzh"}, {"e", "arc.lzh", "ziel/"}};
+  fs::create_directory(dir.path() / "ziel");
+  for (const auto& call : calls) {
+    const ProgramRun run = Lha(dir.path(), call);
+    EXPECT_EQ(run.status, 1) << call[0];
+    EXPECT_NE(run.err.find("arc.lzh ist keine normale Datei"), std::string::npos) << call[0] << "\n" << run.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "arc.lzh"));
+  EXPECT_FALSE(fs::exists(dir.path() / "arc.exe"));
+}
+
+// An archive cut inside its third header: what can be read is extracted, and the exit
+// status and a message say that the rest could not be; no self-extracting program is
+// made of a part.
+TEST(LhaTool, AnArchiveCutShortIsReportedAsSuch) {
+  TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 5; ++i) {
+    names.push_back("teil" + std::to_string(i) + ".txt");
+    WriteFileBytes(dir.path() / names.back(), Text(30 + i));
+  }
+  std::vector<std::string> add{"a", "ganz.lzh"};
+  add.insert(add.end(), names.begin(), names.end());
+  ASSERT_EQ(Lha(dir.path(), add).status, 0);
+  ArchiveIndex index;
+  std::string error;
+  ASSERT_TRUE(WalkArchive((dir.path() / "ganz.lzh").string(), index, error)) << error;
+  ASSERT_EQ(index.members.size(), 5u);
+  WriteFileBytes(dir.path() / "arc.lzh", ReadFileBytes(dir.path() / "ganz.lzh").substr(0, index.members[2].offset + 10));
+
+  fs::create_directory(dir.path() / "ziel");
+  const ProgramRun extract = Lha(dir.path(), {"e", "arc.lzh", "ziel/"});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find("arc.lzh: hinter den gelesenen Dateien folgen unlesbare Daten"), std::string::npos)
+      << extract.err;
+  EXPECT_EQ(Tree(dir.path() / "ziel").size(), 2u);
+
+  const ProgramRun make = Lha(dir.path(), {"s", "arc.lzh"});
+  EXPECT_EQ(make.status, 1);
+  EXPECT_NE(make.err.find("unlesbare Daten"), std::string::npos) << make.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "arc.exe"));
+
+  // A self-extracting program whose end mark is gone says so too.
+  ASSERT_EQ(Lha(dir.path(), {"s", "ganz.lzh"}).status, 0);
+  std::string program = ReadFileBytes(dir.path() / "ganz.exe");
+  program.erase(program.size() - kSfxTrailerSize - 1, 1);
+  WriteFileBytes(dir.path() / "ganz.exe", program);
+  TempDir scratch;
+  const ProgramRun run = RunIn(scratch.path(), (dir.path() / "ganz.exe").string(), {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("unvollständig"), std::string::npos) << run.err;
+  EXPECT_EQ(Tree(scratch.path()).size(), 5u);
+}
+
+// A member whose sizes need the 64-bit extended header (a 5 GiB file of zeros): liblhasa
+// reads only the low 32 bits, so it is refused, never written short.
+TEST(LhaTool, AMemberBeyond4GiBIsRefusedByEveryCommand) {
+  TempDir dir;
+  const fs::path fixture = fs::path(VENDOLUX_FIXTURES) / "lzh" / "morphos2717_l2_lh5_huge.lzh";
+  fs::copy_file(fixture, dir.path() / "arc.lzh");
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  fs::create_directory(dir.path() / "ziel");
+  for (const std::vector<std::string>& call : std::vector<std::vector<std::string>>{
+           {"e", "arc.lzh", "ziel/"}, {"l", "arc.lzh"}, {"a", "arc.lzh", "x.txt"}, {"s", "arc.lzh"}}) {
+    const ProgramRun run = Lha(dir.path(), call);
+    EXPECT_EQ(run.status, 1) << call[0];
+    if (call[0] != "a")
+      EXPECT_NE(run.err.find("zero.bin: größer als 4 GiB"), std::string::npos) << call[0] << "\n" << run.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() / "ziel"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), ReadFileBytes(fixture));
+  EXPECT_FALSE(fs::exists(dir.path() / "arc.exe"));
+}
+
+// The archive is rewritten as the parameter file is saved: a link stays a link and the
+// file it names gets the new archive, every hard link sees it, owner and group stay.
+struct RewriteCase {
+  const char* name;
+  void (*prepare)(const fs::path& dir);  // makes arc.lzh (and more names) from old.lzh
+  const char* written;                   // the name given to the archiver
+  const char* file;                      // the file that holds the new archive
+  bool needsRoot;
+};
+
+class Rewriting : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(Rewriting, KeepsLinksAndOwner) {
+  const RewriteCase& c = GetParam();
+  if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give the archive another owner";
+  TempDir dir;
+  WriteFileBytes(dir.path() / "alt.txt", "alt");
+  WriteFileBytes(dir.path() / "neu.txt", "neu");
+  ASSERT_EQ(Lha(dir.path(), {"a", "old.lzh", "alt.txt"}).status, 0);
+  c.prepare(dir.path());
+  struct stat before {};
+  ASSERT_EQ(::stat((dir.path() / c.file).c_str(), &before), 0);
+
+  const ProgramRun run = Lha(dir.path(), {"a", c.written, "neu.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Paths(dir.path() / c.file), (std::vector<std::string>{"alt.txt", "neu.txt"}));
+  EXPECT_EQ(Extracted(dir.path() / c.file), (std::map<std::string, std::string>{{"alt.txt", "alt"}, {"neu.txt", "neu"}}));
+  struct stat after {};
+  ASSERT_EQ(::stat((dir.path() / c.file).c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  // Every name of the archive sees the new one.
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    struct stat other {};
+    if (::stat(entry.path().c_str(), &other) == 0 && other.st_ino == before.st_ino)
+      EXPECT_EQ(ReadFileBytes(entry.path()), ReadFileBytes(dir.path() / c.file)) << entry.path();
+  }
+  if (fs::is_symlink(dir.path() / c.written)) EXPECT_EQ(fs::read_symlink(dir.path() / c.written), "echt/arc.lzh");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, Rewriting,
+    testing::Values(
+        RewriteCase{"SymbolicLink",
+                    [](const fs::path& d) {
+                      fs::create_directory(d / "echt");
+                      fs::rename(d / "old.lzh", d / "echt" / "arc.lzh");
+                      fs::create_symlink("echt/arc.lzh", d / "arc.lzh");
+                    },
+                    "arc.lzh", "echt/arc.lzh", false},
+        RewriteCase{"HardLink",
+                    [](const fs::path& d) {
+                      fs::rename(d / "old.lzh", d / "arc.lzh");
+                      fs::create_hard_link(d / "arc.lzh", d / "zweiter Name.lzh");
+                    },
+                    "arc.lzh", "arc.lzh", false},
+        RewriteCase{"OtherOwner",
+                    [](const fs::path& d) {
+                      fs::rename(d / "old.lzh", d / "arc.lzh");
+                      ASSERT_EQ(::chown((d / "arc.lzh").c_str(), test::kNobody, test::kNobody), 0);
+                      fs::permissions(d / "arc.lzh", fs::perms(0640));
+                    },
+                    "arc.lzh", "arc.lzh", true}),
+    [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
+// Temporary files of ours that a killed run left behind go with the next run for the same
+// target; one still in use stays.
+TEST(LhaTool, StaleTemporaryFilesAreRemovedByTheNextRun) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  WriteFileBytes(dir.path() / ".arc.lzh.vlxneu", std::string(10000, 's'));
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt"}).status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / ".arc.lzh.vlxneu"));
+
+  fs::create_directories(dir.path() / "ziel");
+  WriteFileBytes(dir.path() / "ziel" / ".vlx-0123abcd.tmp", "liegengeblieben");
+  WriteFileBytes(dir.path() / "ziel" / ".vlx-4567cdef.tmp", "in Arbeit");
+  const int inUse = ::open((dir.path() / "ziel" / ".vlx-4567cdef.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(inUse, 0);
+  ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+  const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh", "ziel/"});
+  ::close(inUse);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "ziel" / ".vlx-0123abcd.tmp"));
+  EXPECT_TRUE(fs::exists(dir.path() / "ziel" / ".vlx-4567cdef.tmp"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "x.txt"), "x");
+}
+
+// "m" removes its sources only once the archive's new name is on the disk.
+TEST(LhaTool, MoveSyncsTheArchivesDirectoryBeforeRemovingTheSources) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  const std::string log = dir.File("calls.log");
+  const ProgramRun run = Lha(dir.path(), {"m", "arc.lzh", "x.txt"},
+                             {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log,
+                              "ASAN_OPTIONS=verify_asan_link_order=0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "x.txt"));
+  const std::string calls = ReadFileBytes(log);
+  const std::size_t removed = calls.find("unlink x.txt\n");
+  ASSERT_NE(removed, std::string::npos) << calls;
+  EXPECT_NE(calls.substr(0, removed).find("fsync directory\n"), std::string::npos) << calls;
+}
+
+TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt")));
+  ASSERT_EQ(Lha(dir.path(), {"s", "arc.lzh"}).status, 0);
+  TempDir scratch;
+  const ProgramRun run = RunIn(scratch.path(), (dir.path() / "arc.exe").string(), {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto controls = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
+  };
+  EXPECT_EQ(controls(run.out) + controls(run.err), 0) << run.out;
+  EXPECT_NE(run.out.find("Entpackt: a?[2J.txt"), std::string::npos) << run.out;
+  EXPECT_NE(Lha(dir.path(), {"l", "arc.lzh"}).out.find("a?[2J.txt"), std::string::npos);
 }
 
 TEST(LhaTool, FindsTheExtractorBesideItOrWhereItIsInstalled) {

@@ -16,6 +16,7 @@ struct RuleHeader {
   int level;
   std::string method;
   std::string name;
+  std::string directory;  // of the last extended header of type 2
   bool operator==(const RuleHeader&) const = default;
 };
 
@@ -42,7 +43,7 @@ inline std::vector<RuleHeader> HeadersByTheRules(std::string_view file) {
     const std::uint64_t h = p - 2;
     const auto level = byte(h + 20);
     if (!level || *level > 2) continue;
-    RuleHeader header{h, static_cast<int>(*level), std::string(id), ""};
+    RuleHeader header{h, static_cast<int>(*level), std::string(id), "", ""};
     if (*level < 2) {
       const auto length = byte(h + 21);
       if (!length || h + 22 + *length > file.size()) continue;
@@ -66,6 +67,8 @@ inline std::vector<RuleHeader> HeadersByTheRules(std::string_view file) {
         }
         if (file[at] == 1)
           header.name = name(at + 1, std::min<std::size_t>(*size >= 3 ? *size - 3 : 0, 255));
+        if (file[at] == 2)
+          header.directory = name(at + 1, std::min<std::size_t>(*size >= 3 ? *size - 3 : 0, 255));
         sizeAt = at + *size - 2;
       }
       if (!complete) continue;

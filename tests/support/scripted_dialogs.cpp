@@ -180,6 +180,7 @@ int ScriptedDialogs::RunWithProgress(const std::string& caption, const std::stri
 bool ScriptedDialogs::AskAddress(const std::string& caption, AddressInput& values) {
   addressesAsked.push_back({caption, values});
   log.push_back("address");
+  if (whileAddressAsked) whileAddressAsked();
   std::optional<AddressInput> typed;
   if (!addressAnswers.empty()) {
     typed = addressAnswers.front();

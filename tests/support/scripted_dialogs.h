@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ class ScriptedDialogs final : public UserDialogs {
   // AskAddress: the values typed before OK; nullopt or an empty queue is Abbruch.
   std::deque<std::optional<AddressInput>> addressAnswers;
   std::vector<AddressAsked> addressesAsked;
+  // Called while the dialog stands, before it is answered (to look at files then).
+  std::function<void()> whileAddressAsked;
   int busyFocused = 0;  // TakeFocus calls on a busy window
   // For each ShowText call on a busy window: how many errors had been shown by then.
   std::vector<std::size_t> busyTextAfterErrors;

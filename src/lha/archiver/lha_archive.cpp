@@ -16,6 +16,7 @@ extern "C" {
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
 #include "lha/archiver/read_at.h"
+#include "platform/replace_file.h"
 
 namespace vlx::lzh {
 namespace {
@@ -27,26 +28,40 @@ bool HasLowerCase(const unsigned char* bytes, std::size_t size) {
   return std::any_of(bytes, bytes + size, [](unsigned char c) { return c >= 'a' && c <= 'z'; });
 }
 
-// Whether the name fields of a raw header hold a lower-case letter: the name of a level-0
-// or level-1 base header, and the extended headers of type 1 (name) and 2 (directory).
-bool StoredNameHasLowerCase(const unsigned char* raw, std::size_t size, int level) {
-  if (level <= 1 && size >= 22 && 22u + raw[21] <= size && HasLowerCase(raw + 22, raw[21])) return true;
+// Calls visit(type, data, size) for each extended header of a raw level-1 to level-3
+// header, until it returns true; true then.
+template <typename Visit>
+bool AnyExtension(const unsigned char* raw, std::size_t size, int level, Visit visit) {
   if (level == 0 || size < 25) return false;
   const std::size_t field = level == 3 ? 4 : 2;  // width of the size fields
   std::size_t at = level == 1 ? raw[0] : level == 2 ? 24 : 28;
   while (at + field <= size) {
     const std::size_t length = field == 4 ? LoadLe32(raw + at) : LoadLe16(raw + at);
     if (length < field + 1 || length > size - at - field) break;
-    const unsigned char type = raw[at + field];
-    if ((type == 1 || type == 2) && HasLowerCase(raw + at + field + 1, length - field - 1)) return true;
+    if (visit(raw[at + field], raw + at + field + 1, length - field - 1)) return true;
     at += length;
   }
   return false;
 }
 
+// Whether the name fields of a raw header hold a lower-case letter: the name of a level-0
+// or level-1 base header, and the extended headers of type 1 (name) and 2 (directory).
+bool StoredNameHasLowerCase(const unsigned char* raw, std::size_t size, int level) {
+  if (level <= 1 && size >= 22 && 22u + raw[21] <= size && HasLowerCase(raw + 22, raw[21])) return true;
+  return AnyExtension(raw, size, level, [](unsigned char type, const unsigned char* data, std::size_t length) {
+    return (type == 1 || type == 2) && HasLowerCase(data, length);
+  });
+}
+
+// Whether the header carries 64-bit sizes (extended header 0x42).
+bool HasSize64(const unsigned char* raw, std::size_t size, int level) {
+  return AnyExtension(raw, size, level,
+                      [](unsigned char type, const unsigned char*, std::size_t) { return type == 0x42; });
+}
+
 struct Closer {
-  int fd;
-  FILE* file;
+  int fd = -1;
+  FILE* file = nullptr;
   LHAInputStream* stream = nullptr;
   LHAReader* reader = nullptr;
   ~Closer() {
@@ -61,14 +76,14 @@ struct Closer {
 
 bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& error, const MemberVisitor& visit) {
   index = ArchiveIndex{};
-  Closer closer{::open(path.c_str(), O_RDONLY | O_CLOEXEC), nullptr};
   struct stat info {};
-  if (closer.fd < 0 || ::fstat(closer.fd, &info) != 0) {
-    error = "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(errno);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = path + " ist keine Datei";
+  Closer closer;
+  closer.fd = OpenRegularFile(path, &info);
+  if (closer.fd < 0) {
+    const int reason = errno;
+    error = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)
+                ? path + " ist keine normale Datei und wird nicht als Archiv gelesen"
+                : "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(reason);
     return false;
   }
   index.fileSize = static_cast<std::uint64_t>(info.st_size);
@@ -86,8 +101,10 @@ bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& erro
     }
   }
 
-  closer.file = std::fopen(path.c_str(), "rb");
+  const int streamFd = ::fcntl(closer.fd, F_DUPFD_CLOEXEC, 0);
+  closer.file = streamFd >= 0 ? ::fdopen(streamFd, "rb") : nullptr;
   if (!closer.file) {
+    if (streamFd >= 0) ::close(streamFd);
     error = "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(errno);
     return false;
   }
@@ -149,9 +166,10 @@ bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& erro
     if (member.symlink) member.symlinkTarget = header->symlink_target;
     member.hasMode = (header->extra_flags & LHA_FILE_UNIX_PERMS) != 0;
     member.mode = header->unix_perms;
+    member.size64 = HasSize64(raw, rawSize, member.level);
     position += rawSize + packed;
     index.members.push_back(member);
-    if (visit && !visit(header, index.members.back(), closer.reader)) {
+    if ((visit && !visit(header, index.members.back(), closer.reader)) || member.size64) {
       index.endOffset = position;
       return true;
     }

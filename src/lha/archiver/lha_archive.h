@@ -34,6 +34,10 @@ struct ArchiveMember {
   std::string symlinkTarget;
   bool hasMode = false;
   unsigned mode = 0;
+  // Its sizes need the 64-bit extended header (type 0x42), which liblhasa does not read:
+  // it would give a cut file, and the members behind it cannot be found. The walk ends
+  // with this member.
+  bool size64 = false;
 };
 
 struct ArchiveIndex {
@@ -52,8 +56,9 @@ struct ArchiveIndex {
 using MemberVisitor = std::function<bool(LHAFileHeader* header, const ArchiveMember& member, LHAReader* reader)>;
 
 // Walks the archive's headers in order. False with a message when the file cannot be
-// opened; a file without any header gives an empty index (complete only when it is empty
-// or holds just the end mark). The visitor may be empty.
+// opened or is no regular file (a pipe is refused without waiting for a writer); a file
+// without any header gives an empty index (complete only when it is empty or holds just
+// the end mark). The visitor may be empty.
 bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& error,
                  const MemberVisitor& visit = {});
 

@@ -1,7 +1,6 @@
 #include "lha/archiver/lha_tool.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@ extern "C" {
 #include "platform/command_line.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
+#include "platform/replace_file.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
@@ -42,12 +42,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kCopyBlock = 1 << 16;
 
 // A stored name for messages: control characters (which could steer a terminal) as "?".
-std::string Shown(const std::string& stored) {
-  std::string shown = StoredNameToNative(stored);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return shown;
-}
+std::string Shown(const std::string& stored) { return WithoutControls(StoredNameToNative(stored)); }
 
 // The CRC of a member's whole decoded stream. liblhasa's reader strips the MacBinary
 // header of MacLHA members, while their CRC covers it; this decodes the raw data again.
@@ -88,34 +83,40 @@ bool ExtractorReads(int fd, const ArchiveMember& member) {
   return result.ok && result.crc == member.crc;
 }
 
-// A new file written under a temporary name beside its target and renamed over it only
-// when complete; dropped otherwise.
-class TempOutput {
+// The new archive or self-extracting program, through the one ReplaceFile: it takes the
+// target's place when complete, following a link to the file it names and keeping that
+// file's owner, group and permissions. Where the target has to be written in place (more
+// hard links, an owner that cannot be kept), the archive it still has to be read from is
+// copied aside first.
+class Output {
  public:
-  ~TempOutput() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
-  }
-
-  bool Create(const std::string& target, std::string& error) {
+  // Opens the output for `target`; `source` (-1: none) reads the old contents and is
+  // changed to read the copy when the target is written in place. A new target gets
+  // `newMode`.
+  bool Open(const std::string& target, int& source, mode_t newMode, std::string& error) {
     target_ = target;
-    const fs::path path(target);
-    const std::string directory = path.has_parent_path() ? path.parent_path().string() + "/" : std::string();
-    std::string pattern = directory + "." + path.filename().string() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-      error = target + " kann nicht geschrieben werden: " + ErrorText(errno);
+    struct stat info {};
+    const bool existed = ::stat(target.c_str(), &info) == 0;
+    if (file_.Open(target) != ReplaceFile::Opened::kYes) {
+      error = target + " kann nicht geschrieben werden: " + ErrorText(errno ? errno : EACCES);
       return false;
     }
-    tempPath_ = name.data();
+    if (!existed && ::fchmod(file_.fd(), newMode) != 0) errno_ = errno;
+    if (file_.InPlace() && source >= 0) {
+      copy_ = UniqueFd(CopyAside(source));
+      if (copy_.get() < 0) {
+        error = target + " kann nicht neu geschrieben werden: keine Kopie zum Lesen möglich (" + ErrorText(errno) + ")";
+        return false;
+      }
+      source = copy_.get();
+    }
     return true;
   }
 
   bool Write(const void* data, std::size_t size) {
     std::size_t written = 0;
-    const bool ok = WriteAll(fd_, data, size, &written);
+    const bool ok = WriteAll(file_.fd(), data, size, &written);
+    file_.Wrote(written);
     position_ += written;
     if (!ok) errno_ = errno;
     return ok;
@@ -123,7 +124,7 @@ class TempOutput {
   bool Write(const std::string& data) { return Write(data.data(), data.size()); }
 
   bool WriteAt(std::uint64_t offset, const std::string& data) {
-    if (::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(data.size())) {
+    if (::pwrite(file_.fd(), data.data(), data.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(data.size())) {
       errno_ = errno ? errno : EIO;
       return false;
     }
@@ -131,7 +132,8 @@ class TempOutput {
   }
 
   bool TruncateTo(std::uint64_t offset) {
-    if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0 || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    if (::ftruncate(file_.fd(), static_cast<off_t>(offset)) != 0 ||
+        ::lseek(file_.fd(), static_cast<off_t>(offset), SEEK_SET) < 0) {
       errno_ = errno;
       return false;
     }
@@ -139,33 +141,50 @@ class TempOutput {
     return true;
   }
 
-  bool Commit(mode_t mode, std::string& error) {
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) errno_ = errno;
-    if (errno_ == 0 && ::close(fd_) != 0) errno_ = errno;
-    fd_ = -1;
-    if (errno_ == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) errno_ = errno;
+  // Syncs the output, gives it the target's place and syncs the directory.
+  bool Commit(std::string& error) {
+    if (errno_ == 0 && !file_.Commit()) errno_ = errno ? errno : EIO;
     if (errno_ != 0) {
       error = WriteError();
       return false;
     }
-    committed_ = true;
     return true;
   }
 
   std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + ErrorText(errno_ ? errno_ : EIO); }
   std::uint64_t Position() const { return position_; }
-  int Fd() const { return fd_; }
 
  private:
+  // A copy of the whole file in an unnamed temporary file; -1 when it cannot be made.
+  static int CopyAside(int from) {
+    std::FILE* temporary = std::tmpfile();
+    if (!temporary) return -1;
+    const int fd = ::fcntl(::fileno(temporary), F_DUPFD_CLOEXEC, 0);
+    std::fclose(temporary);
+    if (fd < 0) return -1;
+    std::vector<char> buffer(kCopyBlock);
+    for (off_t at = 0;;) {
+      const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) return fd;
+      if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) break;
+      at += got;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+
+  ReplaceFile file_{ReplaceFile::Temporary::kUnnamedWherePossible, ReplaceFile::AtLink::kFollow,
+                    ReplaceFile::InPlaceStart::kKept};
+  UniqueFd copy_;
   std::string target_;
-  std::string tempPath_;
-  int fd_ = -1;
   int errno_ = 0;
   std::uint64_t position_ = 0;
-  bool committed_ = false;
 };
 
-bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, TempOutput& out, std::string& error) {
+bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, Output& out, std::string& error) {
   std::vector<char> buffer(kCopyBlock);
   while (size > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size));
@@ -205,21 +224,10 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?[") != std::string::npos; }
-
-// Whether the name given on the command line selects the member: its whole path, its
-// file name alone, or a pattern matching the whole path. The path counts as read, and as
-// the archive manager lists it: the stored bytes as CP1252, in the case they are stored in.
-bool Selects(const std::string& given, const ArchiveMember& member) {
-  const std::string name = Normalised(given);
-  if (name.empty()) return false;
-  for (const std::string& candidate : {StoredNameToNative(member.path), Cp1252ToUtf8(member.storedCasePath)}) {
-    const std::string path = Normalised(candidate);
-    if (name == path) return true;
-    if (name.find('/') == std::string::npos && name == BaseName(path)) return true;
-    if (HasWildcard(name) && ::fnmatch(name.c_str(), path.c_str(), 0) == 0) return true;
-  }
-  return false;
+// The forms of a member's path that a given name is compared with: as read, and as the
+// archive manager lists it (the stored bytes as CP1252, in the case they are stored in).
+std::vector<std::string> ComparedPaths(const ArchiveMember& member) {
+  return {Normalised(StoredNameToNative(member.path)), Normalised(Cp1252ToUtf8(member.storedCasePath))};
 }
 
 // --- adding ---
@@ -317,12 +325,45 @@ class Archiver {
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     failed_ = true;
   }
-  static std::string Clean(std::string text) {
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return text;
-  }
+  static std::string Clean(std::string text) { return WithoutControls(std::move(text)); }
   int Status() const { return failed_ ? kToolFailed : kToolOk; }
+
+  static std::string Size64Text() {
+    return "größer als 4 GiB (64-Bit-Größenangabe), das liest vendolux-lha nicht";
+  }
+
+  // The members the given names select, literally (never as patterns): a name selects
+  // the members stored under that whole path; a name without a directory part otherwise
+  // the one member of that file name, and none when several have it (they are named).
+  // Names that select nothing are reported; `verb` says what would have happened.
+  std::vector<bool> Select(const std::vector<std::string>& names, const ArchiveIndex& index, const char* verb) {
+    std::vector<bool> selected(index.members.size(), false);
+    for (const std::string& given : names) {
+      const std::string name = Normalised(given);
+      std::vector<std::size_t> whole, bare;
+      for (std::size_t m = 0; m < index.members.size() && !name.empty(); ++m) {
+        const std::vector<std::string> paths = ComparedPaths(index.members[m]);
+        if (std::find(paths.begin(), paths.end(), name) != paths.end()) {
+          whole.push_back(m);
+        } else if (name.find('/') == std::string::npos &&
+                   std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return BaseName(p) == name; })) {
+          bare.push_back(m);
+        }
+      }
+      const std::vector<std::size_t>& chosen = whole.empty() ? bare : whole;
+      if (chosen.empty()) {
+        Problem(given + " ist nicht im Archiv");
+      } else if (whole.empty() && bare.size() > 1) {
+        std::string candidates;
+        for (std::size_t m : bare) candidates += (candidates.empty() ? "" : ", ") + Shown(index.members[m].path);
+        Problem(given + " ist nicht eindeutig (" + candidates + "); nichts davon wird " + verb +
+                ", geben Sie den Pfad an");
+      } else {
+        for (std::size_t m : chosen) selected[m] = true;
+      }
+    }
+    return selected;
+  }
 
   // Waits for another program that changes `path`; false (after saying so) when it keeps
   // the file for the whole wait.
@@ -400,7 +441,7 @@ class Archiver {
   enum class WriteResult { Ok, InputFailed, OutputFailed };
 
   // Compresses one file into the archive being written (stored when it does not shrink).
-  WriteResult WriteMember(const Input& input, int level, TempOutput& out, std::string& error,
+  WriteResult WriteMember(const Input& input, int level, Output& out, std::string& error,
                           std::uint64_t& packedSize, std::uint64_t& originalSize) {
     const int fd = ::open(input.nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -534,13 +575,13 @@ class Archiver {
     }
 
     const int level = index.ownSelfExtractor ? 0 : 2;
-    TempOutput output;
-    std::string error;
-    if (!output.Create(archive_, error)) return Fail(error);
     int source = -1;
-    if (exists) source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (exists) source = OpenRegularFile(archive_, nullptr);
     const UniqueFd closeSource(source);
     if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
+    Output output;
+    std::string error;
+    if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
     std::vector<std::size_t> written;
@@ -573,10 +614,9 @@ class Archiver {
     if (!output.Write("\0", 1) ||
         (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
       return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
-    struct stat info {};
-    const mode_t mode = exists && ::stat(archive_.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
-    if (!output.Commit(mode, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (const std::string& line : report) out_ << line << "\n";
+    // The archive and its directory are synced: the sources can go.
     if (command == 'm') {
       for (std::size_t i : written) {
         if (::unlink(inputs[i].nativePath.c_str()) != 0)
@@ -593,27 +633,17 @@ class Archiver {
     }
     ArchiveIndex index;
     if (!ReadForRewrite(index)) return Status();
-    std::vector<bool> remove(index.members.size(), false);
-    for (const std::string& name : names) {
-      bool found = false;
-      for (std::size_t m = 0; m < index.members.size(); ++m) {
-        if (Selects(name, index.members[m])) {
-          remove[m] = true;
-          found = true;
-        }
-      }
-      if (!found) Problem(name + " ist nicht im Archiv");
-    }
+    const std::vector<bool> remove = Select(names, index, "gelöscht");
     if (std::none_of(remove.begin(), remove.end(), [](bool r) { return r; })) {
       out_ << "Nichts gelöscht: " << archive_ << " bleibt unverändert.\n";
       return Status();
     }
-    TempOutput output;
-    std::string error;
-    if (!output.Create(archive_, error)) return Fail(error);
-    const int source = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
+    int source = OpenRegularFile(archive_, nullptr);
     if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
     const UniqueFd closeSource(source);
+    Output output;
+    std::string error;
+    if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
     if (!CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (std::size_t m = 0; m < index.members.size(); ++m) {
       const ArchiveMember& member = index.members[m];
@@ -624,9 +654,7 @@ class Archiver {
     if (!output.Write("\0", 1) ||
         (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
       return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
-    struct stat info {};
-    ::stat(archive_.c_str(), &info);
-    if (!output.Commit(info.st_mode & 07777, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (std::size_t m = 0; m < index.members.size(); ++m)
       if (remove[m]) out_ << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
     return Status();
@@ -641,18 +669,23 @@ class Archiver {
     ExtractDirectory target;
     std::string error;
     if (!target.Open(directory, error)) return Fail(error);
-    const int archiveFd = ::open(archive_.c_str(), O_RDONLY | O_CLOEXEC);
-    const UniqueFd closeArchive(archiveFd);
-    std::vector<bool> used(names.size(), false);
+    // The whole list first: whether a name is unique.
     ArchiveIndex index;
+    if (!WalkArchive(archive_, index, error)) return Fail(error);
+    const std::vector<bool> selected =
+        names.empty() ? std::vector<bool>(index.members.size(), true) : Select(names, index, "extrahiert");
+    const int archiveFd = OpenRegularFile(archive_, nullptr);
+    const UniqueFd closeArchive(archiveFd);
     std::vector<unsigned char> buffer(kCopyBlock);
+    std::size_t visited = 0;
     const MemberVisitor visit = [&](LHAFileHeader* header, const ArchiveMember& member, LHAReader* reader) {
-      bool selected = names.empty();
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (Selects(names[i], member)) selected = used[i] = true;
-      }
-      if (!selected) return true;
+      const std::size_t m = visited++;
+      if (m >= selected.size() || !selected[m]) return true;
       const std::string shown = Shown(member.path);
+      if (member.size64) {
+        Problem(shown + ": " + Size64Text() + "; nicht extrahiert, die Dateien dahinter auch nicht");
+        return false;
+      }
       const auto path = SafeMemberPath(StoredNameToNative(member.path));
       if (!path) {
         Problem(shown + ": absoluter Pfad oder \"..\" im Namen, wird nicht extrahiert");
@@ -705,8 +738,8 @@ class Archiver {
     };
     if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
     if (index.members.empty()) Problem(archive_ + " enthält keine Dateien eines LZH-Archivs");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (!used[i]) Problem(names[i] + " ist nicht im Archiv");
+    else if (!index.complete && !index.members.back().size64)
+      Problem(archive_ + ": hinter den gelesenen Dateien folgen unlesbare Daten; was dort steht, wird nicht extrahiert");
     return Status();
   }
 
@@ -744,7 +777,10 @@ class Archiver {
                   static_cast<unsigned long long>(totalPacked), Ratio(totalPacked, totalOriginal).c_str(),
                   index.members.size(), index.members.size() == 1 ? "Datei" : "Dateien");
     out_ << line;
-    if (!index.complete) Problem(archive_ + ": hinter den gelisteten Dateien folgen unlesbare Daten");
+    if (index.members.back().size64)
+      Problem(archive_ + ": " + Shown(index.members.back().path) + ": " + Size64Text() + "; die Dateien dahinter werden nicht gelesen");
+    else if (!index.complete)
+      Problem(archive_ + ": hinter den gelisteten Dateien folgen unlesbare Daten");
     return Status();
   }
 
@@ -762,19 +798,24 @@ class Archiver {
     if (environment_.sfxStub.empty() || stub < 0)
       return Fail("das Entpackprogramm " + environment_.sfxStub + " fehlt; die Installation ist unvollständig");
     const UniqueFd closeStub(stub);
-    const UniqueFd closeArchive(::open(archive_.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd closeArchive(OpenRegularFile(archive_, nullptr));
     struct stat stubInfo {};
     ::fstat(stub, &stubInfo);
 
-    TempOutput output;
+    Output output;
     std::string error;
-    if (!output.Create(target, error)) return Fail(error);
+    int noSource = -1;
+    if (!output.Open(target, noSource, NewFileMode() | ((NewFileMode() & 0444) >> 2), error)) return Fail(error);
     if (!CopyRange(stub, 0, static_cast<std::uint64_t>(stubInfo.st_size), output, error)) return Fail(error);
     const std::uint64_t prefix = output.Position();
     bool fatal = false;
     std::vector<std::string> report;
     const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader* reader) {
       const std::string shown = Shown(member.path);
+      if (member.size64) {
+        error = shown + ": " + Size64Text();
+        return !(fatal = true);
+      }
       if (member.symlink) {
         err_ << "vendolux-lha: " << shown << ": symbolische Verweise nimmt das selbstentpackende Programm nicht auf\n";
         return true;
@@ -830,10 +871,13 @@ class Archiver {
     ArchiveIndex index;
     if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
     if (fatal) return Fail(error + "; " + target + " wird nicht geschrieben");
+    // Never a program that holds a part of the archive only.
+    if (!index.complete && !index.members.empty())
+      return Fail(archive_ + ": hinter den lesbaren Dateien folgen unlesbare Daten; " + target + " wird nicht geschrieben");
     if (report.empty()) return Fail(archive_ + " enthält keine Dateien; " + target + " wird nicht geschrieben");
     if (!output.Write("\0", 1) || !output.Write(BuildSfxTrailer(prefix)))
       return Fail(output.WriteError());
-    if (!output.Commit(NewFileMode() | ((NewFileMode() & 0444) >> 2), error)) return Fail(error);
+    if (!output.Commit(error)) return Fail(error);
     for (const std::string& name : report) out_ << "Aufgenommen:  " << name << "\n";
     out_ << "Selbstentpackendes Programm " << target << " geschrieben.\n";
     return Status();

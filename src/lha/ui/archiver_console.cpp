@@ -9,11 +9,16 @@
 
 namespace vlx {
 
-TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLine, const std::string& directory)
+TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& text)
     : QWidget(owner, Qt::Window), output_(new QPlainTextEdit), process_(new QProcess(this)) {
+  SetUp();
+  setWindowTitle(QStringLiteral("LHA"));
+  Append(ToQt(text) + QLatin1Char('\n'));
+}
+
+void TArchiverConsole::SetUp() {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("archiverConsole"));
-  setWindowTitle(QStringLiteral("LHA - ") + ToQt(commandLine));
   output_->setReadOnly(true);
   output_->setObjectName(QStringLiteral("archiverOutput"));
   QFont font(QStringLiteral("Liberation Mono"));
@@ -25,7 +30,12 @@ TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLin
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(output_);
   resize(720, 360);
+}
 
+TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLine, const std::string& directory)
+    : QWidget(owner, Qt::Window), output_(new QPlainTextEdit), process_(new QProcess(this)) {
+  SetUp();
+  setWindowTitle(QStringLiteral("LHA - ") + ToQt(commandLine));
   process_->setProcessChannelMode(QProcess::MergedChannels);
   if (!directory.empty()) process_->setWorkingDirectory(ToQt(directory));
   connect(process_, &QProcess::readyRead, this,
@@ -75,6 +85,11 @@ void TArchiverConsole::Append(const QString& text) {
 
 void ConsoleArchiverStarter::Start(const std::string& commandLine, const std::string& directory) {
   auto* console = new TArchiverConsole(owner_, commandLine, directory);
+  console->show();
+}
+
+void ConsoleArchiverStarter::ShowNotStarted(const std::string& text) {
+  auto* console = new TArchiverConsole(owner_, text);
   console->show();
 }
 

@@ -20,6 +20,8 @@ class TArchiverConsole : public QWidget {
  public:
   // `commandLine` and `directory` are CP1252.
   TArchiverConsole(QWidget* owner, const std::string& commandLine, const std::string& directory);
+  // A console that starts nothing and shows `text` (CP1252).
+  explicit TArchiverConsole(QWidget* owner, const std::string& text);
   ~TArchiverConsole() override;
 
   QPlainTextEdit* Output() const { return output_; }
@@ -29,6 +31,7 @@ class TArchiverConsole : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void SetUp();
   void Append(const QString& text);
 
   QPlainTextEdit* output_;
@@ -41,6 +44,7 @@ class ConsoleArchiverStarter : public ArchiverStarter {
  public:
   explicit ConsoleArchiverStarter(QWidget* owner) : owner_(owner) {}
   void Start(const std::string& commandLine, const std::string& directory) override;
+  void ShowNotStarted(const std::string& text) override;
 
  private:
   QWidget* owner_;

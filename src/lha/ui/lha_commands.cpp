@@ -1,27 +1,39 @@
 #include "lha/ui/lha_commands.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "lha/archive_commands.h"
 #include "lha/ui/archiver_console.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "platform/path.h"
 #include "platform/ui/qt_text.h"
 
 namespace vlx {
 
+namespace {
+
+// The response file's private directory, made once and removed when the program ends.
+struct PrivateDirectory {
+  std::string path = MakePrivateDirectory(std::getenv("TMPDIR"));
+  ~PrivateDirectory() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
 ArchiverSetup ArchiverSetupOfProgram() {
-  // Made once, mode 0700, removed when the program ends.
-  static QTemporaryDir responseDirectory(QDir::tempPath() + QStringLiteral("/vendolux-XXXXXX"));
+  static const PrivateDirectory responseDirectory;
   ArchiverSetup setup;
   const char* path = std::getenv("PATH");
   setup.program = FindArchiver(FromQt(QCoreApplication::applicationDirPath()).value_or(""), path ? path : "");
-  if (responseDirectory.isValid()) setup.responseDirectory = FromQt(responseDirectory.path()).value_or("") + "/";
+  setup.responseDirectory = FromNativePath(responseDirectory.path).value_or("");
   return setup;
 }
 

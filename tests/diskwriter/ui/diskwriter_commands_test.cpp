@@ -120,8 +120,9 @@ TEST_F(DiskwriterCommandsTest, LosShowsTheBusyWindowWhileItAsksForTheCustomer) {
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Adresse eingeben");
     EXPECT_EQ(h_.MessageField(), " erfrage Kundendaten");
-    // The master is copied already; the busy window stands beside the dialog.
-    EXPECT_TRUE(fs::exists(dir_.path() / "disk" / "prog.exe"));
+    // The master is copied already, but takes its name only once stamped; the busy
+    // window stands beside the dialog.
+    EXPECT_FALSE(fs::exists(dir_.path() / "disk" / "prog.exe"));
     TBusyWindow* busy = OpenBusyWindow();
     ASSERT_NE(busy, nullptr);
     EXPECT_EQ(busy->windowTitle(), "Los!");

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "lha/archive_scanner.h"
@@ -90,7 +91,7 @@ TEST_F(LhaDialogsTest, MemberDialogListsTheMembersSortedAndNothingSelected) {
 TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   // The demo product's master file made into an archive by the real archiver.
   const std::string lha = FindArchiver(VENDOLUX_BUILD_SRC, "");
-  ASSERT_NE(lha, "lha");
+  ASSERT_FALSE(lha.empty());
   const fs::path demo = fs::path(VENDOLUX_DEMO);
   const std::string archive = (dir_.path() / "demo.lzh").string();
   {
@@ -115,11 +116,24 @@ struct RecordingStarter : ArchiverStarter {
     lines.push_back(commandLine);
     directories.push_back(directory);
   }
+  void ShowNotStarted(const std::string& text) override { lines.push_back("(nicht gestartet) " + text); }
   std::vector<std::string> lines, directories;
 };
 
 TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
   test::WriteFileBytes(dir_.path() / "datei eins.txt", "1");
+  // The test program has no vendolux-lha beside it: an lha on PATH stands in, whatever
+  // this machine has installed.
+  fs::create_directory(dir_.path() / "bin");
+  test::WriteFileBytes(dir_.path() / "bin" / "lha", "#!/bin/sh\n");
+  fs::permissions(dir_.path() / "bin" / "lha", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  struct RestorePath {
+    std::string saved;
+    ~RestorePath() { ::setenv("PATH", saved.c_str(), 1); }
+  } restore{savedPath};
+  ::setenv("PATH", (dir_.path() / "bin").c_str(), 1);
   test::MainWindowHarness harness;
   harness.Start({"/lha"});
   RecordingStarter starter;
@@ -137,8 +151,7 @@ TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
   });
   harness.Post(cm::ArchiveAdd);
   ASSERT_EQ(starter.lines.size(), 1u);
-  const ArchiverSetup setup = ArchiverSetupOfProgram();
-  EXPECT_EQ(starter.lines[0], QuoteArgument(setup.program) + " a " + archive + " \"datei eins.txt\"");
+  EXPECT_EQ(starter.lines[0], QuoteArgument((dir_.path() / "bin" / "lha").string()) + " a " + archive + " \"datei eins.txt\"");
   EXPECT_EQ(starter.directories[0], WithTrailingSlash(*FromNativePath(dir_.path())));
   EXPECT_EQ(harness.workspace.LhaAddMode, kLhaAddAdd);
   EXPECT_EQ(harness.workspace.ArchiveType(), kArchiveTypeLevel12);

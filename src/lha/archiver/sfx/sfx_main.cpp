@@ -26,10 +26,14 @@ bool IsDirectoryEntry(const unsigned char* method) {
   return method[0] == '-' && method[1] == 'l' && method[2] == 'h' && method[3] == 'd' && method[4] == '-';
 }
 
+// Names in the texts are shown as the archiver lists them: nothing in them steers the
+// terminal.
 int Problem(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", WithoutControls(text).c_str());
   return 1;
 }
+
+void Done(const std::string& path) { std::printf("Entpackt: %s\n", WithoutControls(path).c_str()); }
 
 }  // namespace
 
@@ -54,7 +58,16 @@ int main() {
   const std::uint64_t end = size - kSfxTrailerSize;
   for (;;) {
     unsigned char raw[257 + 2];
-    if (position >= end || !ReadAt(self, position, raw, 1) || raw[0] == 0) break;
+    // The members end with the end mark right before the trailer; anything else means a
+    // part of the archive is missing.
+    if (position >= end || !ReadAt(self, position, raw, 1)) {
+      status = Problem("Das Archiv in diesem Programm ist unvollständig.");
+      break;
+    }
+    if (raw[0] == 0) {
+      if (position + 1 != end) status = Problem("Das Archiv in diesem Programm ist beschädigt.");
+      break;
+    }
     const std::size_t headerSize = static_cast<std::size_t>(raw[0]) + 2;
     if (headerSize < 24 || position + headerSize > end || !ReadAt(self, position, raw, headerSize) || raw[20] != 0) {
       status = Problem("Das Archiv in diesem Programm ist beschädigt.");
@@ -85,7 +98,7 @@ int main() {
       continue;
     }
     if (IsDirectoryEntry(raw + 2)) {
-      if (target.MakeDirectory(*path, error)) std::printf("Entpackt: %s/\n", path->c_str());
+      if (target.MakeDirectory(*path, error)) Done(*path + "/");
       else status = Problem(error);
       continue;
     }
@@ -113,7 +126,7 @@ int main() {
       status = Problem(error);
       continue;
     }
-    std::printf("Entpackt: %s\n", path->c_str());
+    Done(*path);
     ++written;
   }
   std::printf("%d %s entpackt.\n", written, written == 1 ? "Datei" : "Dateien");
