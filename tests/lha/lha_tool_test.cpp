@@ -641,7 +641,9 @@ TEST_P(SelectedMembers, AreExactlyThoseNamed) {
 
   const ProgramRun run = Lha(dir.path(), args);
   EXPECT_EQ(run.status, c.problem.empty() ? 0 : 1) << run.err;
-  if (!c.problem.empty()) EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+  if (!c.problem.empty()) {
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+  }
   std::vector<std::string> expected;
   if (c.command == "d") {
     for (const std::string& path : c.archive)
@@ -754,8 +756,9 @@ TEST(LhaTool, AMemberBeyond4GiBIsRefusedByEveryCommand) {
            {"e", "arc.lzh", "ziel/"}, {"l", "arc.lzh"}, {"a", "arc.lzh", "x.txt"}, {"s", "arc.lzh"}}) {
     const ProgramRun run = Lha(dir.path(), call);
     EXPECT_EQ(run.status, 1) << call[0];
-    if (call[0] != "a")
+    if (call[0] != "a") {
       EXPECT_NE(run.err.find("zero.bin: größer als 4 GiB"), std::string::npos) << call[0] << "\n" << run.err;
+    }
   }
   EXPECT_TRUE(fs::is_empty(dir.path() / "ziel"));
   EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), ReadFileBytes(fixture));
@@ -797,10 +800,13 @@ TEST_P(Rewriting, KeepsLinksAndOwner) {
   // Every name of the archive sees the new one.
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     struct stat other {};
-    if (::stat(entry.path().c_str(), &other) == 0 && other.st_ino == before.st_ino)
+    if (::stat(entry.path().c_str(), &other) == 0 && other.st_ino == before.st_ino) {
       EXPECT_EQ(ReadFileBytes(entry.path()), ReadFileBytes(dir.path() / c.file)) << entry.path();
+    }
   }
-  if (fs::is_symlink(dir.path() / c.written)) EXPECT_EQ(fs::read_symlink(dir.path() / c.written), "echt/arc.lzh");
+  if (fs::is_symlink(dir.path() / c.written)) {
+    EXPECT_EQ(fs::read_symlink(dir.path() / c.written), "echt/arc.lzh");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
