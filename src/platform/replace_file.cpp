@@ -117,13 +117,7 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
       Discard();
       return Opened::kExcluded;
     }
-    RemoveStale(dirFd_, TemporaryName(name_, false));
-    int error = 0;
-    if (!CreateTemporary(0666, error)) {
-      Discard();
-      return Opened::kFailed;
-    }
-    return Opened::kYes;
+    return OpenNew();
   }
   if (targetExisted_) {
     if (exclude && existing.st_dev == exclude->device && existing.st_ino == exclude->inode) {
@@ -141,6 +135,10 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
     if (!opened) Discard();
     return opened ? Opened::kYes : Opened::kFailed;
   }
+  return OpenNew();
+}
+
+ReplaceFile::Opened ReplaceFile::OpenNew() {
   RemoveStale(dirFd_, TemporaryName(name_, false));
   int error = 0;
   if (!CreateTemporary(0666, error)) {

@@ -90,6 +90,8 @@ class ReplaceFile {
  private:
   enum class Mode { kClosed, kUnnamed, kNamed, kInPlace, kAsItIs };
 
+  // A new file in the target's place (none there, or a link that gives way).
+  Opened OpenNew();
   bool OpenReplacement(const struct stat& existing);
   bool CreateTemporary(mode_t permissions, int& error);
   bool OpenInPlace(const struct stat& existing);
