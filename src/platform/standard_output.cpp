@@ -89,11 +89,12 @@ void EndOnClosedPipe(int error) {
   ::_exit(128 + SIGPIPE);
 }
 
-int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err, int failedCode) {
+int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err, int failedCode,
+                 const char* prefix) {
   out.flush();
   if (out && buffer.error() == 0) return code;
   EndOnClosedPipe(buffer.error());
-  err << "Die Ausgabe konnte nicht vollständig geschrieben werden: " << WriteErrorText(buffer.error()) << ".\n";
+  err << prefix << "Die Ausgabe konnte nicht vollständig geschrieben werden: " << WriteErrorText(buffer.error()) << ".\n";
   return code == 0 ? failedCode : code;
 }
 

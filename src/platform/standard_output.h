@@ -39,7 +39,9 @@ void PrepareStandardStreams();
 // the program quietly, as SIGPIPE would have (status 128 + 13 to a shell). Any other loss
 // is said on `err` ("Die Ausgabe konnte nicht vollständig geschrieben werden: …") and
 // gives `failedCode` where `code` was 0.
-int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err, int failedCode);
+// `prefix` goes before the message ("vendolux-lha: ").
+int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err, int failedCode,
+                 const char* prefix = "");
 
 // Ends the program as a closed pipe does when the error stream or a copy fails with EPIPE;
 // returns only for other errors.
