@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +37,7 @@
 #include "support/unprivileged.h"
 #include "lha/archiver/lha_archive.h"
 #include "platform/file_lock.h"
+#include "platform/terminal_progress.h"
 #include "platform/version.h"
 
 namespace vlx::lzh {
@@ -1066,6 +1070,75 @@ INSTANTIATE_TEST_SUITE_P(
         ConventionCase{"ListingIntoAClosedPipe", {"l", "viele.lzh"}, false, Output::kClosedPipe, -1, "", ""},
         ConventionCase{"ExtractingIntoAClosedPipe", {"e", "t.lzh", "aus/"}, false, Output::kClosedPipe, -1, "", ""}),
     test::ReadableCaseName());
+
+// Runs vendolux-lha in `cwd` with its error stream on a terminal; what appeared there.
+std::string LhaOnATerminal(const fs::path& cwd, const std::vector<std::string>& args, int& status) {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no terminal)";
+  std::vector<char*> argv{const_cast<char*>(VENDOLUX_LHA)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::alarm(test::kHangSeconds);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(slave, 2);
+    ::close(master);
+    ::execv(VENDOLUX_LHA, argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO once the program has closed its side
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(master);
+  int wait = 0;
+  ::waitpid(child, &wait, 0);
+  status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return text;
+}
+
+// Long work shows a line that updates with the percentage, only on a terminal and not
+// with -q; it is cleared at the end. Into a file the error stream stays empty.
+TEST(LhaTool, ProgressOfLongWorkShowsOnATerminalOnly) {
+  TempDir dir;
+  // Bytes that do not shrink: the archive, which "s" copies, is as large as the file.
+  const std::string big = RandomBytes(TerminalProgress::kThreshold + (1 << 20), 7);
+  WriteFileBytes(dir.path() / "gross.txt", big);
+  fs::create_directory(dir.path() / "aus");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } commands[] = {{"a", {"a", "gross.lzh", "gross.txt"}}, {"e", {"e", "gross.lzh", "aus/"}}, {"s", {"s", "gross.lzh"}}};
+  for (const auto& c : commands) {
+    int status = -1;
+    const std::string shown = LhaOnATerminal(dir.path(), c.args, status);
+    EXPECT_EQ(status, 0) << c.name << shown;
+    EXPECT_NE(shown.find("\rvendolux-lha: gross.lzh 0 %"), std::string::npos) << c.name << shown;
+    // The last drawn comes near the end (the archive's own bytes beside the members'
+    // may keep it short of 100).
+    const std::string line = "\rvendolux-lha: gross.lzh ";
+    const std::size_t last = shown.rfind(line);
+    ASSERT_NE(last, std::string::npos) << c.name;
+    EXPECT_GE(std::atoi(shown.c_str() + last + line.size()), 99) << c.name << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << c.name << "the line is not cleared";
+  }
+  EXPECT_EQ(ReadFileBytes(dir.path() / "aus" / "gross.txt"), big);
+
+  int status = -1;
+  EXPECT_EQ(LhaOnATerminal(dir.path(), {"-q", "e", "gross.lzh", "aus/"}, status), "") << "-q shows no progress";
+  EXPECT_EQ(status, 0);
+  const ProgramRun intoAFile = Lha(dir.path(), {"a", "gross2.lzh", "gross.txt"});
+  EXPECT_EQ(intoAFile.status, 0);
+  EXPECT_EQ(intoAFile.err, "");
+}
 
 TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
   const test::FormattedPage page = test::FormatManPage(VENDOLUX_MAN_DIR "/vendolux-lha.1");

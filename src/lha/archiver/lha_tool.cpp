@@ -32,6 +32,7 @@ extern "C" {
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
 #include "platform/replace_file.h"
+#include "platform/terminal_progress.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
@@ -239,6 +240,7 @@ struct Input {
   std::int64_t time = 0;
   unsigned mode = 0;
   bool used = false;       // replaced a member or was appended
+  std::uint64_t size = 0;  // when it was found
 };
 
 // The name under which a file is stored: relative, without "." parts and leading "/".
@@ -404,11 +406,17 @@ class Archiver {
     errno = error;
     return -1;
   }
+  // Long work shows how far it has come, unless only errors are wanted.
+  void StartProgress(std::uint64_t total) {
+    if (!quiet_) progress_.emplace(STDERR_FILENO, "vendolux-lha: " + archiveName_, total);
+  }
   int Fail(const std::string& message, int status = kToolFailed) {
+    if (progress_) progress_->Finish();  // the message starts on a line of its own
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     return status;
   }
   void Problem(const std::string& message) {
+    if (progress_) progress_->Finish();
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     failed_ = true;
   }
@@ -497,7 +505,8 @@ class Archiver {
       }
       if (seen[*stored]) return;
       seen[*stored] = true;
-      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu});
+      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu, false,
+                        static_cast<std::uint64_t>(info.st_size)});
     };
     for (const std::string& name : names) {
       struct stat info {};
@@ -567,6 +576,7 @@ class Archiver {
         const ssize_t got = ::read(fd, data, size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) inputError = true;
+        if (got > 0 && progress_) progress_->Advance(static_cast<std::uint64_t>(got));
         return static_cast<long>(got);
       }
     };
@@ -671,6 +681,11 @@ class Archiver {
     if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
+    std::uint64_t toPack = 0;
+    for (const long r : replacement)
+      if (r >= 0) toPack += inputs[static_cast<std::size_t>(r)].size;
+    for (const std::size_t i : appended) toPack += inputs[i].size;
+    StartProgress(toPack);
     std::vector<std::size_t> written;
     std::vector<std::string> report;
     auto writeInput = [&](std::size_t i, const char* verb) -> WriteResult {
@@ -764,6 +779,10 @@ class Archiver {
     const std::vector<bool> selected =
         names.empty() ? std::vector<bool>(index.members.size(), true)
                       : Select(names, index, testOnly ? "geprüft" : "extrahiert");
+    std::uint64_t toUnpack = 0;
+    for (std::size_t m = 0; m < selected.size() && m < index.members.size(); ++m)
+      if (selected[m]) toUnpack += index.members[m].originalSize;
+    StartProgress(toUnpack);
     const int archiveFd = OpenRegularFile(archive_, nullptr);
     const UniqueFd closeArchive(archiveFd);
     std::vector<unsigned char> buffer(kCopyBlock);
@@ -816,6 +835,7 @@ class Archiver {
         if (got == 0) break;
         crc = Crc16(crc, buffer.data(), got);
         total += got;
+        if (progress_) progress_->Advance(got);
         if (file && !file->Write(buffer.data(), got)) {
           Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
           return true;
@@ -917,6 +937,8 @@ class Archiver {
     const std::uint64_t prefix = output.Position();
     bool fatal = false;
     std::vector<std::string> report;
+    struct stat archiveInfo {};
+    if (::stat(archive_.c_str(), &archiveInfo) == 0) StartProgress(static_cast<std::uint64_t>(archiveInfo.st_size));
     const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader* reader) {
       const std::string shown = Shown(member.path);
       if (member.size64) {
@@ -972,6 +994,7 @@ class Archiver {
           return !(fatal = true);
         }
       }
+      if (progress_) progress_->Advance(member.headerSize + member.dataSize);
       report.push_back(shown);
       return true;
     };
@@ -995,6 +1018,7 @@ class Archiver {
   std::ostream& err_;
   std::string archive_;
   std::string archiveName_;  // the archive as messages name it
+  std::optional<TerminalProgress> progress_;  // of the long commands, on a terminal
   FileChangeLock lock_;
   bool failed_ = false;
   bool quiet_ = false;
