@@ -22,7 +22,7 @@ or firm into the copy. Beside that it offers an address card, a revenue
 chart, an archive manager for LZH archives with its own archiver
 vendolux-lha, and two simple file ciphers. The user interface is German.
 .
-Kundendisketten, Adresskartei, LZH-Archive und Dateiverschlüsselung:
+Kundendisketten, Adreßkartei, LZH-Archive und Dateiverschlüsselung:
 Vendolux erstellt persönliche Kundendisketten für einen kleinen
 Softwareanbieter, führt die Kunden mit ihren Zahlungen, zeigt den Umsatz
 als Grafik, verwaltet LZH-Archive und verschlüsselt Dateien.")

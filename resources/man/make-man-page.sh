@@ -1,8 +1,8 @@
 #!/bin/sh
 # Makes a manual page (troff) from its source here and from the program itself:
 #   make-man-page.sh SOURCE PROGRAM VERSION OUTPUT
-# The synopsis is what "PROGRAM --help" prints, so the page and the program cannot
-# disagree on it. The source is UTF-8 text:
+# The synopsis is what "PROGRAM --help" prints up to its first empty line, so the page
+# and the program cannot disagree on it. The source is UTF-8 text:
 #   first line        NAME - short description
 #   # TITLE           a section
 #   @SYNOPSIS@        the synopsis, line for line
@@ -15,7 +15,7 @@ set -eu
 source=$1 program=$2 version=$3 output=$4
 synopsis="$output.synopsis"
 trap 'rm -f "$synopsis" "$output.tmp"' EXIT
-"$program" --help > "$synopsis"
+"$program" --help | awk 'NF == 0 { exit } { print }' > "$synopsis"
 awk -v version="$version" '
   function esc(text,   out, i, c) {
     out = ""

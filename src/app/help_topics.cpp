@@ -6,7 +6,7 @@ namespace vlx {
 
 namespace {
 
-constexpr std::array<HelpTopic, 18> kTopics{{
+constexpr std::array<HelpTopic, 20> kTopics{{
     {1002, "Parameterdatei öffnen"},
     {1004, "Parameterdatei speichern"},
     {1005, "Übersicht der Programmparameter"},
@@ -21,6 +21,8 @@ constexpr std::array<HelpTopic, 18> kTopics{{
     {1602, "Archivdateien hinzufügen"},
     {1603, "Archivdateien löschen"},
     {1604, "Archivdateien extrahieren"},
+    {325, "Archivinhalt"},
+    {326, "Selbstentpackendes Archiv"},
     {1701, "Schlüssel des Cäsars"},
     {1702, "Schlüssel des Schieberegisters"},
     {1704, "Datei verschlüsseln"},

@@ -15,20 +15,14 @@ namespace {
 constexpr const char kRevenueUsage[] = "DATEI.vlx";
 constexpr const char kReleaseDateUsage[] = "DATEI.vlx DATUM";
 
-bool Load(const std::string& path, TParaSet& set, std::ostream& err) {
-  ConsoleFeedback feedback(err);
-  set.Reset();
-  return ReadParaFile(path, set, feedback) == kFileDone;
-}
-
 }  // namespace
 
 int RunRevenue(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) return Usage(err, "revenue", kRevenueUsage);
-  const auto path = PathArgument(args[0], err);
-  if (!path) return kExitFileError;
+  const CommandUsage usage(err, "revenue", kRevenueUsage);
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 1, 1)) return kExitUsage;
   TParaSet set;
-  if (!Load(*path, set, err)) return kExitFileError;
+  if (!LoadParaArgument(words->operands[0], set, err)) return kExitFileError;
   const std::vector<RevenueStep> steps = RevenueSteps(set.Addresses);
   int index = 0;
   for (const TAddressRecord& record : set.Addresses) {
@@ -41,15 +35,18 @@ int RunRevenue(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 int RunReleaseDate(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-  if (args.size() != 2) return Usage(err, "release-date", kReleaseDateUsage);
-  const auto path = PathArgument(args[0], err);
+  const CommandUsage usage(err, "release-date", kReleaseDateUsage);
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 2, 2) || !usage.NoStandardStream(words->operands[0]))
+    return kExitUsage;
+  const auto path = PathArgument(words->operands[0], err);
   if (!path) return kExitFileError;
   ConsoleFeedback feedback(err);
   FileChangeLock lock;
   if (!LockForChange(lock, *path, feedback, SaveParaFileCaption())) return kExitFileError;
   TParaSet set;
-  if (!Load(*path, set, err)) return kExitFileError;
-  const auto date = Utf8ToCp1252(args[1]);
+  if (!LoadParaArgument(words->operands[0], set, err)) return kExitFileError;
+  const auto date = Utf8ToCp1252(words->operands[1]);
   if (!date) {
     PrintMessage(err, InvalidReleaseDateText());
     return kExitFileError;

@@ -16,6 +16,7 @@ struct Command {
   const char* name;
   const char* usage;  // the arguments, shown after "vendolux-cli NAME "
   CommandFunction run;
+  const char* summary;  // what it does, one line of --help
 };
 
 }  // namespace vlx::cli

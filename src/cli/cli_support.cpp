@@ -7,16 +7,15 @@
 
 #include "cli/cli_command.h"
 #include "params/para_file.h"
+#include "params/para_set.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
+#include "platform/file_result.h"
 #include "platform/path.h"
-#include "platform/write_all.h"
 
 namespace vlx::cli {
 
 namespace {
-
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
 
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -27,26 +26,104 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-// Why writing failed, for the message (UTF-8).
-std::string WriteErrorText(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "der Datenträger ist voll";
-    case EPIPE:
-      return "das empfangende Programm hat die Ausgabe geschlossen";
-    case EBADF:
-      return "die Standardausgabe ist geschlossen";
-    default:
-      return Format("Schreibfehler %d", error);
+std::string Quoted(std::string_view arg) { return "„" + ReadableArgument(arg) + "“"; }
+
+// All of standard input; false after the message when reading fails.
+bool ReadStandardInput(std::string& bytes, std::ostream& err) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      err << "Die Standardeingabe kann nicht gelesen werden: " << SystemReason(errno) << ".\n";
+      return false;
+    }
+    if (got == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
 }
 
 }  // namespace
 
-int Usage(std::ostream& err, const char* command, const char* arguments) {
-  err << "Aufruf: vendolux-cli " << command << ' ' << arguments << '\n';
+int CommandUsage::Error(const std::string& problem) const {
+  err_ << "vendolux-cli " << command_ << ": " << problem << '\n';
+  err_ << "Aufruf: vendolux-cli " << command_ << ' ' << arguments_ << '\n';
   return kExitUsage;
+}
+
+std::optional<CommandWords> CommandUsage::Split(const std::vector<std::string>& args,
+                                                std::span<const OptionSpec> options) const {
+  CommandWords words;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // "-" alone and negative numbers are operands.
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9')) {
+      words.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& option : options)
+      if (option.name == name) spec = &option;
+    if (spec == nullptr) {
+      std::string allowed;
+      for (const OptionSpec& option : options)
+        allowed += (allowed.empty() ? "" : ", ") + std::string(option.name) +
+                   (option.value ? std::string(" ") + option.value : std::string());
+      Error("Unbekannte Option " + Quoted(arg) + "; " +
+            (allowed.empty() ? std::string("dieser Befehl kennt keine Optionen")
+                             : "möglich " + std::string(options.size() == 1 ? "ist " : "sind ") + allowed) +
+            ". Ein Name, der mit - beginnt, steht nach --.");
+      return std::nullopt;
+    }
+    for (const GivenOption& given : words.options) {
+      if (given.name == name) {
+        Error("Die Option " + name + " ist mehrfach angegeben.");
+        return std::nullopt;
+      }
+    }
+    GivenOption given{name, {}};
+    if (spec->value == nullptr) {
+      if (equals != std::string::npos) {
+        Error("Die Option " + name + " nimmt keinen Wert: " + Quoted(arg) + ".");
+        return std::nullopt;
+      }
+    } else if (equals != std::string::npos) {
+      given.value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      given.value = args[++i];
+    } else {
+      Error("Der Option " + name + " fehlt ihr Wert " + spec->value + ".");
+      return std::nullopt;
+    }
+    words.options.push_back(std::move(given));
+  }
+  return words;
+}
+
+bool CommandUsage::Count(const std::vector<std::string>& operands, std::size_t least, std::size_t most) const {
+  if (operands.size() < least) {
+    Error(least == 1 && operands.empty() ? "Es fehlt ein Argument."
+                                         : Format("Es fehlen Argumente: %zu statt %zu.", operands.size(), least));
+    return false;
+  }
+  if (operands.size() > most) {
+    Error("Ein Argument zu viel: " + Quoted(operands[most]) + ".");
+    return false;
+  }
+  return true;
+}
+
+bool CommandUsage::NoStandardStream(const std::string& operand) const {
+  if (operand != "-") return true;
+  Error("„-“ (Standardein- oder -ausgabe) ist hier nicht möglich; eine Datei namens - heißt ./-.");
+  return false;
 }
 
 std::string ReadableArgument(std::string_view arg) {
@@ -77,62 +154,52 @@ std::optional<std::string> PathArgument(const std::string& arg, std::ostream& er
   return path;
 }
 
-void PrintMessage(std::ostream& err, const std::string& cp1252) { err << Cp1252ToUtf8(cp1252) << '\n'; }
-
-int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target) {
+bool LoadParaArgument(const std::string& arg, TParaSet& set, std::ostream& err, std::string* name) {
   ConsoleFeedback feedback(err);
-  return ReportFileResult(feedback, {}, ToFileResult(code), source, target) ? kExitOk : kExitFileError;
+  set.Reset();
+  if (arg == "-") {
+    if (name) *name = kStandardInputName;
+    std::string bytes;
+    return ReadStandardInput(bytes, err) && ReadParaBytes(bytes, kStandardInputName, set, feedback) == kFileDone;
+  }
+  const auto path = PathArgument(arg, err);
+  if (!path) return false;
+  if (name) *name = *path;
+  return ReadParaFile(*path, set, feedback) == kFileDone;
 }
 
-int FileError(std::ostream& err, const std::string& path, int code) {
-  PrintMessage(err, FileErrorText(path, code));
+bool ScanArchiveArgument(const std::string& arg, const ArchiveHeaderVisitor& visit, ScanExtent extent,
+                         std::ostream& err) {
+  if (arg == "-") {
+    std::string bytes;
+    if (!ReadStandardInput(bytes, err)) return false;
+    MemoryScanSource source(bytes);
+    ScanArchive(source, visit, kScanBlockSize, extent);
+    return true;
+  }
+  const auto path = PathArgument(arg, err);
+  if (!path) return false;
+  errno = 0;
+  if (ScanArchiveFile(*path, visit, nullptr, extent)) return true;
+  FileError(err, *path, kFileCannotRead, errno);
+  return false;
+}
+
+void PrintMessage(std::ostream& err, const std::string& cp1252) { err << Cp1252ToUtf8(cp1252) << '\n'; }
+
+int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target,
+                      int error) {
+  ConsoleFeedback feedback(err);
+  return ReportFileResult(feedback, {}, ToFileResult(code), source, target, error) ? kExitOk : kExitFileError;
+}
+
+int FileError(std::ostream& err, const std::string& path, int code, int error) {
+  PrintMessage(err, FileErrorText(path, code, error));
   return kExitFileError;
 }
 
-OutputBuffer::OutputBuffer(int fd) : fd_(fd), buffer_(kOutputBufferSize) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-}
-
-OutputBuffer::~OutputBuffer() { Drain(); }
-
-bool OutputBuffer::WriteAll(const char* data, std::size_t size) {
-  if (error_ == 0 && !vlx::WriteAll(fd_, data, size)) error_ = errno;
-  return error_ == 0;
-}
-
-bool OutputBuffer::Drain() {
-  const bool ok = WriteAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-  return ok;
-}
-
-OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
-  if (!Drain()) return traits_type::eof();
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  *pptr() = traits_type::to_char_type(c);
-  pbump(1);
-  return c;
-}
-
-std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize count) {
-  const auto size = static_cast<std::size_t>(count);
-  if (size > static_cast<std::size_t>(epptr() - pptr())) {
-    if (!Drain()) return 0;
-    // Data as large as the buffer goes out directly.
-    if (size >= buffer_.size()) return WriteAll(data, size) ? count : 0;
-  }
-  traits_type::copy(pptr(), data, size);
-  pbump(static_cast<int>(size));
-  return count;
-}
-
-int OutputBuffer::sync() { return Drain() ? 0 : -1; }
-
 int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err) {
-  out.flush();
-  if (out && buffer.error() == 0) return code;
-  err << "Die Ausgabe konnte nicht vollständig geschrieben werden: " << WriteErrorText(buffer.error()) << ".\n";
-  return code == kExitOk ? kExitFileError : code;
+  return vlx::FinishOutput(code, out, buffer, err, kExitFileError);
 }
 
 }  // namespace vlx::cli

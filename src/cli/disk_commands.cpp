@@ -89,48 +89,43 @@ const FieldOption* FindFieldOption(const std::string& arg) {
 }  // namespace
 
 int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> file;
+  const CommandUsage usage(err, "disk", kDiskUsage);
+  std::vector<OptionSpec> specs;
+  for (const FieldOption& option : kFieldOptions) specs.push_back({option.name, "T"});
+  specs.push_back({"--no-input"});
+  const auto words = usage.Split(args, specs);
+  if (!words || !usage.Count(words->operands, 1, 1) || !usage.NoStandardStream(words->operands[0]))
+    return kExitUsage;
   AddressInput input;
-  std::array<bool, kFieldOptions.size()> given{};
   bool anyField = false;
   bool noInput = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (const FieldOption* option = FindFieldOption(arg)) {
-      const std::size_t index = static_cast<std::size_t>(option - kFieldOptions.data());
-      if (given[index] || i + 1 >= args.size()) return Usage(err, "disk", kDiskUsage);
-      given[index] = anyField = true;
-      std::optional<std::string> text = Utf8ToCp1252(args[++i]);
-      if (!text) {
-        err << "Der Text für " << option->name << " enthält Zeichen, die Windows-1252 nicht darstellen kann: "
-            << args[i] << '\n';
-        return kExitUsage;
-      }
-      // A command line has no field that shows a cut: too long is refused.
-      if (text->size() > option->maxLength) {
-        err << "Der Text für " << option->name << " ist " << text->size() << " Zeichen lang; höchstens "
-            << option->maxLength << " sind erlaubt: " << ReadableArgument(args[i]) << '\n';
-        return kExitUsage;
-      }
-      if (option->member) {
-        input.*(option->member) = std::move(*text);
-      } else {
-        const PaymentReading reading = ReadPayment(*text);
-        if (reading.problem != PaymentReading::None) {
-          PrintMessage(err, PaymentRefusalText(*text, reading.problem));
-          return kExitUsage;
-        }
-        input.Payment = reading.payment;
-      }
-    } else if (arg == "--no-input" && !noInput) {
+  for (const GivenOption& given : words->options) {
+    const FieldOption* option = FindFieldOption(given.name);
+    if (option == nullptr) {
       noInput = true;
-    } else if (!file && !arg.starts_with("--")) {
-      file = arg;
+      continue;
+    }
+    anyField = true;
+    std::optional<std::string> text = Utf8ToCp1252(given.value);
+    if (!text)
+      return usage.Error("Der Text für " + given.name + " enthält Zeichen, die der Windows-Zeichensatz nicht kennt: " +
+                         ReadableArgument(given.value));
+    // A command line has no field that shows a cut: too long is refused.
+    if (text->size() > option->maxLength)
+      return usage.Error("Der Text für " + given.name + " ist " + std::to_string(text->size()) +
+                         " Zeichen lang; höchstens " + std::to_string(option->maxLength) +
+                         " sind erlaubt: " + ReadableArgument(given.value));
+    if (option->member) {
+      input.*(option->member) = std::move(*text);
     } else {
-      return Usage(err, "disk", kDiskUsage);
+      const PaymentReading reading = ReadPayment(*text);
+      if (reading.problem != PaymentReading::None)
+        return usage.Error(Cp1252ToUtf8(PaymentRefusalText(*text, reading.problem)));
+      input.Payment = reading.payment;
     }
   }
-  if (!file || (noInput && anyField)) return Usage(err, "disk", kDiskUsage);
+  if (noInput && anyField) return usage.Error("--no-input schließt die Felder des Kunden aus.");
+  const std::optional<std::string> file = words->operands[0];
   const auto path = PathArgument(*file, err);
   if (!path) return kExitFileError;
 

@@ -1,6 +1,9 @@
 #include "cli/engine_commands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "lha/archive_scanner.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
+#include "platform/file_result.h"
 #include "platform/path.h"
 #include "platform/user_feedback.h"
 
@@ -24,6 +28,10 @@ std::optional<PlaceholderKind> KindArgument(const std::string& arg) {
   if (arg == "name") return PlaceholderKind::kName;
   if (arg == "firm") return PlaceholderKind::kFirm;
   return std::nullopt;
+}
+
+std::string KindProblem(const std::string& arg) {
+  return "Die Art „" + ReadableArgument(arg) + "“ gibt es nicht; erlaubt sind name und firm.";
 }
 
 bool IsControl(unsigned char byte) {
@@ -84,72 +92,110 @@ class NameWriter {
 }  // namespace
 
 int RunDetect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) return Usage(err, "detect", "DATEI");
-  const auto path = PathArgument(args[0], err);
-  if (!path) return kExitFileError;
-  out << DetectArchiveType(*path) << '\n';
+  const CommandUsage usage(err, "detect", "DATEI");
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 1, 1)) return kExitUsage;
+  const std::string& arg = words->operands[0];
+  if (arg != "-") {
+    const auto path = PathArgument(arg, err);
+    if (!path) return kExitFileError;
+    out << DetectArchiveType(*path) << '\n';
+    return kExitOk;
+  }
+  int type = kArchiveTypeNone;
+  const auto first = [&type](const ArchiveHeader& header) {
+    type = header.level == 0 ? kArchiveTypeLevel0 : kArchiveTypeLevel12;
+    return false;
+  };
+  if (!ScanArchiveArgument(arg, first, ScanExtent::kFirstHeader, err)) return kExitFileError;
+  out << type << '\n';
   return kExitOk;
 }
 
 int RunMembers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) return Usage(err, "members", "DATEI");
-  const auto path = PathArgument(args[0], err);
-  if (!path) return kExitFileError;
+  const CommandUsage usage(err, "members", "DATEI");
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 1, 1)) return kExitUsage;
   auto writer = std::make_unique<NameWriter>(out);
-  const bool opened = ScanArchiveFile(*path, [&writer, &out](const ArchiveHeader& header) {
-    writer->Add(header.name);
-    return out.good();  // no use scanning on when the output is lost
-  });
-  if (!opened) return FileError(err, *path, -1);
+  const bool opened = ScanArchiveArgument(
+      words->operands[0],
+      [&writer, &out](const ArchiveHeader& header) {
+        writer->Add(header.name);
+        return out.good();  // no use scanning on when the output is lost
+      },
+      ScanExtent::kEveryHeader, err);
+  if (!opened) return kExitFileError;
   writer->Flush();
   out.flush();
   return kExitOk;
 }
 
 int RunCopy(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-  if (args.size() != 2) return Usage(err, "copy", "QUELLE ZIEL");
-  const auto source = PathArgument(args[0], err);
+  const CommandUsage usage(err, "copy", "QUELLE ZIEL");
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 2, 2) || !usage.NoStandardStream(words->operands[0]) ||
+      !usage.NoStandardStream(words->operands[1]))
+    return kExitUsage;
+  const auto source = PathArgument(words->operands[0], err);
   if (!source) return kExitFileError;
-  const auto target = PathArgument(args[1], err);
+  const auto target = PathArgument(words->operands[1], err);
   if (!target) return kExitFileError;
-  return ExitForFileResult(err, FileCopy(*source, *target), *source, *target);
+  errno = 0;
+  const int result = FileCopy(*source, *target);
+  return ExitForFileResult(err, result, *source, *target, errno);
 }
 
 int RunFindPlaceholder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto kind = args.size() == 2 ? KindArgument(args[0]) : std::nullopt;
-  if (!kind) return Usage(err, "find-placeholder", "name|firm QUELLDATEI");
-  const auto master = PathArgument(args[1], err);
+  const CommandUsage usage(err, "find-placeholder", "name|firm QUELLDATEI");
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 2, 2)) return kExitUsage;
+  const auto kind = KindArgument(words->operands[0]);
+  if (!kind) return usage.Error(KindProblem(words->operands[0]));
+  if (!usage.NoStandardStream(words->operands[1])) return kExitUsage;
+  const auto master = PathArgument(words->operands[1], err);
   if (!master) return kExitFileError;
   ConsoleFeedback feedback(err);
   std::int32_t position = -1;
+  errno = 0;
   if (FindPlaceholder(*kind, feedback, *master, position, {}) != 1)
-    return FileError(err, *master, -1);
+    return FileError(err, *master, kFileCannotRead, errno);
   out << position << '\n';
   return kExitOk;
 }
 
 int RunStamp(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-  static constexpr const char* kArguments = "name|firm ZIELDATEI OFFSET TEXT";
-  const auto kind = args.size() == 4 ? KindArgument(args[0]) : std::nullopt;
-  if (!kind) return Usage(err, "stamp", kArguments);
-  const std::string& offsetText = args[2];
+  const CommandUsage usage(err, "stamp", "name|firm ZIELDATEI OFFSET TEXT");
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 4, 4)) return kExitUsage;
+  const std::vector<std::string>& operands = words->operands;
+  const auto kind = KindArgument(operands[0]);
+  if (!kind) return usage.Error(KindProblem(operands[0]));
+  if (!usage.NoStandardStream(operands[1])) return kExitUsage;
+  const std::string& offsetText = operands[2];
   std::int64_t offset = -1;
   const auto [end, ec] =
       std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
-  if (ec != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0 ||
-      offset > INT32_MAX) {
-    err << "Ungültiger Offset: " << offsetText << '\n';
-    return Usage(err, "stamp", kArguments);
-  }
-  const auto text = Utf8ToCp1252(args[3]);
-  if (!text || text->size() > kPlaceholderLength) {
-    err << "Der Text muss aus höchstens 20 Zeichen des Windows-Zeichensatzes bestehen.\n";
-    return Usage(err, "stamp", kArguments);
-  }
-  const auto target = PathArgument(args[1], err);
+  if (ec != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0 || offset > INT32_MAX)
+    return usage.Error("Der Offset „" + ReadableArgument(offsetText) + "“ ist keine ganze Zahl von 0 bis " +
+                       std::to_string(INT32_MAX) + ".");
+  const auto text = Utf8ToCp1252(operands[3]);
+  if (!text || text->size() > kPlaceholderLength)
+    return usage.Error("Der Text muß aus höchstens 20 Zeichen des Windows-Zeichensatzes bestehen.");
+  const auto target = PathArgument(operands[1], err);
   if (!target) return kExitFileError;
-  if (WritePlaceholder(*target, static_cast<std::int32_t>(offset), *text) != 1)
-    return FileError(err, *target, -2);
+  errno = 0;
+  const int written = WritePlaceholder(*target, static_cast<std::int32_t>(offset), *text);
+  if (written == kStampOutsideFile) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(ToNativePath(*target), error);
+    err << "Der Offset " << offset << " liegt nicht in " << Cp1252ToUtf8(*target);
+    if (!error) err << " (" << size << " Bytes)";
+    err << ": die " << kPlaceholderLength << " Zeichen müssen ganz in der Datei stehen";
+    if (!error && size >= kPlaceholderLength) err << ", der Offset darf höchstens " << size - kPlaceholderLength << " sein";
+    err << ".\nEs wurde nichts geändert.\n";
+    return kExitFileError;
+  }
+  if (written != 1) return FileError(err, *target, kFileCannotWrite, errno);
   return kExitOk;
 }
 

@@ -1,6 +1,13 @@
 #include "cli/krypto_commands.h"
 
+#include <stdlib.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+#include <tuple>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +19,7 @@
 #include "krypto/cipher_choice.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
+#include "platform/file_result.h"
 #include "platform/path.h"
 
 namespace vlx::cli {
@@ -65,45 +73,45 @@ std::optional<std::array<std::int16_t, 3>> ParseKeys(std::string_view text) {
   return keys;
 }
 
-// nullopt on wrong usage. Options may stand anywhere; "--" ends them.
-std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::vector<std::string>& paths) {
+// nullopt after the usage error. Options may stand anywhere; "--" ends them.
+std::optional<Request> ParseArguments(const std::vector<std::string>& args, const CommandUsage& usage,
+                                      std::vector<std::string>& paths) {
+  const auto words = usage.Split(args, {{"--cipher", "caesar|shift"}, {"--mode", "continuous|lines"}, {"--key", "A,B,C"}});
+  if (!words) return std::nullopt;
   Request request;
-  bool haveCipher = false, haveMode = false, haveKeys = false, optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      paths.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    }
-    if (!value) return std::nullopt;
-    if (name == "--cipher" && (*value == "caesar" || *value == "shift")) {
-      request.caesar = *value == "caesar";
+  bool haveCipher = false, haveMode = false, haveKeys = false;
+  for (const GivenOption& option : words->options) {
+    const std::string& value = option.value;
+    const auto refuse = [&](const char* allowed) {
+      usage.Error("Der Wert „" + ReadableArgument(value) + "“ für " + option.name + " ist nicht erlaubt; erlaubt " +
+                  allowed + ".");
+      return std::nullopt;
+    };
+    if (option.name == "--cipher") {
+      if (value != "caesar" && value != "shift") return refuse("sind caesar und shift");
+      request.caesar = value == "caesar";
       haveCipher = true;
-    } else if (name == "--mode" && (*value == "continuous" || *value == "lines")) {
-      request.lines = *value == "lines";
+    } else if (option.name == "--mode") {
+      if (value != "continuous" && value != "lines") return refuse("sind continuous und lines");
+      request.lines = value == "lines";
       haveMode = true;
-    } else if (name == "--key") {
-      const auto keys = ParseKeys(*value);
-      if (!keys) return std::nullopt;
+    } else {
+      const auto keys = ParseKeys(value);
+      if (!keys) return refuse("sind drei ganze Zahlen von -32768 bis 32767 (auch 0x…), durch Kommas getrennt");
       request.keys = *keys;
       haveKeys = true;
-    } else {
+    }
+  }
+  for (const auto& [given, name, values] : {std::tuple{haveCipher, "--cipher", "caesar oder shift"},
+                                            std::tuple{haveMode, "--mode", "continuous oder lines"},
+                                            std::tuple{haveKeys, "--key", "A,B,C"}}) {
+    if (!given) {
+      usage.Error(std::string("Die Option ") + name + " fehlt (" + values + ").");
       return std::nullopt;
     }
   }
-  if (!haveCipher || !haveMode || !haveKeys || paths.empty() || paths.size() > 2) return std::nullopt;
+  if (!usage.Count(words->operands, 1, 2) || !usage.NoStandardStream(words->operands[0])) return std::nullopt;
+  paths = words->operands;
   return request;
 }
 
@@ -117,23 +125,72 @@ int Process(const Request& request, bool encrypt, const std::string& output) {
                             request.input, output);
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool encrypt) {
-  std::vector<std::string> paths;
-  auto request = ParseArguments(args, paths);
-  if (!request) {
-    err << "Aufruf: vendolux-cli " << (encrypt ? "encrypt " : "decrypt ") << kKryptoUsage << '\n';
-    return kExitUsage;
+// A directory of this process alone, removed with everything in it at the end.
+class PrivateDirectory {
+ public:
+  PrivateDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/vendolux-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
+  ~PrivateDirectory() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The output for "-": the ciphered file is written in a private directory first (the
+// cipher replaces only whole files), then copied to standard output.
+int RunToStandardOutput(const Request& request, bool encrypt, std::ostream& out, std::ostream& err) {
+  const PrivateDirectory directory;
+  if (directory.path().empty()) {
+    err << "Für die Ausgabe kann kein privates temporäres Verzeichnis angelegt werden: " << SystemReason(errno)
+        << " (prüfen Sie TMPDIR).\n";
+    return kExitFileError;
+  }
+  const std::string native = directory.path() + "/ausgabe";
+  const auto output = PathArgument(native, err);
+  if (!output) return kExitFileError;
+  errno = 0;
+  const int result = Process(request, encrypt, *output);
+  const int code = ExitForFileResult(err, result, request.input, *output, errno);
+  if (code != kExitOk) return code;
+  std::ifstream in(native, std::ios::binary);
+  std::vector<char> buffer(1 << 16);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    out.write(buffer.data(), in.gcount());
+    if (!out) break;  // told by FinishOutput
+  }
+  if (in.bad()) {
+    err << "Die Ausgabe kann nicht gelesen werden: " << SystemReason(errno) << ".\n";
+    return kExitFileError;
+  }
+  return kExitOk;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool encrypt) {
+  const CommandUsage usage(err, encrypt ? "encrypt" : "decrypt", kKryptoUsage);
+  std::vector<std::string> paths;
+  auto request = ParseArguments(args, usage, paths);
+  if (!request) return kExitUsage;
   const auto input = PathArgument(paths[0], err);
   if (!input) return kExitFileError;
   request->input = *input;
+  if (paths.size() == 2 && paths[1] == "-") return RunToStandardOutput(*request, encrypt, out, err);
   std::string output = KryptoOutputPath(*input, encrypt);
   if (paths.size() == 2) {
     const auto given = PathArgument(paths[1], err);
     if (!given) return kExitFileError;
     output = *given;
   }
-  const int exitCode = ExitForFileResult(err, Process(*request, encrypt, output), *input, output);
+  errno = 0;
+  const int result = Process(*request, encrypt, output);
+  const int exitCode = ExitForFileResult(err, result, *input, output, errno);
   if (exitCode == kExitOk) out << Cp1252ToUtf8(output) << '\n';
   return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "cli/params_commands.h"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -27,13 +28,6 @@ std::optional<int> IntegerArgument(const std::string& arg) {
   return value;
 }
 
-// Reads `path` into `set`; false (message already on err) when it cannot be read.
-bool Load(const std::string& path, TParaSet& set, std::ostream& err) {
-  ConsoleFeedback feedback(err);
-  set.Reset();
-  return ReadParaFile(path, set, feedback) == kFileDone;
-}
-
 void PrintLine(std::ostream& out, const std::string& cp1252) { out << Cp1252ToUtf8(cp1252) << '\n'; }
 
 constexpr const char kShowUsage[] = "DATEI.vlx";
@@ -44,36 +38,35 @@ constexpr const char kResaveUsage[] = "EIN.vlx [AUS.vlx]";
 }  // namespace
 
 int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) return Usage(err, "show", kShowUsage);
-  const auto path = PathArgument(args[0], err);
-  if (!path) return kExitFileError;
+  const CommandUsage usage(err, "show", kShowUsage);
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 1, 1)) return kExitUsage;
   TParaSet set;
-  if (!Load(*path, set, err)) return kExitFileError;
-  for (const std::string& line : OverviewLines(set, *path)) PrintLine(out, line);
+  std::string name;
+  if (!LoadParaArgument(words->operands[0], set, err, &name)) return kExitFileError;
+  for (const std::string& line : OverviewLines(set, name)) PrintLine(out, line);
   return kExitOk;
 }
 
 int RunCustomers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> file;
+  const CommandUsage usage(err, "customers", kCustomersUsage);
+  const auto words = usage.Split(args, {{"--view", "K"}, {"--full"}});
+  if (!words || !usage.Count(words->operands, 1, 1)) return kExitUsage;
   std::optional<int> view;
   bool full = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--full" && !full && !view) {
+  for (const GivenOption& option : words->options) {
+    if (option.name == "--full") {
       full = true;
-    } else if (args[i] == "--view" && !full && !view && i + 1 < args.size()) {
-      view = IntegerArgument(args[++i]);
-      if (!view || *view < kFirstListView || *view > kLastListView) return Usage(err, "customers", kCustomersUsage);
-    } else if (!file && !args[i].starts_with("--")) {
-      file = args[i];
-    } else {
-      return Usage(err, "customers", kCustomersUsage);
+      continue;
     }
+    view = IntegerArgument(option.value);
+    if (!view || *view < kFirstListView || *view > kLastListView)
+      return usage.Error(Format("Der Wert „%s“ für --view ist nicht erlaubt; erlaubt sind %d bis %d.",
+                                ReadableArgument(option.value).c_str(), kFirstListView, kLastListView));
   }
-  if (!file) return Usage(err, "customers", kCustomersUsage);
-  const auto path = PathArgument(*file, err);
-  if (!path) return kExitFileError;
+  if (full && view) return usage.Error("--view und --full schließen einander aus.");
   TParaSet set;
-  if (!Load(*path, set, err)) return kExitFileError;
+  if (!LoadParaArgument(words->operands[0], set, err)) return kExitFileError;
   const int k = view.value_or(kFirstListView);
   PrintLine(out, full ? FullHeader() : ListHeader(k));
   for (const TAddressRecord& record : set.Addresses) PrintLine(out, full ? FullLine(record) : ListLine(record, k));
@@ -81,17 +74,19 @@ int RunCustomers(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return Usage(err, "export", kExportUsage);
+  const CommandUsage usage(err, "export", kExportUsage);
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 1, SIZE_MAX)) return kExitUsage;
   std::vector<int> numbers;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const auto number = IntegerArgument(args[i]);
-    if (!number) return Usage(err, "export", kExportUsage);
+  for (std::size_t i = 1; i < words->operands.size(); ++i) {
+    const auto number = IntegerArgument(words->operands[i]);
+    if (!number)
+      return usage.Error("Die Kundennummer „" + ReadableArgument(words->operands[i]) + "“ ist keine ganze Zahl.");
     numbers.push_back(*number);
   }
-  const auto path = PathArgument(args[0], err);
-  if (!path) return kExitFileError;
   TParaSet set;
-  if (!Load(*path, set, err)) return kExitFileError;
+  std::string name;
+  if (!LoadParaArgument(words->operands[0], set, err, &name)) return kExitFileError;
 
   std::vector<TAddressRecord> records;
   if (numbers.empty()) {
@@ -100,7 +95,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (int number : numbers) {
       const int index = set.Addresses.IndexOfNumber(number);
       if (index < 0) {
-        err << "Kein Kunde mit der Nummer " << number << " in " << Cp1252ToUtf8(*path) << ".\n";
+        err << "Kein Kunde mit der Nummer " << number << " in " << Cp1252ToUtf8(name) << ".\n";
         return kExitFileError;
       }
       records.push_back(set.Addresses.GetRecord(index));
@@ -111,16 +106,20 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 }
 
 int RunResave(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-  if (args.empty() || args.size() > 2) return Usage(err, "resave", kResaveUsage);
-  const auto in = PathArgument(args[0], err);
+  const CommandUsage usage(err, "resave", kResaveUsage);
+  const auto words = usage.Split(args);
+  if (!words || !usage.Count(words->operands, 1, 2)) return kExitUsage;
+  for (const std::string& operand : words->operands)
+    if (!usage.NoStandardStream(operand)) return kExitUsage;
+  const auto in = PathArgument(words->operands[0], err);
   if (!in) return kExitFileError;
-  const auto target = PathArgument(args.size() == 2 ? args[1] : args[0], err);
+  const auto target = PathArgument(words->operands.back(), err);
   if (!target) return kExitFileError;
   ConsoleFeedback feedback(err);
   FileChangeLock lock;
   if (!LockForChange(lock, *target, feedback, SaveParaFileCaption())) return kExitFileError;
   TParaSet set;
-  if (!Load(*in, set, err)) return kExitFileError;
+  if (!LoadParaArgument(words->operands[0], set, err)) return kExitFileError;
   return WriteParaFile(*target, set, feedback) == kFileDone ? kExitOk : kExitFileError;
 }
 

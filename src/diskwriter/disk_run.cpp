@@ -1,5 +1,7 @@
 #include "diskwriter/disk_run.h"
 
+#include <cerrno>
+
 #include <filesystem>
 #include <climits>
 #include <memory>
@@ -87,21 +89,23 @@ class CustomerDiskRun {
 
  private:
   // Closes the busy window and reports; the run goes no further.
-  bool Stop(const char* caption, FileResult result, const std::string& source, const std::string& target) {
+  bool Stop(const char* caption, FileResult result, const std::string& source, const std::string& target,
+            int error = 0) {
     busy_.reset();
-    Report(caption, result, source, target);
+    Report(caption, result, source, target, error);
     dialogs_.ShowIdleText();
     return false;
   }
 
   // The file error, or for a target that cannot be written for want of the target
-  // directory, that cause. True for Done.
-  bool Report(const char* caption, FileResult result, const std::string& source, const std::string& target) {
+  // directory, that cause. True for Done. `error`: the system's reason, 0 when unknown.
+  bool Report(const char* caption, FileResult result, const std::string& source, const std::string& target,
+              int error = 0) {
     if (result == FileResult::CannotWrite && !IsDirectory(set_.TargetDir)) {
       dialogs_.ShowError(caption, TargetDirMissingText(WithTrailingSlash(set_.TargetDir)));
       return false;
     }
-    return ReportFileResult(dialogs_, caption, result, source, target);
+    return ReportFileResult(dialogs_, caption, result, source, target, error);
   }
 
   // A copy onto its own source would empty it, a stamp into the master itself would
@@ -127,8 +131,9 @@ class CustomerDiskRun {
     dialogs_.ShowStatus(Format(kCopyStatus, master_.source.c_str(), master_.target.c_str()));
     // A master still to be stamped takes its name only once stamped (see Execute).
     masterCopy_.emplace(ReplaceFile::AtLink::kReplace);
+    errno = 0;
     const FileResult master = ToFileResult(FileCopyUncommitted(master_.source, master_.target, *masterCopy_));
-    if (master != FileResult::Done) return Stop(kCopyMasterCaption, master, master_.source, master_.target);
+    if (master != FileResult::Done) return Stop(kCopyMasterCaption, master, master_.source, master_.target, errno);
     if (!set_.InsertName && !set_.InsertFirm && !CommitMaster()) return false;
     // A further file that fails is reported, and the run goes on.
     for (const TString& name : set_.MoreFiles) {
@@ -139,8 +144,9 @@ class CustomerDiskRun {
         continue;
       }
       dialogs_.ShowStatus(Format(kCopyStatus, copy.source.c_str(), copy.target.c_str()));
+      errno = 0;
       const FileResult result = ToFileResult(FileCopy(copy.source, copy.target));
-      if (!Report(kCopyFurtherCaption, result, copy.source, copy.target)) busy_->ShowText();
+      if (!Report(kCopyFurtherCaption, result, copy.source, copy.target, errno)) busy_->ShowText();
     }
     dialogs_.ShowIdleText();
     return true;
@@ -149,9 +155,11 @@ class CustomerDiskRun {
   // The copied master takes its name.
   bool CommitMaster() {
     if (!masterCopy_) return true;
+    errno = 0;
     const bool committed = masterCopy_->Commit();
+    const int error = errno;
     masterCopy_.reset();
-    return committed || Stop(kCopyMasterCaption, FileResult::CannotWrite, master_.source, master_.target);
+    return committed || Stop(kCopyMasterCaption, FileResult::CannotWrite, master_.source, master_.target, error);
   }
 
   void AskForCustomer(AddressInput& values) {
@@ -189,10 +197,11 @@ class CustomerDiskRun {
     }
     if (position >= 0) {
       dialogs_.ShowStatus(Format(step.writeStatus, master_.target.c_str()));
+      errno = 0;
       const int written = masterCopy_ ? WritePlaceholderAt(masterCopy_->fd(), position, text)
                                       : WritePlaceholder(master_.target, position, text);
       if (written != kFileDone)
-        return Stop(step.writeCaption, FileResult::CannotWrite, {}, master_.target);
+        return Stop(step.writeCaption, FileResult::CannotWrite, {}, master_.target, written == -2 ? errno : 0);
       dialogs_.ShowIdleText();
     }
     return true;

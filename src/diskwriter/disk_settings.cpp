@@ -1,5 +1,6 @@
 #include "diskwriter/disk_settings.h"
 
+#include <cerrno>
 #include "lha/archive_command_rules.h"
 #include "lha/archive_scanner.h"
 #include "platform/ansi_text.h"
@@ -30,8 +31,9 @@ bool ChooseSourceFile(TWorkspace& workspace, UserDialogs& dialogs) {
   set.MoreFiles.Clear();
   workspace.MarkModified();
   workspace.DiskSettingsChanged();
+  errno = 0;
   const int type = DetectArchiveType(set.SourceFile, &dialogs);
-  if (type == kArchiveTypeNew) ShowFileError(dialogs, SourceFileCaption(), set.SourceFile, kFileCannotRead);
+  if (type == kArchiveTypeNew) ShowFileError(dialogs, SourceFileCaption(), set.SourceFile, kFileCannotRead, errno);
   workspace.SetArchiveType(type, ArchiveCommandsForMaster(type));
   return true;
 }

@@ -151,11 +151,16 @@ std::string StampedText(std::string_view text) {
 int WritePlaceholderAt(int fd, std::int32_t position, std::string_view text) {
   const std::string stamped = StampedText(text);
   if (position < 0 || fd < 0) return -2;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -2;
+  if (S_ISREG(info.st_mode) && static_cast<off_t>(position) + static_cast<off_t>(stamped.size()) > info.st_size)
+    return kStampOutsideFile;
   std::size_t done = 0;
   while (done < stamped.size()) {
     const ssize_t n = ::pwrite(fd, stamped.data() + done, stamped.size() - done,
                                static_cast<off_t>(position) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -168,8 +173,15 @@ int WritePlaceholder(const std::string& target, std::int32_t position, std::stri
   const int fd = ::open(ToNativePath(target).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -2;
   // On the disk before the run goes on: the copy it stamps was synced too.
-  const bool synced = WritePlaceholderAt(fd, position, text) == 1 && (::fdatasync(fd) == 0 || errno == EINVAL);
+  const int written = WritePlaceholderAt(fd, position, text);
+  if (written == kStampOutsideFile) {
+    ::close(fd);
+    return written;
+  }
+  const bool synced = written == 1 && (::fdatasync(fd) == 0 || errno == EINVAL);
+  const int error = errno;
   const bool closed = ::close(fd) == 0;
+  if (!synced) errno = error;
   return synced && closed ? 1 : -2;
 }
 

@@ -44,12 +44,16 @@ std::string PlaceholderNotFoundMessage(PlaceholderKind kind, const std::string& 
 // to 20 bytes), then blanks.
 std::string StampedText(std::string_view text);
 
+// What WritePlaceholder returns for a regular file whose end comes before position + 20:
+// the file is left as it was, never lengthened.
+constexpr int kStampOutsideFile = -4;
+
 // Overwrites the 20 bytes at `position` of an existing file with StampedText(text) and
-// syncs them to the disk. Returns 1, or -2 when the file cannot be opened for update
-// (missing files are not created; a symbolic link is not written through) or a write
-// fails.
+// syncs them to the disk. Returns 1, kStampOutsideFile, or -2 when the file cannot be
+// opened for update (missing files are not created; a symbolic link is not written
+// through) or a write fails; errno then tells why.
 int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text);
-// The same into the open file `fd`, without syncing: 1 or -2.
+// The same into the open file `fd`, without syncing: 1, kStampOutsideFile or -2.
 int WritePlaceholderAt(int fd, std::int32_t position, std::string_view text);
 
 }  // namespace vlx

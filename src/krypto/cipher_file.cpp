@@ -284,8 +284,9 @@ class ChunkWriter {
     if (!thread_.joinable()) {
       if (!failed_ && Write(files_, data, n)) {
         ++written_;
-      } else {
+      } else if (!failed_) {
         failed_ = true;
+        error_ = errno;
       }
       return;
     }
@@ -302,8 +303,10 @@ class ChunkWriter {
     return written_;
   }
 
+  // After a failed write errno tells the caller why, as if it had written itself.
   bool Failed() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (failed_) errno = error_;
     return failed_;
   }
 
@@ -322,12 +325,14 @@ class ChunkWriter {
       const bool skip = failed_;
       lock.unlock();
       const bool written = !skip && Write(files_, chunk.data, chunk.size);
+      const int error = errno;
       lock.lock();
       queue_.pop_front();
       if (written) {
         ++written_;
-      } else {
+      } else if (!skip) {
         failed_ = true;
+        error_ = error;
       }
       done_.notify_one();
     }
@@ -340,6 +345,7 @@ class ChunkWriter {
   std::deque<Chunk> queue_;       // the front one is being written
   std::uint64_t written_ = 0;
   bool failed_ = false;
+  int error_ = 0;  // errno of the failed write
   bool stop_ = false;
   std::thread thread_;
 };

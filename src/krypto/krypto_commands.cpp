@@ -1,5 +1,7 @@
 #include "krypto/krypto_commands.h"
 
+#include <cerrno>
+
 #include <filesystem>
 #include <system_error>
 
@@ -83,6 +85,7 @@ void RunKryptoFileCommand(TWorkspace& workspace, UserDialogs& dialogs, const Kry
   dialogs.ShowStatus(Ansi(command.statusText));
 
   int result = kKryptoOutputIsInput;
+  int error = 0;
   // Refused before anything is opened: creating the output would empty the input.
   if (!OutputIsInput(input, output)) {
     const TParaSet& set = workspace.ParaSet();
@@ -91,17 +94,21 @@ void RunKryptoFileCommand(TWorkspace& workspace, UserDialogs& dialogs, const Kry
     const int cipher = workspace.CipherMethod;
     const KryptoMode mode = command.mode;
     const KryptoDirection direction = command.direction;
+    // The work may run on another thread: its errno comes back with it.
     result = dialogs.RunWithProgress(
-        kProgressCaption, output, [=](const std::function<void(int)>& showPercent) {
+        kProgressCaption, output, [=, &error](const std::function<void(int)>& showPercent) {
           ForwardProgress progress(showPercent);
-          return RunKryptoOperation(cipher, mode, direction, keys, progress, input, output);
+          errno = 0;
+          const int done = RunKryptoOperation(cipher, mode, direction, keys, progress, input, output);
+          error = errno;
+          return done;
         });
   }
   if (result == kKryptoDone) {
     workspace.KryptoFile = output;
     return;
   }
-  ReportFileResult(dialogs, Ansi(command.messageCaption), ToFileResult(result), input, output);
+  ReportFileResult(dialogs, Ansi(command.messageCaption), ToFileResult(result), input, output, error);
 }
 
 std::vector<std::string> EditorCommandLine(const DesktopCommand& editor, const std::string& kryptoFile) {

@@ -1,5 +1,6 @@
 #include "lha/archive_commands.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,10 +75,12 @@ bool ArchiverPresent(ArchiverStarter& starter, const ArchiverSetup& setup) {
 // Steps 1 of 323 to 326: the archive must exist.
 bool ArchivePresent(TWorkspace& workspace, UserDialogs& dialogs, const std::string& caption) {
   const std::string& archive = workspace.ParaSet().SourceFile;
+  errno = 0;
   const int type = DetectArchiveType(archive, &dialogs);
+  const int error = errno;
   workspace.SetArchiveType(type, ArchiveCommandsForArchive(type));
   if (type != kArchiveTypeNew) return true;
-  ShowFileError(dialogs, caption, archive, kFileCannotRead);
+  ShowFileError(dialogs, caption, archive, kFileCannotRead, error);
   return false;
 }
 

@@ -96,7 +96,7 @@ void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit,
 bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
                      UserFeedback* feedback = nullptr, ScanExtent extent = ScanExtent::kEveryHeader);
 
-// 0, 1, 3 or 5. Reads only as far as it takes to know the first valid header (the end of
+// 0, 1, 3 or 5 (errno then says why the file cannot be read). Reads only as far as it takes to know the first valid header (the end of
 // its chain and of the chains of the candidates before it).
 int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr);
 

@@ -604,29 +604,45 @@ void ResolveAgainstFile(TParaSet& set, const std::string& paraFile) {
     if (!value->empty() && !ContainsWildcard(*value)) *value = AbsolutePath(*value, base);
 }
 
+namespace {
+
+// Each further file that cannot be read is named, with the system's reason.
+void CheckFurtherFiles(const TParaSet& set, UserFeedback& feedback) {
+  const std::string directory = DirectoryOf(set.SourceFile);
+  for (const TString& name : set.MoreFiles) {
+    const std::string further = directory + name;
+    if (!CanOpenForReading(further))
+      ShowFileError(feedback, OpenParaFileCaption(), further, kFileCannotRead, errno);
+  }
+}
+
+}  // namespace
+
 int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback, FileStamp* stamp) {
   feedback.ShowStatus(Ansi(" öffne Parameterdatei..."));
   // A pipe or a device never ends or blocks: only regular files are read.
   struct stat info {};
   const int fd = OpenRegularFile(ToNativePath(path), &info);
   if (fd < 0) {
-    ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead);
+    ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead, errno);
     return kFileCannotRead;
   }
 
   TParaSet loaded;
   std::optional<ParaFileDamage> damage;
   bool readError = false;
+  int readErrno = 0;
   {
     BusyScope busy(feedback);
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     TextReader reader(fd, size);
     damage = ParaParser(reader).Parse(loaded);
     readError = reader.readError();
+    readErrno = errno;
     ::close(fd);
   }
   if (readError) {
-    ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead);
+    ShowFileError(feedback, OpenParaFileCaption(), path, kFileCannotRead, readErrno);
     return kFileCannotRead;
   }
   if (damage) {
@@ -637,11 +653,20 @@ int ReadParaFile(const std::string& path, TParaSet& set, UserFeedback& feedback,
   set = std::move(loaded);
   if (stamp) *stamp = StampOf(info);
   ResolveAgainstFile(set, path);
-  const std::string directory = DirectoryOf(set.SourceFile);
-  for (const TString& name : set.MoreFiles) {
-    const std::string further = directory + name;
-    if (!CanOpenForReading(further)) ShowFileError(feedback, OpenParaFileCaption(), further, kFileCannotRead);
+  CheckFurtherFiles(set, feedback);
+  return kFileDone;
+}
+
+int ReadParaBytes(std::string_view bytes, const std::string& name, TParaSet& set, UserFeedback& feedback) {
+  TParaSet loaded;
+  if (const auto damage = ParseParaText(bytes, loaded)) {
+    feedback.ShowError(OpenParaFileCaption(), DamageText(name, *damage));
+    return kFileCannotRead;
   }
+  set = std::move(loaded);
+  // Relative paths count from the current directory, where a file named "-" would lie.
+  ResolveAgainstFile(set, "-");
+  CheckFurtherFiles(set, feedback);
   return kFileDone;
 }
 
@@ -869,16 +894,18 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
     feedback.ShowError(SaveParaFileCaption(), UnwritableText(path, *problem));
     return kFileCannotWrite;
   }
-  const auto fail = [&] {
-    ShowFileError(feedback, SaveParaFileCaption(), path, kFileCannotWrite);
+  const auto fail = [&](int error) {
+    ShowFileError(feedback, SaveParaFileCaption(), path, kFileCannotWrite, error);
     return kFileCannotWrite;
   };
 
   // Only a regular file is saved to, never a device or pipe of that name.
   struct stat existing {};
-  if (::stat(ToNativePath(path).c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return fail();
+  if (::stat(ToNativePath(path).c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return fail(S_ISDIR(existing.st_mode) ? EISDIR : ENODEV);
   ReplaceFile out;
-  if (out.Open(ToNativePath(path)) != ReplaceFile::Opened::kYes) return fail();
+  errno = 0;
+  if (out.Open(ToNativePath(path)) != ReplaceFile::Opened::kYes) return fail(errno);
   bool ok = true;
   {
     BusyScope busy(feedback);
@@ -886,7 +913,7 @@ int WriteParaFile(const std::string& path, const TParaSet& set, UserFeedback& fe
       if (ok) ok = WriteAll(out.fd(), piece.data(), piece.size());
     });
   }
-  if (!ok || !out.Commit()) return fail();
+  if (!ok || !out.Commit()) return fail(errno);
   if (stamp) {
     if (const auto written = StampOf(ToNativePath(path))) *stamp = *written;
   }

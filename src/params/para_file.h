@@ -59,6 +59,10 @@ struct ParaFileDamage {
   std::string reason;  // what is wrong with it (CP1252)
 };
 
+// ReadParaFile for a parameter file's bytes already read (standard input); `name` stands
+// for the file in messages, relative paths count from the current directory.
+int ReadParaBytes(std::string_view bytes, const std::string& name, TParaSet& set, UserFeedback& feedback);
+
 // Parses a whole parameter file held in memory into `out` (every member is set).
 // On damage `out` is in an unspecified state and the damage is returned. The reader of
 // a file gets its bytes in pieces; `chunkSize` (0: all at once) does the same here.

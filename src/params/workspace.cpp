@@ -1,5 +1,6 @@
 #include "params/workspace.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "addresses/address_command_rules.h"
@@ -68,9 +69,10 @@ void TWorkspace::ApplyLoadedParaSet(UserFeedback& feedback, std::optional<FileSt
   Notify(WorkspaceChange::Titled);
   Notify(WorkspaceChange::Customers);
   if (FurtherFilesEnabled()) {
+    errno = 0;
     const int type = DetectArchiveType(paraSet_.SourceFile, &feedback);
     if (type == kArchiveTypeNew)
-      ShowFileError(feedback, OpenParaFileCaption(), paraSet_.SourceFile, kFileCannotRead);
+      ShowFileError(feedback, OpenParaFileCaption(), paraSet_.SourceFile, kFileCannotRead, errno);
     SetArchiveType(type, ArchiveCommandsForMaster(type));
   } else {
     // No master file yet: the archive type stays as it was, its commands are greyed.

@@ -1,9 +1,36 @@
 #include "platform/file_result.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 
 namespace vlx {
+
+std::string SystemReason(int error) {
+  switch (error) {
+    case 0: return {};
+    case ENOENT: return "Datei oder Verzeichnis nicht gefunden";
+    case EACCES:
+    case EPERM: return "keine Berechtigung";
+    case ENOSPC:
+    case EDQUOT: return "Auf dem Datenträger ist kein Platz mehr";
+    case EROFS: return "der Datenträger ist schreibgeschützt";
+    case EISDIR: return "ist ein Verzeichnis";
+    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
+    case EEXIST: return "ist schon vorhanden";
+    case EIO: return "Ein-/Ausgabefehler";
+    case ENAMETOOLONG: return "der Name ist zu lang";
+    case ENODEV: return "ist keine gewöhnliche Datei";
+    case ELOOP: return "zu viele symbolische Verweise";
+    case EFBIG: return "die Datei wird zu groß";
+    case EMFILE:
+    case ENFILE: return "zu viele offene Dateien";
+    case ETXTBSY: return "das Programm läuft gerade";
+    default: return std::strerror(error);
+  }
+}
 
 FileResult ToFileResult(int code) {
   switch (code) {
@@ -18,18 +45,27 @@ FileResult ToFileResult(int code) {
   }
 }
 
-std::string FileErrorText(const std::string& path, int code) {
+std::string FileErrorText(const std::string& path, int code, int error) {
   // The path keeps its case: the file system distinguishes it.
+  std::string text;
   if (code == kFileCannotRead)
-    return Ansi("Dateifehler!\nPrüfen Sie, ob die Datei ") + path + Ansi(" existiert.");
-  if (code == kFileCannotWrite)
-    return Ansi("Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei ") + path +
+    text = Ansi("Dateifehler!\nPrüfen Sie, ob die Datei ") + path + Ansi(" existiert.");
+  else if (code == kFileCannotWrite)
+    text = Ansi("Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei ") + path +
            Ansi(" schreibgeschützt ist.");
-  return {};
+  else
+    return {};
+  // The system's message stays; the reason the operating system gave stands below it.
+  if (error != 0) {
+    const std::string reason = SystemReason(error);
+    text += Ansi("\nSystemmeldung: ") + Utf8ToCp1252(reason).value_or(reason) + '.';
+  }
+  return text;
 }
 
-void ShowFileError(UserFeedback& feedback, const std::string& caption, const std::string& path, int code) {
-  const std::string text = FileErrorText(path, code);
+void ShowFileError(UserFeedback& feedback, const std::string& caption, const std::string& path, int code,
+                   int error) {
+  const std::string text = FileErrorText(path, code, error);
   if (!text.empty()) feedback.ShowError(caption, text);
 }
 
@@ -38,14 +74,14 @@ std::string TargetIsSourceText(const std::string& path) {
          Ansi(" ist die Eingabedatei selbst und wird nicht überschrieben.");
 }
 
-std::string FileResultText(FileResult result, const std::string& source, const std::string& target) {
+std::string FileResultText(FileResult result, const std::string& source, const std::string& target, int error) {
   switch (result) {
     case FileResult::Done:
       return {};
     case FileResult::CannotRead:
-      return FileErrorText(source, kFileCannotRead);
+      return FileErrorText(source, kFileCannotRead, error);
     case FileResult::CannotWrite:
-      return FileErrorText(target, kFileCannotWrite);
+      return FileErrorText(target, kFileCannotWrite, error);
     case FileResult::TargetIsSource:
       return TargetIsSourceText(target);
   }
@@ -53,9 +89,9 @@ std::string FileResultText(FileResult result, const std::string& source, const s
 }
 
 bool ReportFileResult(UserFeedback& feedback, const std::string& caption, FileResult result,
-                      const std::string& source, const std::string& target) {
+                      const std::string& source, const std::string& target, int error) {
   if (result == FileResult::Done) return true;
-  feedback.ShowError(caption, FileResultText(result, source, target));
+  feedback.ShowError(caption, FileResultText(result, source, target, error));
   return false;
 }
 

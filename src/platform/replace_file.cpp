@@ -78,11 +78,19 @@ int OpenRegularFile(const fs::path& path, struct stat* info) {
   struct stat& status = info ? *info : local;
   // Devices are not even opened; a pipe that takes the file's place meanwhile is opened
   // without waiting for a writer and refused all the same.
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  // errno tells why a file is refused; for one that is no regular file, what it is.
+  const auto notRegular = [&status] {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+    return -1;
+  };
+  if (::stat(path.c_str(), &status) != 0) return -1;
+  if (!S_ISREG(status.st_mode)) return notRegular();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !ClearNonBlocking(fd)) {
+    const int error = S_ISREG(status.st_mode) ? errno : (S_ISDIR(status.st_mode) ? EISDIR : ENODEV);
     ::close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -281,6 +289,8 @@ void ReplaceFile::DiscardTemporary() {
 }
 
 void ReplaceFile::Discard() {
+  // Cleaning up after a failure keeps the failure's errno.
+  const int error = errno;
   DiscardTemporary();
   if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = -1;
@@ -288,6 +298,7 @@ void ReplaceFile::Discard() {
   targetExisted_ = false;
   written_ = 0;
   writtenBack_ = 0;
+  errno = error;
 }
 
 }  // namespace vlx

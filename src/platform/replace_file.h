@@ -17,7 +17,8 @@ struct FileIdentity {
 };
 
 // Opens `path` for reading when it is a regular file; -1 when it is missing or unreadable,
-// or a directory, pipe or device. Never blocks on a pipe. `info` receives its status.
+// or a directory, pipe or device (errno then says why: EISDIR for a directory, ENODEV for
+// a pipe or device). Never blocks on a pipe. `info` receives its status.
 int OpenRegularFile(const std::filesystem::path& path, struct stat* info);
 
 // An output that takes the place of its target only when it is complete.

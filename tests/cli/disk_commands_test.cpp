@@ -2,6 +2,8 @@
 // file, the new record in the saved file, and the runs that stop or are refused.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "addresses/address_input.h"
 #include "addresses/address_record.h"
+#include "cli/disk_commands.h"
 #include "diskwriter/disk_run.h"
 #include "params/para_file.h"
 #include "platform/file_lock.h"
@@ -154,7 +157,8 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
     const CliResult run = Disk(c.options);
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, c.message) << c.what;
+    // What was wrong comes first, then the usage line.
+    EXPECT_EQ(run.err, "vendolux-cli disk: " + c.message + std::string("Aufruf: vendolux-cli disk ") + cli::kDiskUsage + "\n") << c.what;
     EXPECT_EQ(ReadFileBytes(Vlx()), vlx_) << c.what;
     EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette")) << c.what;
   }
@@ -165,7 +169,7 @@ TEST_F(CliDiskTest, ARunThatStopsLeavesTheParameterFileAsItWas) {
   const CliResult run = Disk({"--name", "Anna"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, Cp1252ToUtf8(FileErrorText(dir_.File("vendoplan.exe"), kFileCannotRead)) + "\n");
+  EXPECT_EQ(run.err, Cp1252ToUtf8(FileErrorText(dir_.File("vendoplan.exe"), kFileCannotRead, ENOENT)) + "\n");
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
 }
@@ -187,7 +191,7 @@ TEST_F(CliDiskTest, FailuresThatDoNotStopTheRunArePrintedAndTheRunIsSaved) {
   const CliResult run = Disk({"--name", "Anna", "--firm", "ACME"});
   EXPECT_EQ(run.exitCode, 0);
   // Reading the file already names the missing further file; the copy names it again.
-  const std::string missing = Cp1252ToUtf8(FileErrorText(dir_.File("liesmich.txt"), kFileCannotRead)) + "\n";
+  const std::string missing = Cp1252ToUtf8(FileErrorText(dir_.File("liesmich.txt"), kFileCannotRead, ENOENT)) + "\n";
   const std::string notFound =
       "Der Platzhalter für die Kundenfirma konnte in " + dir_.File("vendoplan.exe") + " nicht gefunden werden.\n";
   EXPECT_EQ(run.err, missing + missing + notFound);
@@ -201,24 +205,23 @@ TEST_F(CliDiskTest, FailuresThatDoNotStopTheRunArePrintedAndTheRunIsSaved) {
 TEST_F(CliDiskTest, WrongUsageChangesNothing) {
   const struct {
     std::vector<std::string> args;
-    std::string err;  // empty: the usage line
+    std::string problem;  // what the message says before the usage line
   } cases[] = {
-      {{"disk", Vlx(), "--no-input", "--name", "Anna"}, ""},
-      {{"disk", Vlx(), "--name"}, ""},
-      {{"disk", Vlx(), "--name", "a", "--name", "b"}, ""},
-      {{"disk", Vlx(), "--nick", "a"}, ""},
-      {{"disk", "--name", "a"}, ""},
-      {{"disk", Vlx(), Vlx()}, ""},
+      {{"disk", Vlx(), "--no-input", "--name", "Anna"}, "--no-input schließt die Felder des Kunden aus."},
+      {{"disk", Vlx(), "--name"}, "Der Option --name fehlt ihr Wert T."},
+      {{"disk", Vlx(), "--name", "a", "--name", "b"}, "Die Option --name ist mehrfach angegeben."},
+      {{"disk", Vlx(), "--nick", "a"}, "Unbekannte Option „--nick“; möglich sind --name T, --firm T"},
+      {{"disk", "--name", "a"}, "Es fehlt ein Argument."},
+      {{"disk", Vlx(), Vlx()}, "Ein Argument zu viel: „" + Vlx() + "“."},
+      {{"disk", "-"}, "„-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
       {{"disk", Vlx(), "--city", "Łódź"},
-       "Der Text für --city enthält Zeichen, die Windows-1252 nicht darstellen kann: Łódź\n"},
+       "Der Text für --city enthält Zeichen, die der Windows-Zeichensatz nicht kennt: Łódź"},
   };
   for (const auto& c : cases) {
     const CliResult run = test::RunCli(c.args);
-    EXPECT_EQ(run.exitCode, 2) << c.args.back();
-    if (c.err.empty())
-      EXPECT_TRUE(run.err.starts_with("Aufruf: vendolux-cli disk DATEI.vlx")) << run.err;
-    else
-      EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exitCode, 2) << c.problem;
+    EXPECT_TRUE(run.err.starts_with("vendolux-cli disk: " + c.problem)) << run.err;
+    EXPECT_NE(run.err.find("\nAufruf: vendolux-cli disk DATEI.vlx"), std::string::npos) << run.err;
   }
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));

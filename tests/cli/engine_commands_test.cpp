@@ -1,6 +1,8 @@
 // vendolux-cli detect, members, copy, find-placeholder and stamp, run as a separate
 // process: output, exit codes and the German messages on stderr.
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -39,13 +41,16 @@ class EngineCli : public ::testing::Test {
  protected:
   Outcome Cli(const std::vector<std::string>& args) { return vlx::test::RunCli(args); }
 
-  std::string Missing(const std::string& path) {
-    return "Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert.\n";
+  // The system's message with the reason the operating system gave.
+  std::string Missing(const std::string& path, const std::string& reason = kNotFound) {
+    return "Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert.\nSystemmeldung: " + reason + ".\n";
   }
-  std::string ReadOnly(const std::string& path) {
+  std::string ReadOnly(const std::string& path, const std::string& reason = kNotFound) {
     return "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " + path +
-           " schreibgeschützt ist.\n";
+           " schreibgeschützt ist.\nSystemmeldung: " + reason + ".\n";
   }
+  static constexpr char kNotFound[] = "Datei oder Verzeichnis nicht gefunden";
+  static constexpr char kNotRegular[] = "ist keine gewöhnliche Datei";
 
   vlx::test::TempDir dir;
 };
@@ -75,14 +80,14 @@ TEST_F(EngineCli, DetectAndMembers) {
       {{"members", kLzh + "regression_l1_lh1_badterm.lzh"}, 0, "\\x1b]2;malicious\\x07\\x0a\n", ""},
       {{"members", cp1252Names}, 0, "Grüße.txt\n€-Preis\n", ""},
       {{"members", missing}, 1, "", Missing(missing)},
-      {{"members", dir.path().string()}, 1, "", Missing(dir.path().string())},
+      {{"members", dir.path().string()}, 1, "", Missing(dir.path().string(), "ist ein Verzeichnis")},
       {{"detect", dir.path().string()}, 0, "5\n", ""},
-      {{"members", fifo}, 1, "", Missing(fifo)},
+      {{"members", fifo}, 1, "", Missing(fifo, kNotRegular)},
       {{"detect", fifo}, 0, "5\n", ""},
-      {{"members", zero}, 1, "", Missing(zero)},
+      {{"members", zero}, 1, "", Missing(zero, kNotRegular)},
       {{"detect", zero}, 0, "5\n", ""},
-      {{"detect"}, 2, "", "Aufruf: vendolux-cli detect DATEI\n"},
-      {{"members", "a", "b"}, 2, "", "Aufruf: vendolux-cli members DATEI\n"},
+      {{"detect"}, 2, "", "vendolux-cli detect: Es fehlt ein Argument.\nAufruf: vendolux-cli detect DATEI\n"},
+      {{"members", "a", "b"}, 2, "", "vendolux-cli members: Ein Argument zu viel: „b“.\nAufruf: vendolux-cli members DATEI\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -93,18 +98,23 @@ TEST_F(EngineCli, DetectAndMembers) {
   }
 }
 
-TEST_F(EngineCli, MembersWithLostOutputIsAFileError) {
+TEST_F(EngineCli, MembersWithLostOutputIsAFileErrorAClosedPipeEndsQuietly) {
   const struct {
     vlx::test::BrokenOutput output;
-    const char* reason;
+    const char* reason;  // nullptr: ended by SIGPIPE without a word
   } outputs[] = {
       {vlx::test::BrokenOutput::kDiskFull, "der Datenträger ist voll"},
-      {vlx::test::BrokenOutput::kClosedPipe, "das empfangende Programm hat die Ausgabe geschlossen"},
+      {vlx::test::BrokenOutput::kClosedPipe, nullptr},
       {vlx::test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
   };
   for (const auto& o : outputs) {
     const Outcome outcome =
         vlx::test::RunCliWithBrokenOutput({"members", kLzh + "lh2_222_l1_l0_mixed_eas.lzh"}, o.output);
+    if (o.reason == nullptr) {
+      EXPECT_EQ(outcome.signal, SIGPIPE);
+      EXPECT_EQ(outcome.err, "");
+      continue;
+    }
     EXPECT_EQ(outcome.exitCode, 1) << o.reason;
     EXPECT_EQ(outcome.err, std::string("Die Ausgabe konnte nicht vollständig geschrieben werden: ") + o.reason + ".\n");
   }
@@ -131,13 +141,13 @@ TEST_F(EngineCli, Copy) {
   for (const std::string& special : {fifo, std::string("/dev/zero")}) {
     const Outcome refused = Cli({"copy", special, dir.File("z.exe")});
     EXPECT_EQ(refused.exitCode, 1) << special;
-    EXPECT_EQ(refused.err, Missing(special));
+    EXPECT_EQ(refused.err, Missing(special, kNotRegular));
     EXPECT_FALSE(fs::exists(dir.File("z.exe"))) << special;
   }
 
   const Outcome full = Cli({"copy", source, "/dev/full"});
   EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.err, ReadOnly("/dev/full"));
+  EXPECT_EQ(full.err, ReadOnly("/dev/full", "Auf dem Datenträger ist kein Platz mehr"));
 
   const Outcome noDir = Cli({"copy", source, dir.File("nirgends/z.exe")});
   EXPECT_EQ(noDir.exitCode, 1);
@@ -151,7 +161,7 @@ TEST_F(EngineCli, Copy) {
 
   const Outcome usage = Cli({"copy", source});
   EXPECT_EQ(usage.exitCode, 2);
-  EXPECT_EQ(usage.err, "Aufruf: vendolux-cli copy QUELLE ZIEL\n");
+  EXPECT_EQ(usage.err, "vendolux-cli copy: Es fehlen Argumente: 1 statt 2.\nAufruf: vendolux-cli copy QUELLE ZIEL\n");
 }
 
 TEST_F(EngineCli, FindPlaceholderAndStamp) {
@@ -184,6 +194,9 @@ TEST_F(EngineCli, FindPlaceholderAndStamp) {
   const Outcome noTarget = Cli({"stamp", "firm", dir.File("fehlt.exe"), "0", "GmbH"});
   EXPECT_EQ(noTarget.exitCode, 1);
   EXPECT_EQ(noTarget.err, ReadOnly(dir.File("fehlt.exe")));
+  const Outcome directory = Cli({"stamp", "firm", dir.path().string(), "0", "GmbH"});
+  EXPECT_EQ(directory.exitCode, 1);
+  EXPECT_EQ(directory.err, ReadOnly(dir.path().string(), "ist ein Verzeichnis"));
   EXPECT_FALSE(fs::exists(dir.File("fehlt.exe")));
 }
 
@@ -192,29 +205,75 @@ TEST_F(EngineCli, PlaceholderUsageErrors) {
   WriteFileBytes(target, Five("Name"));
   const std::string findUsage = "Aufruf: vendolux-cli find-placeholder name|firm QUELLDATEI\n";
   const std::string stampUsage = "Aufruf: vendolux-cli stamp name|firm ZIELDATEI OFFSET TEXT\n";
+  const std::string kinds = "“ gibt es nicht; erlaubt sind name und firm.\n";
+  const std::string offsets = "“ ist keine ganze Zahl von 0 bis 2147483647.\n";
+  const std::string texts = "Der Text muß aus höchstens 20 Zeichen des Windows-Zeichensatzes bestehen.\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const Case cases[] = {
-      {{"find-placeholder", "Name", target}, findUsage},
-      {{"find-placeholder", "name"}, findUsage},
-      {{"stamp", "street", target, "0", "x"}, stampUsage},
-      {{"stamp", "name", target, "0"}, stampUsage},
-      {{"stamp", "name", target, "-1", "x"}, "Ungültiger Offset: -1\n" + stampUsage},
-      {{"stamp", "name", target, "12x", "x"}, "Ungültiger Offset: 12x\n" + stampUsage},
-      {{"stamp", "name", target, "2147483648", "x"}, "Ungültiger Offset: 2147483648\n" + stampUsage},
-      {{"stamp", "name", target, "0", "Einundzwanzig Zeichen"},
-       "Der Text muss aus höchstens 20 Zeichen des Windows-Zeichensatzes bestehen.\n" + stampUsage},
-      {{"stamp", "name", target, "0", "Ωmega"},
-       "Der Text muss aus höchstens 20 Zeichen des Windows-Zeichensatzes bestehen.\n" + stampUsage},
+      {{"find-placeholder", "Name", target}, "vendolux-cli find-placeholder: Die Art „Name" + kinds + findUsage},
+      {{"find-placeholder", "name"}, "vendolux-cli find-placeholder: Es fehlen Argumente: 1 statt 2.\n" + findUsage},
+      {{"find-placeholder", "name", "-"},
+       "vendolux-cli find-placeholder: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich; eine Datei namens - "
+       "heißt ./-.\n" + findUsage},
+      {{"stamp", "street", target, "0", "x"}, "vendolux-cli stamp: Die Art „street" + kinds + stampUsage},
+      {{"stamp", "name", target, "0"}, "vendolux-cli stamp: Es fehlen Argumente: 3 statt 4.\n" + stampUsage},
+      {{"stamp", "name", target, "-1", "x"}, "vendolux-cli stamp: Der Offset „-1" + offsets + stampUsage},
+      {{"stamp", "name", target, "12x", "x"}, "vendolux-cli stamp: Der Offset „12x" + offsets + stampUsage},
+      {{"stamp", "name", target, "2147483648", "x"}, "vendolux-cli stamp: Der Offset „2147483648" + offsets + stampUsage},
+      {{"stamp", "name", target, "0", "Einundzwanzig Zeichen"}, "vendolux-cli stamp: " + texts + stampUsage},
+      {{"stamp", "name", target, "0", "Ωmega"}, "vendolux-cli stamp: " + texts + stampUsage},
+      {{"stamp", "name", target, "--offset", "0", "x"},
+       "vendolux-cli stamp: Unbekannte Option „--offset“; dieser Befehl kennt keine Optionen. Ein Name, der mit - "
+       "beginnt, steht nach --.\n" + stampUsage},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Cli(c.args);
     EXPECT_EQ(outcome.exitCode, 2) << c.args[1];
+    EXPECT_EQ(outcome.out, "") << c.args[1];
     EXPECT_EQ(outcome.err, c.err);
   }
   EXPECT_EQ(ReadFileBytes(target), Five("Name")) << "a usage error wrote to the file";
+}
+
+// The 20 bytes must lie inside the file: an offset beyond would lengthen it with zeros.
+TEST_F(EngineCli, StampRefusesAnOffsetWhoseTextWouldNotLieInsideTheFile) {
+  const std::string target = dir.File("v.exe");
+  const std::string bytes = std::string(615, 'x');
+  WriteFileBytes(target, bytes);
+  const struct {
+    const char* offset;
+    std::string err;  // empty: stamped
+  } cases[] = {
+      {"595", ""},
+      {"596", "Der Offset 596 liegt nicht in " + target +
+                  " (615 Bytes): die 20 Zeichen müssen ganz in der Datei stehen, der Offset darf höchstens 595 sein.\n"
+                  "Es wurde nichts geändert.\n"},
+      {"610", "Der Offset 610 liegt nicht in " + target +
+                  " (615 Bytes): die 20 Zeichen müssen ganz in der Datei stehen, der Offset darf höchstens 595 sein.\n"
+                  "Es wurde nichts geändert.\n"},
+      {"99999", "Der Offset 99999 liegt nicht in " + target +
+                    " (615 Bytes): die 20 Zeichen müssen ganz in der Datei stehen, der Offset darf höchstens 595 "
+                    "sein.\nEs wurde nichts geändert.\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(target, bytes);
+    const Outcome outcome = Cli({"stamp", "name", target, c.offset, "Hallo"});
+    EXPECT_EQ(outcome.exitCode, c.err.empty() ? 0 : 1) << c.offset;
+    EXPECT_EQ(outcome.err, c.err) << c.offset;
+    EXPECT_EQ(ReadFileBytes(target),
+              c.err.empty() ? bytes.substr(0, 595) + "Hallo" + std::string(15, ' ') : bytes)
+        << c.offset;
+  }
+  // A file shorter than the text takes it nowhere.
+  WriteFileBytes(target, "kurz");
+  const Outcome tiny = Cli({"stamp", "firm", target, "0", "Hallo"});
+  EXPECT_EQ(tiny.exitCode, 1);
+  EXPECT_EQ(tiny.err, "Der Offset 0 liegt nicht in " + target +
+                          " (4 Bytes): die 20 Zeichen müssen ganz in der Datei stehen.\nEs wurde nichts geändert.\n");
+  EXPECT_EQ(ReadFileBytes(target), "kurz");
 }
 
 }  // namespace

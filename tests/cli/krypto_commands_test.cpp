@@ -98,10 +98,11 @@ TEST_F(KryptoCli, WrongUsageExitsWith2AndShowsTheUsage) {
     std::string shown;
     for (const auto& option : options) shown += option + ' ';
     EXPECT_EQ(outcome.exitCode, 2) << shown;
-    EXPECT_EQ(outcome.err,
-              "Aufruf: vendolux-cli encrypt --cipher caesar|shift --mode continuous|lines --key A,B,C "
-              "EINGABE [AUSGABE]\n")
-        << shown;
+    // What was wrong, then the usage line.
+    EXPECT_TRUE(outcome.err.starts_with("vendolux-cli encrypt: ")) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with(
+        ".\nAufruf: vendolux-cli encrypt --cipher caesar|shift --mode continuous|lines --key A,B,C EINGABE [AUSGABE]\n"))
+        << outcome.err;
     EXPECT_EQ(outcome.out, "") << shown;
   }
   EXPECT_EQ(ReadFileBytes(input), "x");
@@ -119,16 +120,20 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
     std::vector<std::string> paths;
     std::string message;
   };
+  const std::string kNotFound = "Systemmeldung: Datei oder Verzeichnis nicht gefunden.\n";
+  const std::string kNotRegular = "Systemmeldung: ist keine gewöhnliche Datei.\n";
   const Case cases[] = {
       {"decrypt", {dir.File("missing.enc")},
-       "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("missing.enc") + " existiert.\n"},
-      {"encrypt", {dir.path().string()}, "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.path().string() + " existiert.\n"},
+       "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("missing.enc") + " existiert.\n" + kNotFound},
+      {"encrypt", {dir.path().string()},
+       "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.path().string() + " existiert.\nSystemmeldung: ist ein Verzeichnis.\n"},
       // not regular files: a pipe would block, /dev/zero would never end
-      {"encrypt", {fifo}, "Dateifehler!\nPrüfen Sie, ob die Datei " + fifo + " existiert.\n"},
-      {"decrypt", {"/dev/zero", dir.File("zero.dec")}, "Dateifehler!\nPrüfen Sie, ob die Datei /dev/zero existiert.\n"},
+      {"encrypt", {fifo}, "Dateifehler!\nPrüfen Sie, ob die Datei " + fifo + " existiert.\n" + kNotRegular},
+      {"decrypt", {"/dev/zero", dir.File("zero.dec")},
+       "Dateifehler!\nPrüfen Sie, ob die Datei /dev/zero existiert.\n" + kNotRegular},
       {"encrypt", {plain, dir.File("no/such/dir.enc")},
        "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " + dir.File("no/such/dir.enc") +
-           " schreibgeschützt ist.\n"},
+           " schreibgeschützt ist.\n" + kNotFound},
       // encrypting x.enc names x.enc itself as output
       {"encrypt", {encrypted},
        "Dateifehler!\nDie Ausgabedatei " + encrypted + " ist die Eingabedatei selbst und wird nicht überschrieben.\n"},

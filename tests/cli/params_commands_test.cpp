@@ -1,6 +1,8 @@
 // Runs the built vendolux-cli on parameter files.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 
 #include <cstdlib>
@@ -52,7 +54,8 @@ TEST(CliShow, MissingFurtherFileIsReportedButTheFileIsShown) {
                           "01.02.26\r\n0\r\n---Kundendaten---\r\n");
   const CliResult run = Cli({"show", vlx});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("fehlt.txt") + " existiert.\n");
+  EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("fehlt.txt") +
+                         " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.\n");
   EXPECT_NE(run.out.find("\n1\n(unbenannt)\n"), std::string::npos) << run.out;
 }
 
@@ -126,17 +129,29 @@ TEST(CliResave, WritesCrLfBackToTheSameOrAnotherFile) {
   run = Cli({"resave", in, dir.File("fehlt/x.vlx")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " +
-                         dir.File("fehlt/x.vlx") + " schreibgeschützt ist.\n");
+                         dir.File("fehlt/x.vlx") +
+                         " schreibgeschützt ist.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.\n");
 }
 
 TEST(CliParamsCommands, FileErrors) {
   TempDir dir;
   const std::string missing = dir.File("Fehlt.vlx");
-  for (const char* command : {"show", "customers", "export", "resave"}) {
-    const CliResult run = Cli({command, missing});
-    EXPECT_EQ(run.exitCode, 1) << command;
-    EXPECT_EQ(run.out, "") << command;
-    EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + missing + " existiert.\n") << command;
+  const std::string directory = dir.File("ordner.vlx");
+  std::filesystem::create_directory(directory);
+  // The system's message, then the reason the operating system gave.
+  const struct {
+    std::string path;
+    const char* reason;
+  } files[] = {{missing, "Datei oder Verzeichnis nicht gefunden"}, {directory, "ist ein Verzeichnis"}};
+  for (const auto& file : files) {
+    for (const char* command : {"show", "customers", "export", "resave", "revenue"}) {
+      const CliResult run = Cli({command, file.path});
+      EXPECT_EQ(run.exitCode, 1) << command;
+      EXPECT_EQ(run.out, "") << command;
+      EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + file.path + " existiert.\nSystemmeldung: " +
+                             file.reason + ".\n")
+          << command;
+    }
   }
   const std::string damaged = VENDOLUX_FIXTURES "/params/damaged.vlx";
   const CliResult run = Cli({"show", damaged});
@@ -162,7 +177,7 @@ TEST(CliParamsCommands, LostOutputIsAFileError) {
     const char* reason;
   } outputs[] = {
       {test::BrokenOutput::kDiskFull, "der Datenträger ist voll"},
-      {test::BrokenOutput::kClosedPipe, "das empfangende Programm hat die Ausgabe geschlossen"},
+      {test::BrokenOutput::kClosedPipe, nullptr},  // ends as SIGPIPE would, without a word
       {test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
   };
   const std::vector<std::vector<std::string>> commands = {
@@ -170,8 +185,13 @@ TEST(CliParamsCommands, LostOutputIsAFileError) {
   };
   for (const auto& o : outputs) {
     for (const auto& args : commands) {
-      SCOPED_TRACE(o.reason + (" " + args[0] + " " + args.back()));
+      SCOPED_TRACE((o.reason ? o.reason : "SIGPIPE") + (" " + args[0] + " " + args.back()));
       const CliResult run = test::RunCliWithBrokenOutput(args, o.output);
+      if (o.reason == nullptr) {
+        EXPECT_EQ(run.signal, SIGPIPE);
+        EXPECT_EQ(run.err, "");
+        continue;
+      }
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_EQ(run.err, std::string("Die Ausgabe konnte nicht vollständig geschrieben werden: ") + o.reason + ".\n");
     }
@@ -190,28 +210,36 @@ TEST(CliParamsCommands, NameThatIsNoTextIsShownReadably) {
                              " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n");
 }
 
-TEST(CliParamsCommands, WrongUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"show"},
-      {"show", kFixture, kFixture},
-      {"customers"},
-      {"customers", kFixture, "--view", "12"},
-      {"customers", kFixture, "--view", "-1"},
-      {"customers", kFixture, "--view", "x"},
-      {"customers", kFixture, "--view"},
-      {"customers", kFixture, "--full", "--view", "1"},
-      {"customers", kFixture, "--wide"},
-      {"export"},
-      {"export", kFixture, "sieben"},
-      {"resave"},
-      {"resave", kFixture, kFixture, kFixture},
+TEST(CliParamsCommands, WrongUsageSaysWhatWasWrongBeforeTheUsageLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"show"}, "Es fehlt ein Argument."},
+      {{"show", kFixture, kFixture}, "Ein Argument zu viel: „" + std::string(kFixture) + "“."},
+      {{"customers"}, "Es fehlt ein Argument."},
+      {{"customers", kFixture, "--view", "12"}, "Der Wert „12“ für --view ist nicht erlaubt; erlaubt sind 0 bis 11."},
+      {{"customers", kFixture, "--view", "-1"}, "Der Wert „-1“ für --view ist nicht erlaubt; erlaubt sind 0 bis 11."},
+      {{"customers", kFixture, "--view=x"}, "Der Wert „x“ für --view ist nicht erlaubt; erlaubt sind 0 bis 11."},
+      {{"customers", kFixture, "--view"}, "Der Option --view fehlt ihr Wert K."},
+      {{"customers", kFixture, "--full", "--view", "1"}, "--view und --full schließen einander aus."},
+      {{"customers", kFixture, "--full=ja"}, "Die Option --full nimmt keinen Wert: „--full=ja“."},
+      {{"customers", kFixture, "--wide"}, "Unbekannte Option „--wide“; möglich sind --view K, --full."},
+      {{"export"}, "Es fehlt ein Argument."},
+      {{"export", kFixture, "sieben"}, "Die Kundennummer „sieben“ ist keine ganze Zahl."},
+      {{"resave"}, "Es fehlt ein Argument."},
+      {{"resave", kFixture, kFixture, kFixture}, "Ein Argument zu viel: „" + std::string(kFixture) + "“."},
+      {{"resave", kFixture, "-"}, "„-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
+      {{"resave", "-", "x.vlx"}, "„-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
   };
-  for (const auto& args : cases) {
-    const CliResult run = Cli(args);
-    EXPECT_EQ(run.exitCode, 2) << args.size() << " " << args.back();
+  for (const auto& c : cases) {
+    const CliResult run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.problem;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Aufruf: vendolux-cli " + args[0] + " ", 0), 0u) << run.err;
+    EXPECT_TRUE(run.err.starts_with("vendolux-cli " + c.args[0] + ": " + c.problem)) << run.err;
+    EXPECT_NE(run.err.find("\nAufruf: vendolux-cli " + c.args[0] + " "), std::string::npos) << run.err;
   }
+  EXPECT_FALSE(std::filesystem::exists("-")) << "resave wrote a file named -";
 }
 
 }  // namespace

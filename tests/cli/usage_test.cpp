@@ -1,11 +1,15 @@
 // vendolux-cli's synopsis on --help and on wrong calls, its version, and its manual page.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
 #include "support/cli_runner.h"
 #include "support/man_page.h"
+#include "support/temp_dir.h"
 #include "platform/version.h"
 
 namespace vlx {
@@ -14,14 +18,21 @@ namespace {
 using test::CliResult;
 using test::RunCli;
 
-std::string Synopsis() {
+// What --help prints.
+std::string Help() {
   const CliResult help = RunCli({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   return help.out;
 }
 
-TEST(CliUsage, HelpPrintsTheSynopsisOfEveryCall) {
+// Its first part, up to the blank line: the synopsis that wrong calls print.
+std::string Synopsis() {
+  const std::string help = Help();
+  return help.substr(0, help.find("\n\n") + 1);
+}
+
+TEST(CliUsage, SynopsisHasEveryCall) {
   const std::string synopsis = Synopsis();
   EXPECT_EQ(synopsis.rfind("Aufruf:\n", 0), 0u) << synopsis;
   for (const char* line : {"  vendolux-cli show DATEI.vlx\n", "  vendolux-cli release-date DATEI.vlx DATUM\n",
@@ -29,17 +40,126 @@ TEST(CliUsage, HelpPrintsTheSynopsisOfEveryCall) {
     EXPECT_NE(synopsis.find(line), std::string::npos) << line;
 }
 
-TEST(CliUsage, WrongCallsPrintTheSameSynopsisOnTheErrorStream) {
+TEST(CliUsage, HelpDescribesEachCommandAndOptionInALine) {
+  const std::string help = Help();
+  EXPECT_EQ(RunCli({"-h"}).out, help) << "-h is --help";
+  EXPECT_EQ(RunCli({"stamp", "--help"}).out, help);
+  const std::vector<std::string> lines = test::Lines(help);
+  const auto described = [&lines](const std::string& start) {
+    for (const std::string& line : lines)
+      if (line.rfind("  " + start + " ", 0) == 0 && line.find_first_not_of(' ', 2 + start.size()) != std::string::npos)
+        return true;
+    return false;
+  };
+  for (const char* command : {"show", "customers", "export", "resave", "detect", "members", "copy", "find-placeholder",
+                              "stamp", "encrypt", "decrypt", "revenue", "release-date", "disk"})
+    EXPECT_TRUE(described(command)) << command;
+  for (const char* option : {"--view K", "--full", "--cipher caesar|shift", "--mode continuous|lines", "--key A,B,C",
+                             "--no-input", "--", "-", "-h, --help", "--version"})
+    EXPECT_TRUE(described(option)) << option;
+  EXPECT_NE(help.find("--postal-code"), std::string::npos);
+}
+
+TEST(CliUsage, WrongCallsSayWhatWasWrongThenPrintTheSynopsisOnTheErrorStream) {
   const std::string synopsis = Synopsis();
-  const std::vector<std::vector<std::string>> calls = {
-      {}, {"hilfe"}, {"--hilfe"}, {"-h"}, {"--HELP"}, {"--help", "show"}, {"--version", "--help"}, {""}};
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;  // empty: the synopsis alone
+  } calls[] = {
+      {{}, ""},
+      {{"hilfe"}, "vendolux-cli: Unbekannter Befehl „hilfe“"},
+      {{"--hilfe"}, "vendolux-cli: Unbekannte Option „--hilfe“"},
+      {{"--HELP"}, "vendolux-cli: Unbekannte Option „--HELP“"},
+      {{"--help", "show"}, "vendolux-cli: Unbekannte Option „--help“ (--help und --version stehen allein)"},
+      {{"--version", "--help"}, "vendolux-cli: Unbekannte Option „--version“ (--help und --version stehen allein)"},
+      {{""}, "vendolux-cli: Unbekannter Befehl „“"},
+  };
   for (const auto& call : calls) {
-    const CliResult run = RunCli(call);
-    const std::string shown = call.empty() ? "(nichts)" : call[0];
+    const CliResult run = RunCli(call.args);
+    const std::string shown = call.args.empty() ? "(nichts)" : call.args[0];
     EXPECT_EQ(run.exitCode, 2) << shown;
     EXPECT_EQ(run.out, "") << shown;
-    EXPECT_EQ(run.err, synopsis) << shown;
+    if (call.problem.empty()) {
+      EXPECT_EQ(run.err, synopsis) << shown;
+    } else {
+      EXPECT_TRUE(run.err.starts_with(call.problem)) << run.err;
+      EXPECT_TRUE(run.err.ends_with("\n" + synopsis)) << run.err;
+    }
   }
+}
+
+// The conventions across commands: "--" ends the options, "-" is a standard stream where
+// one fits and refused elsewhere, and each result goes to its stream with its status.
+TEST(CliUsage, OptionEndAndStandardStreams) {
+  const std::string fixture = VENDOLUX_FIXTURES "/params/customers.vlx";
+  const std::string archive = VENDOLUX_FIXTURES "/lzh/lh2_222_l1_l0_mixed_eas.lzh";
+  const std::string vlx = test::ReadFileBytes(fixture);
+  test::TempDir dir;
+  const std::string plain = dir.File("klar.txt");
+  test::WriteFileBytes(plain, "Brief\r\nan Anna\r\n");
+  const std::vector<std::string> crypt = {"--cipher", "shift", "--mode", "continuous", "--key", "1,2,3"};
+  const auto with = [&crypt](std::string command, std::vector<std::string> rest) {
+    std::vector<std::string> args{std::move(command)};
+    args.insert(args.end(), crypt.begin(), crypt.end());
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> args;
+    const char* input;  // standard input; nullptr: none given
+    int exitCode;
+    std::string out;  // a part of standard output
+    std::string err;  // a part of the error stream; empty: nothing there
+  } cases[] = {
+      {{"show", "--", "-fehlt.vlx"}, nullptr, 1, "",
+       "Prüfen Sie, ob die Datei -fehlt.vlx existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."},
+      {{"show", "-fehlt.vlx"}, nullptr, 2, "", "vendolux-cli show: Unbekannte Option „-fehlt.vlx“"},
+      {{"customers", "--full", "--", "-"}, vlx.c_str(), 0, "\n", ""},
+      {{"customers", "-", "--view", "1"}, vlx.c_str(), 0, "\n", ""},
+      {{"export", "-"}, vlx.c_str(), 0, "\r\n", ""},
+      {{"show", "-"}, "kein Parameter", 1, "", "Die Parameterdatei (Standardeingabe) ist beschädigt"},
+      {{"revenue", "-"}, vlx.c_str(), 0, ";", ""},
+      {{"members", "-"}, nullptr, 0, "hello.txt\n", ""},
+      {{"detect", "-"}, nullptr, 0, "1\n", ""},
+      {with("encrypt", {"--", "-"}), nullptr, 2, "", "vendolux-cli encrypt: „-“ (Standardein- oder -ausgabe)"},
+      {with("encrypt", {plain, "-"}), nullptr, 0, "", ""},
+      {{"copy", "-", plain}, nullptr, 2, "", "vendolux-cli copy: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
+      {{"release-date", "-", "01.01.26"}, nullptr, 2, "", "vendolux-cli release-date: „-“"},
+      {{"stamp", "name", "-", "0", "x"}, nullptr, 2, "", "vendolux-cli stamp: „-“"},
+      {{"encrypt", "--cipher", "foo", "--mode", "lines", "--key", "1,2,3", plain}, nullptr, 2, "",
+       "vendolux-cli encrypt: Der Wert „foo“ für --cipher ist nicht erlaubt; erlaubt sind caesar und shift."},
+      {{"encrypt", "--cipher", "shift", "--mode", "lines", "--key", "1,2,99999", plain}, nullptr, 2, "",
+       "Der Wert „1,2,99999“ für --key ist nicht erlaubt; erlaubt sind drei ganze Zahlen von -32768 bis 32767"},
+      {{"encrypt", "--cipher", "shift", "--key", "1,2,3", plain}, nullptr, 2, "",
+       "vendolux-cli encrypt: Die Option --mode fehlt (continuous oder lines)."},
+      {{"decrypt", "--cipher=shift", "--mode=lines", "--key"}, nullptr, 2, "",
+       "vendolux-cli decrypt: Der Option --key fehlt ihr Wert A,B,C."},
+  };
+  const std::string archiveBytes = test::ReadFileBytes(archive);
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const bool archiveInput = c.args[0] == "members" || c.args[0] == "detect";
+    const CliResult run = c.input ? test::RunCliWithInput(c.args, c.input)
+                                  : archiveInput ? test::RunCliWithInput(c.args, archiveBytes) : RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    if (c.exitCode != 0) EXPECT_EQ(run.out, "");
+    if (c.err.empty())
+      EXPECT_EQ(run.err, "");
+    else
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (c.exitCode == 2) EXPECT_NE(run.err.find("\nAufruf: vendolux-cli " + c.args[0] + " "), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
+
+  // Encrypted to standard output: the very bytes of the file it would write, and no name.
+  const CliResult piped = RunCli(with("encrypt", {plain, "-"}));
+  ASSERT_EQ(RunCli(with("encrypt", {plain, dir.File("klar.enc")})).exitCode, 0);
+  EXPECT_EQ(piped.out, test::ReadFileBytes(dir.File("klar.enc")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "no other file is left";
 }
 
 TEST(CliUsage, VersionNamesTheRelease) {
@@ -49,11 +169,14 @@ TEST(CliUsage, VersionNamesTheRelease) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(CliUsage, HelpThatCannotBeWrittenIsAFileError) {
-  for (const char* option : {"--help", "--version"}) {
-    const CliResult run = test::RunCliWithBrokenOutput({option}, test::BrokenOutput::kDiskFull);
-    EXPECT_EQ(run.exitCode, 1) << option;
-    EXPECT_NE(run.err.find("der Datenträger ist voll"), std::string::npos) << run.err;
+TEST(CliUsage, HelpThatCannotBeWrittenIsAFileErrorAClosedPipeEndsQuietly) {
+  for (const char* option : {"--help", "-h", "--version"}) {
+    const CliResult full = test::RunCliWithBrokenOutput({option}, test::BrokenOutput::kDiskFull);
+    EXPECT_EQ(full.exitCode, 1) << option;
+    EXPECT_NE(full.err.find("der Datenträger ist voll"), std::string::npos) << full.err;
+    const CliResult closed = test::RunCliWithBrokenOutput({option}, test::BrokenOutput::kClosedPipe);
+    EXPECT_EQ(closed.signal, SIGPIPE) << option;
+    EXPECT_EQ(closed.err, "") << option;
   }
 }
 
@@ -74,7 +197,7 @@ TEST(CliManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
 
   // Line for line what --help prints, indented as a section's text.
   const std::size_t synopsis = SectionStart(lines, "ÜBERSICHT");
-  const std::vector<std::string> help = test::Lines(Synopsis());
+  const std::vector<std::string> help = test::Lines(Synopsis());  // the synopsis, not the descriptions
   ASSERT_LT(synopsis + help.size(), lines.size());
   for (std::size_t i = 0; i < help.size(); ++i) EXPECT_EQ(lines[synopsis + 1 + i], "       " + help[i]);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -311,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DiskRunFailureTest,
     ::testing::Values(
         FailureCase{"MasterCannotBeRead", MissingMaster, "Quelldatei kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead); }, true},
+                    [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead, ENOENT); }, true},
         FailureCase{"MasterTargetCannotBeCreated",
                     [](DiskRunTest& t) { fs::create_directory(t.Target("prog.exe")); }, "Quelldatei kopieren",
                     [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite); }, true},
@@ -326,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const DiskRunTest& t) { return TargetDirMissingText(t.dir_.File("fehlt/")); }, true},
         FailureCase{"FurtherFileCannotBeRead", [](DiskRunTest& t) { fs::remove(t.Source("a.txt")); },
                     "weitere Dateien kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Source("a.txt"), kFileCannotRead); }, false},
+                    [](const DiskRunTest& t) { return FileErrorText(t.Source("a.txt"), kFileCannotRead, ENOENT); }, false},
         FailureCase{"FurtherTargetCannotBeCreated",
                     [](DiskRunTest& t) { fs::create_directory(t.Target("b.dat")); }, "weitere Dateien kopieren",
                     [](const DiskRunTest& t) { return FileErrorText(t.Target("b.dat"), kFileCannotWrite); }, false},
@@ -341,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailureCase{"NameTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, true); },
                     "Kundennamen schreiben",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite); }, true},
+                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true},
         FailureCase{"FirmSearchCannotReadTheMaster", [](DiskRunTest& t) { SearchWithoutMaster(t, false); },
                     "Kundenfirma suchen",
                     [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead); }, true},
@@ -353,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailureCase{"FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); },
                     "Kundenfirma schreiben",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite); }, true}),
+                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true}),
     test::ReadableCaseName());
 
 TEST_F(DiskRunTest, AFailingFurtherFileStillLetsTheRunStampAndRecord) {

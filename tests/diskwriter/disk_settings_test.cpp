@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -86,7 +88,7 @@ TEST_F(DiskSettingsTest, TheMastersArchiveTypeDecidesTheArchiveCommands) {
     ASSERT_EQ(user_.feedback.errors.size(), c.error ? 1u : 0u) << c.path;
     if (c.error) {
       EXPECT_EQ(user_.feedback.errors[0].caption, "Quelldatei");
-      EXPECT_EQ(user_.feedback.errors[0].text, FileErrorText(c.path, kFileCannotRead));
+      EXPECT_EQ(user_.feedback.errors[0].text, FileErrorText(c.path, kFileCannotRead, ENOENT));
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,7 +137,7 @@ TEST(KryptoFileCommandTest, MissingInputIsReportedWithItsPathAndNothingIsCreated
 
   ASSERT_EQ(dialogs.feedback.errors.size(), 1u);
   EXPECT_EQ(Cp1252ToUtf8(dialogs.feedback.errors[0].caption), "Datei durchgehend entschlüsseln");
-  EXPECT_EQ(dialogs.feedback.errors[0].text, FileErrorText(input, kFileCannotRead));
+  EXPECT_EQ(dialogs.feedback.errors[0].text, FileErrorText(input, kFileCannotRead, ENOENT));
   EXPECT_EQ(workspace.KryptoFile, input) << "the typed path stays";
   EXPECT_TRUE(fs::is_empty(dir.path()));
   // The message comes after the progress window has gone.

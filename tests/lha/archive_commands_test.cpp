@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -296,7 +298,8 @@ TEST_F(ArchiveCommandsTest, AMissingArchiveIsReportedAndGreysAllButAdd) {
     ASSERT_EQ(dialogs.feedback.errors.size(), 1u) << c.caption;
     EXPECT_EQ(dialogs.feedback.errors[0].caption, c.caption);
     EXPECT_EQ(dialogs.feedback.errors[0].text,
-              "Dateifehler!\nPr\xFC" "fen Sie, ob die Datei " + workspace_.ParaSet().SourceFile + " existiert.");
+              "Dateifehler!\nPr\xFC" "fen Sie, ob die Datei " + workspace_.ParaSet().SourceFile +
+                  " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.");
     EXPECT_EQ(workspace_.ArchiveCommands(), (ArchiveCommandStates{true, false, false})) << c.caption;
     EXPECT_TRUE(dialogs.archiveDialogs.empty());
   }

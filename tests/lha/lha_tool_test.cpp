@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -11,6 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +37,7 @@
 #include "support/unprivileged.h"
 #include "lha/archiver/lha_archive.h"
 #include "platform/file_lock.h"
+#include "platform/terminal_progress.h"
 #include "platform/version.h"
 
 namespace vlx::lzh {
@@ -528,8 +533,8 @@ TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
   const ProgramRun run = RunIn(scratch.path(), exe.string(), {});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Tree(scratch.path()), files);
-  EXPECT_NE(run.out.find("Entpackt: sub/x.txt"), std::string::npos);
-  EXPECT_NE(run.out.find("3 Dateien entpackt."), std::string::npos);
+  EXPECT_NE(run.out.find("Extrahiert: sub/x.txt"), std::string::npos);
+  EXPECT_NE(run.out.find("3 Dateien extrahiert."), std::string::npos);
 
   // Still an archive for the other commands: a file added to it is extracted by the program.
   WriteFileBytes(dir.path() / "prod" / "neu.txt", "neu");
@@ -884,7 +889,7 @@ TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
     return std::count_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
   };
   EXPECT_EQ(controls(run.out) + controls(run.err), 0) << run.out;
-  EXPECT_NE(run.out.find("Entpackt: a?[2J.txt"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Extrahiert: a?[2J.txt"), std::string::npos) << run.out;
   EXPECT_NE(Lha(dir.path(), {"l", "arc.lzh"}).out.find("a?[2J.txt"), std::string::npos);
 }
 
@@ -904,28 +909,241 @@ TEST(LhaTool, FindsTheExtractorBesideItOrWhereItIsInstalled) {
   EXPECT_EQ(FindSfxStub(program, "../lib/vendolux"), beside) << "the build tree's own comes first";
 }
 
-TEST(LhaTool, HelpAndVersionOnTheOutputWrongCallsTheSynopsisOnTheErrorStream) {
+// The synopsis: what --help prints up to its first empty line.
+std::string LhaSynopsis(const std::string& help) { return help.substr(0, help.find("\n\n") + 1); }
+
+TEST(LhaTool, HelpAndVersionOnTheOutputWrongCallsSayWhatWasWrongThenTheSynopsis) {
   TempDir dir;
   const ProgramRun help = Lha(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("Aufruf: vendolux-lha BEFEHL ARCHIV", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Aufruf: vendolux-lha [-q] BEFEHL [--] ARCHIV", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("vendolux-lha --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_EQ(Lha(dir.path(), {"-h"}).out, help.out) << "-h is --help";
+  // Each command and option in a line of its own.
+  for (const char* line : {"\n  a   ", "\n  e   ", "\n  x   wie e\n", "\n  t   ", "\n  v   ", "\n  -q  ", "\n  --  ",
+                           "\n  -   "})
+    EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  const std::string synopsis = LhaSynopsis(help.out);
 
   const ProgramRun version = Lha(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vendolux-lha " VENDOLUX_VERSION "\n");
 
-  const std::vector<std::vector<std::string>> calls = {
-      {}, {"x"}, {"--hilfe"}, {"--help", "a"}, {"a"}, {"ab", "arc.lzh"}, {"q", "arc.lzh"}, {"s", "a.lzh", "d/", "e/"}};
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } calls[] = {
+      {{}, "es fehlt der Befehl"},
+      {{"x"}, "es fehlt das Archiv"},
+      {{"--hilfe"}, "unbekannte Option „--hilfe“; möglich ist -q"},
+      {{"--help", "a"}, "unbekannte Option „--help“"},
+      {{"a"}, "es fehlt das Archiv"},
+      {{"ab", "arc.lzh"}, "unbekannter Befehl „ab“; möglich sind a, m, u, f, d, e, x, l, v, t und s"},
+      {{"q", "arc.lzh"}, "unbekannter Befehl „q“"},
+      {{"s", "a.lzh", "d/", "e/"}, "ein Argument zu viel: „e/“"},
+      {{"a", "-", "f"}, "„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich"},
+      {{"e", "--", "-"}, "„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich"},
+  };
   for (const auto& call : calls) {
-    const ProgramRun run = Lha(dir.path(), call);
-    const std::string shown = call.empty() ? "(nichts)" : call[0];
-    EXPECT_EQ(run.status, 2) << shown;
-    EXPECT_EQ(run.out, "") << shown;
-    EXPECT_EQ(run.err, help.out) << shown;
+    const ProgramRun run = Lha(dir.path(), call.args);
+    EXPECT_EQ(run.status, 2) << call.problem;
+    EXPECT_EQ(run.out, "") << call.problem;
+    EXPECT_TRUE(run.err.starts_with("vendolux-lha: " + call.problem)) << run.err;
+    EXPECT_TRUE(run.err.ends_with(".\n" + synopsis)) << run.err;
   }
   EXPECT_TRUE(fs::is_empty(dir.path())) << "a wrong call writes nothing";
+}
+
+// Where the archiver's standard output goes in a run of the conventions' table.
+enum class Output { kFile, kFull, kClosedPipe };
+
+struct RawRun {
+  int status = -1;  // -1: ended by a signal
+  int signal = 0;
+  std::string out, err;
+};
+
+// Runs vendolux-lha in `cwd` with `input` as standard input and the given output.
+RawRun LhaRaw(const fs::path& cwd, const std::vector<std::string>& args, const std::string& input, Output output) {
+  TempDir capture;
+  const std::string inPath = capture.File("in"), outPath = capture.File("out"), errPath = capture.File("err");
+  WriteFileBytes(inPath, input);
+  int outFd = -1;
+  if (output == Output::kFull) {
+    outFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  } else if (output == Output::kClosedPipe) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+    ::close(ends[0]);
+    outFd = ends[1];
+  } else {
+    outFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
+  const int inFd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (outFd < 0 || inFd < 0 || errFd < 0) return {};
+  std::vector<char*> argv{const_cast<char*>(VENDOLUX_LHA)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::alarm(test::kHangSeconds);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::dup2(inFd, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::execv(VENDOLUX_LHA, argv.data());
+    ::_exit(127);
+  }
+  for (const int fd : {outFd, inFd, errFd}) ::close(fd);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+          output == Output::kFile ? ReadFileBytes(outPath) : "", ReadFileBytes(errPath)};
+}
+
+struct ConventionCase {
+  std::string name;
+  std::vector<std::string> args;
+  bool archiveOnInput;  // standard input holds the archive
+  Output output;
+  int status;        // -1: ended by SIGPIPE
+  std::string out;   // a part of standard output; empty: nothing there
+  std::string err;   // a part of the error stream; empty: nothing there
+};
+void PrintTo(const ConventionCase& c, std::ostream* os) { *os << c.name; }
+
+class Conventions : public ::testing::TestWithParam<ConventionCase> {};
+
+// "--" ends the options, "-" is standard input for the commands that only read, x t v
+// and -q, and lost output: a full disk is an error with a message, a closed pipe ends
+// quietly as SIGPIPE would.
+TEST_P(Conventions, ExitStatusStreamAndMessage) {
+  const ConventionCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir.path() / "brief.txt", "Sehr geehrte Damen und Herren\n");
+  WriteFileBytes(dir.path() / "-f", "Datei mit Strich\n");
+  ASSERT_EQ(Lha(dir.path(), {"-q", "a", "t.lzh", "brief.txt"}).status, 0);
+  // A listing larger than any buffer: its loss shows while it is written.
+  fs::create_directory(dir.path() / "viele");
+  for (int i = 0; i < 300; ++i) WriteFileBytes(dir.path() / "viele" / ("datei-" + std::to_string(i) + ".txt"), "x");
+  ASSERT_EQ(Lha(dir.path(), {"-q", "a", "viele.lzh", "viele"}).status, 0);
+  fs::create_directory(dir.path() / "aus");
+  // t extracts nothing: the file it checks is not made again.
+  if (c.name == "TestWritesNothing") fs::remove(dir.path() / "brief.txt");
+  const std::string input = c.archiveOnInput ? ReadFileBytes(dir.path() / "t.lzh") : "";
+  const RawRun run = LhaRaw(dir.path(), c.args, input, c.output);
+  if (c.status < 0) {
+    EXPECT_EQ(run.signal, SIGPIPE);
+  } else {
+    EXPECT_EQ(run.status, c.status) << run.err;
+  }
+  if (c.out.empty()) EXPECT_EQ(run.out, "");
+  else EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+  if (c.err.empty()) EXPECT_EQ(run.err, "");
+  else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "--")) << "an archive named --";
+  if (c.name == "OptionEndBeforeTheArchive") {
+    EXPECT_EQ(Lha(dir.path(), {"l", "t2.lzh"}).status, 0);
+  }
+  if (c.name == "TestWritesNothing") EXPECT_FALSE(fs::exists(dir.path() / "brief.txt")) << "t wrote a file";
+  if (c.name == "XExtractsAsE") EXPECT_EQ(ReadFileBytes(dir.path() / "aus" / "brief.txt"), "Sehr geehrte Damen und Herren\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Conventions,
+    ::testing::Values(
+        ConventionCase{"OptionEndBeforeTheArchive", {"a", "--", "t2.lzh", "brief.txt"}, false, Output::kFile, 0,
+                       "brief.txt", ""},
+        ConventionCase{"OptionEndBeforeANameWithADash", {"a", "--", "t.lzh", "-f"}, false, Output::kFile, 0, "-f", ""},
+        ConventionCase{"DashNameWithoutOptionEnd", {"-f", "t.lzh"}, false, Output::kFile, 2, "",
+                       "vendolux-lha: unbekannte Option „-f“"},
+        ConventionCase{"ListFromStandardInput", {"l", "-"}, true, Output::kFile, 0, "Archiv (Standardeingabe)", ""},
+        ConventionCase{"VerboseListing", {"v", "t.lzh"}, false, Output::kFile, 0, "Ebene 2, Rechte ", ""},
+        ConventionCase{"TestFromStandardInput", {"t", "-"}, true, Output::kFile, 0, "In Ordnung:   brief.txt", ""},
+        ConventionCase{"TestWritesNothing", {"t", "t.lzh"}, false, Output::kFile, 0, "In Ordnung:   brief.txt", ""},
+        ConventionCase{"XExtractsAsE", {"x", "t.lzh", "aus/"}, false, Output::kFile, 0, "Extrahiert:   brief.txt", ""},
+        ConventionCase{"QuietSaysOnlyErrors", {"-q", "x", "t.lzh", "aus/"}, false, Output::kFile, 0, "", ""},
+        ConventionCase{"QuietStillReportsErrors", {"-q", "e", "fehlt.lzh"}, false, Output::kFile, 1, "",
+                       "Datei oder Verzeichnis nicht gefunden"},
+        ConventionCase{"DashRefusedWhereTheArchiveIsWritten", {"a", "-", "brief.txt"}, false, Output::kFile, 2, "",
+                       "„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich"},
+        ConventionCase{"ListingIntoAFullDisk", {"l", "viele.lzh"}, false, Output::kFull, 1, "",
+                       "vendolux-lha: Die Ausgabe konnte nicht vollständig geschrieben werden: der Datenträger ist voll."},
+        ConventionCase{"HelpIntoAFullDisk", {"--help"}, false, Output::kFull, 1, "", "der Datenträger ist voll"},
+        ConventionCase{"ListingIntoAClosedPipe", {"l", "viele.lzh"}, false, Output::kClosedPipe, -1, "", ""},
+        ConventionCase{"ExtractingIntoAClosedPipe", {"e", "t.lzh", "aus/"}, false, Output::kClosedPipe, -1, "", ""}),
+    test::ReadableCaseName());
+
+// Runs vendolux-lha in `cwd` with its error stream on a terminal; what appeared there.
+std::string LhaOnATerminal(const fs::path& cwd, const std::vector<std::string>& args, int& status) {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no terminal)";
+  std::vector<char*> argv{const_cast<char*>(VENDOLUX_LHA)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::alarm(test::kHangSeconds);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(slave, 2);
+    ::close(master);
+    ::execv(VENDOLUX_LHA, argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO once the program has closed its side
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(master);
+  int wait = 0;
+  ::waitpid(child, &wait, 0);
+  status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return text;
+}
+
+// Long work shows a line that updates with the percentage, only on a terminal and not
+// with -q; it is cleared at the end. Into a file the error stream stays empty.
+TEST(LhaTool, ProgressOfLongWorkShowsOnATerminalOnly) {
+  TempDir dir;
+  // Bytes that do not shrink: the archive, which "s" copies, is as large as the file.
+  const std::string big = RandomBytes(TerminalProgress::kThreshold + (1 << 20), 7);
+  WriteFileBytes(dir.path() / "gross.txt", big);
+  fs::create_directory(dir.path() / "aus");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } commands[] = {{"a", {"a", "gross.lzh", "gross.txt"}}, {"e", {"e", "gross.lzh", "aus/"}}, {"s", {"s", "gross.lzh"}}};
+  for (const auto& c : commands) {
+    int status = -1;
+    const std::string shown = LhaOnATerminal(dir.path(), c.args, status);
+    EXPECT_EQ(status, 0) << c.name << shown;
+    EXPECT_NE(shown.find("\rvendolux-lha: gross.lzh 0 %"), std::string::npos) << c.name << shown;
+    // The last drawn comes near the end (the archive's own bytes beside the members'
+    // may keep it short of 100).
+    const std::string line = "\rvendolux-lha: gross.lzh ";
+    const std::size_t last = shown.rfind(line);
+    ASSERT_NE(last, std::string::npos) << c.name;
+    EXPECT_GE(std::atoi(shown.c_str() + last + line.size()), 99) << c.name << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << c.name << "the line is not cleared";
+  }
+  EXPECT_EQ(ReadFileBytes(dir.path() / "aus" / "gross.txt"), big);
+
+  int status = -1;
+  EXPECT_EQ(LhaOnATerminal(dir.path(), {"-q", "e", "gross.lzh", "aus/"}, status), "") << "-q shows no progress";
+  EXPECT_EQ(status, 0);
+  const ProgramRun intoAFile = Lha(dir.path(), {"a", "gross2.lzh", "gross.txt"});
+  EXPECT_EQ(intoAFile.status, 0);
+  EXPECT_EQ(intoAFile.err, "");
 }
 
 TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
@@ -939,28 +1157,22 @@ TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
   };
 
   TempDir dir;
-  const std::vector<std::string> help = test::Lines(Lha(dir.path(), {"--help"}).out);
+  const std::string helpText = Lha(dir.path(), {"--help"}).out;
+  const std::vector<std::string> help = test::Lines(helpText);
+  const std::vector<std::string> synopsisLines = test::Lines(LhaSynopsis(helpText));
   const std::size_t synopsis = section("ÜBERSICHT");
-  ASSERT_LT(synopsis + help.size(), lines.size());
-  for (std::size_t i = 0; i < help.size(); ++i) EXPECT_EQ(lines[synopsis + 1 + i], "       " + help[i]);
+  ASSERT_LT(synopsis + synopsisLines.size(), lines.size());
+  for (std::size_t i = 0; i < synopsisLines.size(); ++i) EXPECT_EQ(lines[synopsis + 1 + i], "       " + synopsisLines[i]);
 
-  // The command letters as the synopsis names them ("Befehle: a hinzufügen, m ..."), each
-  // with its paragraph.
+  // The command letters as --help lists them ("  a   fügt ..."), each with its paragraph.
   std::vector<std::string> letters;
   bool inList = false;
-  for (std::string line : help) {
-    if (line.rfind("Befehle:", 0) == 0) {
-      inList = true;
-      line.erase(0, 8);
-    }
-    if (!inList) continue;
-    std::size_t start = 0;
-    while ((start = line.find_first_not_of(" ,", start)) != std::string::npos) {
-      letters.push_back(line.substr(start, 1));
-      start = line.find(',', start);
-    }
+  for (const std::string& line : help) {
+    if (line == "Befehle:") inList = true;
+    else if (line.empty()) inList = false;
+    else if (inList && line.size() > 3 && line[2] != ' ' && line[3] == ' ') letters.push_back(line.substr(2, 1));
   }
-  EXPECT_EQ(letters, (std::vector<std::string>{"a", "m", "u", "f", "d", "e", "l", "s"}));
+  EXPECT_EQ(letters, (std::vector<std::string>{"a", "m", "u", "f", "d", "e", "x", "l", "v", "t", "s"}));
   const std::size_t commands = section("BEFEHLE");
   ASSERT_LT(commands, lines.size());
   for (const std::string& letter : letters) {

@@ -238,7 +238,8 @@ TEST(ParaFileRead, MissingFileChangesNothing) {
   EXPECT_EQ(set, FullSet());
   ASSERT_EQ(feedback.errors.size(), 1u);
   EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei öffnen"));
-  EXPECT_EQ(feedback.errors[0].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert."));
+  EXPECT_EQ(feedback.errors[0].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + path +
+                                          " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
   EXPECT_EQ(feedback.statuses, std::vector<std::string>{Ansi(" öffne Parameterdatei...")});
   EXPECT_EQ(feedback.busyDepth, 0);
 
@@ -266,8 +267,10 @@ TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
   ASSERT_EQ(feedback.errors.size(), 2u);
   EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei öffnen"));
   EXPECT_EQ(feedback.errors[0].text,
-            Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg eins.txt") + " existiert."));
-  EXPECT_EQ(feedback.errors[1].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg2.txt") + " existiert."));
+            Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg eins.txt") +
+                 " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
+  EXPECT_EQ(feedback.errors[1].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg2.txt") +
+                                          " existiert.\nSystemmeldung: ist ein Verzeichnis."));
   EXPECT_FALSE(feedback.busyDuringError);
 }
 
@@ -529,13 +532,22 @@ TEST(ParaFileRead, InputsThatAreNoRegularFilesCannotBeRead) {
   const std::string fifo = dir.File("rohr.vlx");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir.File("ordner.vlx"));
-  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.File("ordner.vlx")}) {
+  const struct {
+    std::string path;
+    const char* reason;
+  } inputs[] = {{fifo, "ist keine gewöhnliche Datei"},
+                {"/dev/zero", "ist keine gewöhnliche Datei"},
+                {dir.File("ordner.vlx"), "ist ein Verzeichnis"}};
+  for (const auto& input : inputs) {
+    const std::string& path = input.path;
     RecordingFeedback feedback;
     TParaSet set = FullSet();
     EXPECT_EQ(ReadParaFile(path, set, feedback), -1) << path;
     EXPECT_EQ(set, FullSet()) << path;
     ASSERT_EQ(feedback.errors.size(), 1u) << path;
-    EXPECT_EQ(feedback.errors[0].text, FileErrorText(path, -1)) << path;
+    EXPECT_EQ(feedback.errors[0].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + path +
+                                            " existiert.\nSystemmeldung: " + input.reason + "."))
+        << path;
   }
 }
 
@@ -578,14 +590,21 @@ TEST(ParaFileWrite, TargetThatCannotBeCreated) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("ordner.vlx"));
   ASSERT_EQ(::mkfifo(dir.File("leitung.vlx").c_str(), 0600), 0);
-  for (const std::string& path : {dir.File("fehlt/p.vlx"), dir.File("ordner.vlx"), dir.File("leitung.vlx")}) {
+  const struct {
+    std::string path;
+    const char* reason;
+  } targets[] = {{dir.File("fehlt/p.vlx"), "Datei oder Verzeichnis nicht gefunden"},
+                 {dir.File("ordner.vlx"), "ist ein Verzeichnis"},
+                 {dir.File("leitung.vlx"), "ist keine gewöhnliche Datei"}};
+  for (const auto& target : targets) {
+    const std::string& path = target.path;
     RecordingFeedback feedback;
     EXPECT_EQ(WriteParaFile(path, NewSet(), feedback), -2);
     ASSERT_EQ(feedback.errors.size(), 1u);
     EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei speichern"));
     EXPECT_EQ(feedback.errors[0].text,
               Ansi("Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " + path +
-                   " schreibgeschützt ist."));
+                   " schreibgeschützt ist.\nSystemmeldung: " + target.reason + "."));
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("ordner.vlx")));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.File("leitung.vlx")));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -148,7 +150,7 @@ TEST_F(WorkspaceTest, LoadingDetectsTheMasterFile) {
     ASSERT_EQ(feedback.errors.size(), c.errorBox ? 1u : 0u) << c.master;
     if (c.errorBox) {
       EXPECT_EQ(feedback.errors[0].caption, OpenParaFileCaption());
-      EXPECT_EQ(feedback.errors[0].text, FileErrorText(c.master, kFileCannotRead));
+      EXPECT_EQ(feedback.errors[0].text, FileErrorText(c.master, kFileCannotRead, ENOENT));
     }
   }
 }

@@ -13,16 +13,28 @@
 #include "support/patience.h"
 
 namespace vlx::test {
-CliResult RunCli(const std::vector<std::string>& args) {
+namespace {
+
+CliResult Run(const std::vector<std::string>& args, const std::string* input) {
   const TempDir capture;
   // A run that hangs is ended and counts as failed (exit code 137).
   std::string command = "timeout -s KILL " + std::to_string(kHangSeconds) + " " + ShellQuote(VENDOLUX_CLI);
   for (const std::string& arg : args) command += ' ' + ShellQuote(arg);
   command += " >" + ShellQuote(capture.File("out")) + " 2>" + ShellQuote(capture.File("err"));
+  if (input != nullptr) {
+    WriteFileBytes(capture.File("in"), *input);
+    command += " <" + ShellQuote(capture.File("in"));
+  }
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(capture.File("out")),
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0, ReadFileBytes(capture.File("out")),
           ReadFileBytes(capture.File("err"))};
 }
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) { return Run(args, nullptr); }
+
+CliResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input) { return Run(args, &input); }
 
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs) {
   std::vector<CliResult> results(runs.size());
@@ -68,7 +80,8 @@ CliResult RunCliWithBrokenOutput(const std::vector<std::string>& args, BrokenOut
   if (outFd >= 0) ::close(outFd);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) return {};
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ReadFileBytes(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0, "",
+          ReadFileBytes(errPath)};
 }
 
 }  // namespace vlx::test

@@ -8,11 +8,14 @@ namespace vlx::test {
 
 struct CliResult {
   int exitCode = -1;  // -1 when the process did not exit normally
+  int signal = 0;     // the signal that ended it, if one did
   std::string out;
   std::string err;
 };
 
 CliResult RunCli(const std::vector<std::string>& args);
+// The same with `input` as its standard input.
+CliResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input);
 // Starts one vendolux-cli per argument list, all at once, and waits for every one.
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs);
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -31,6 +32,7 @@ extern "C" {
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
 #include "platform/replace_file.h"
+#include "platform/terminal_progress.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
@@ -238,6 +240,7 @@ struct Input {
   std::int64_t time = 0;
   unsigned mode = 0;
   bool used = false;       // replaced a member or was appended
+  std::uint64_t size = 0;  // when it was found
 };
 
 // The name under which a file is stored: relative, without "." parts and leading "/".
@@ -259,6 +262,12 @@ std::optional<std::string> StoredName(const std::string& native, std::string& pr
   return cp1252;
 }
 
+std::string Octal(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", value);
+  return text;
+}
+
 class Archiver {
  public:
   Archiver(const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
@@ -275,18 +284,49 @@ class Archiver {
       words.insert(words.end(), args.begin() + 1, args.end());
       args = std::move(words);
     }
-    if (args.size() == 1 && args[0] == "--help") {
-      Synopsis(out_);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      Help(out_);
       return kToolOk;
     }
     if (args.size() == 1 && args[0] == "--version") {
       out_ << "vendolux-lha " << environment_.version << "\n";
       return kToolOk;
     }
-    if (args.size() < 2 || args[0].size() != 1) return Usage();
-    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(args[0][0])));
-    archive_ = args[1];
-    std::vector<std::string> rest(args.begin() + 2, args.end());
+    // -q may stand before the archive; "--" ends the options, so that an archive or a
+    // name may begin with "-".
+    std::vector<std::string> words;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+      if (!optionsEnded && arg == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (!optionsEnded && words.size() < 2 && arg.size() > 1 && arg[0] == '-') {
+        if (arg != "-q") return Usage("unbekannte Option „" + arg + "“; möglich ist -q (nur Fehler ausgeben)");
+        quiet_ = true;
+        continue;
+      }
+      words.push_back(arg);
+    }
+    if (words.empty()) return Usage("es fehlt der Befehl");
+    const char command = words[0].size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(words[0][0]))) : 0;
+    if (command == 0 || std::string_view("amufdexlvts").find(command) == std::string_view::npos)
+      return Usage("unbekannter Befehl „" + words[0] + "“; möglich sind a, m, u, f, d, e, x, l, v, t und s");
+    if (words.size() < 2) return Usage("es fehlt das Archiv");
+    archive_ = words[1];
+    std::vector<std::string> rest(words.begin() + 2, words.end());
+    // "-" is the standard input for the commands that only read an archive.
+    std::optional<UniqueFd> standardInput;
+    if (archive_ == "-") {
+      if (std::string_view("lvt").find(command) == std::string_view::npos)
+        return Usage("„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich; eine Datei namens - heißt ./-");
+      standardInput.emplace(CopyStandardInput());
+      if (standardInput->get() < 0) return Fail("die Standardeingabe kann nicht gelesen werden: " + ErrorText(errno));
+      archive_ = "/proc/self/fd/" + std::to_string(standardInput->get());
+      archiveName_ = "(Standardeingabe)";
+    } else {
+      archiveName_ = archive_;
+    }
     // A command that changes the archive holds its lock from reading it to replacing it.
     if (std::string_view("amufd").find(command) != std::string_view::npos && !LockForChange(archive_))
       return kToolFailed;
@@ -297,31 +337,86 @@ class Archiver {
       case 'f': return Add(command, rest);
       case 'd': return Delete(rest);
       case 'e':
-      case 'x': return Extract(rest);
-      case 'l':
-      case 'v': return List();
+      case 'x': return Extract(rest, false);
+      case 't': return Extract(rest, true);
+      case 'l': return List(false);
+      case 'v': return List(true);
       case 's': return SelfExtracting(rest);
-      default: return Usage();
+      default: return Usage("unbekannter Befehl");
     }
   }
 
  private:
   static void Synopsis(std::ostream& stream) {
-    stream << "Aufruf: vendolux-lha BEFEHL ARCHIV [VERZEICHNIS/] [NAMEN...]\n"
+    stream << "Aufruf: vendolux-lha [-q] BEFEHL [--] ARCHIV [VERZEICHNIS/] [NAMEN...]\n"
               "        vendolux-lha @DATEI\n"
-              "        vendolux-lha --help | --version\n"
-              "Befehle: a hinzufügen, m verschieben, u aktualisieren, f auffrischen, d löschen,\n"
-              "         e extrahieren, l auflisten, s selbstentpackendes Programm erzeugen\n";
+              "        vendolux-lha --help | --version\n";
   }
-  int Usage() {
+  static void Help(std::ostream& stream) {
+    Synopsis(stream);
+    stream << "\nBefehle:\n"
+              "  a   fügt Dateien hinzu; gleichnamige im Archiv werden ersetzt\n"
+              "  m   wie a, danach werden die aufgenommenen Dateien gelöscht\n"
+              "  u   fügt nur Dateien hinzu, die neuer sind als die im Archiv oder dort fehlen\n"
+              "  f   ersetzt nur Dateien, die schon im Archiv stehen und neuer sind\n"
+              "  d   löscht die genannten Dateien aus dem Archiv\n"
+              "  e   extrahiert (alle oder die genannten) mit ihren Verzeichnissen; vorhandene\n"
+              "      Dateien gleichen Namens werden überschrieben\n"
+              "  x   wie e\n"
+              "  l   listet den Inhalt des Archivs\n"
+              "  v   listet ausführlich: dazu Ebene, Rechte und Lage jedes Kopfes\n"
+              "  t   prüft das Archiv: extrahiert im Speicher und vergleicht die CRCs, schreibt nichts\n"
+              "  s   erzeugt das selbstentpackende Programm NAME.exe (ein Linux-Programm) im\n"
+              "      VERZEICHNIS/ oder neben dem Archiv; eine vorhandene Datei wird ersetzt\n"
+              "\nOptionen:\n"
+              "  -q          nur Fehler ausgeben\n"
+              "  --          beendet die Optionen: ein Archiv oder Name danach darf mit - beginnen\n"
+              "  -           als ARCHIV von l, v und t: die Standardeingabe\n"
+              "  @DATEI      liest die Befehlszeile aus DATEI\n"
+              "  -h, --help  diese Hilfe\n"
+              "  --version   die Version\n"
+              "\nRückgabewert: 0 erledigt, 1 Fehler (auch wenn die Ausgabe nicht geschrieben werden\n"
+              "kann), 2 falscher Aufruf.\n";
+  }
+  int Usage(const std::string& problem) {
+    err_ << "vendolux-lha: " << Clean(problem) << ".\n";
     Synopsis(err_);
     return kToolUsage;
   }
+  // What the commands report besides errors; nothing with -q.
+  std::ostream& Say() { return quiet_ ? silent_ : out_; }
+
+  // A copy of standard input in an unnamed temporary file (seekable, as the archive
+  // reader needs); -1 with errno when it cannot be made.
+  static int CopyStandardInput() {
+    std::FILE* temporary = std::tmpfile();
+    if (!temporary) return -1;
+    const int fd = ::fcntl(::fileno(temporary), F_DUPFD_CLOEXEC, 0);
+    std::fclose(temporary);
+    if (fd < 0) return -1;
+    std::vector<char> buffer(kCopyBlock);
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) return fd;
+      if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) break;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // Long work shows how far it has come, unless only errors are wanted.
+  void StartProgress(std::uint64_t total) {
+    if (!quiet_) progress_.emplace(STDERR_FILENO, "vendolux-lha: " + archiveName_, total);
+  }
   int Fail(const std::string& message, int status = kToolFailed) {
+    if (progress_) progress_->Finish();  // the message starts on a line of its own
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     return status;
   }
   void Problem(const std::string& message) {
+    if (progress_) progress_->Finish();
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     failed_ = true;
   }
@@ -410,7 +505,8 @@ class Archiver {
       }
       if (seen[*stored]) return;
       seen[*stored] = true;
-      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu});
+      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu, false,
+                        static_cast<std::uint64_t>(info.st_size)});
     };
     for (const std::string& name : names) {
       struct stat info {};
@@ -480,6 +576,7 @@ class Archiver {
         const ssize_t got = ::read(fd, data, size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) inputError = true;
+        if (got > 0 && progress_) progress_->Advance(static_cast<std::uint64_t>(got));
         return static_cast<long>(got);
       }
     };
@@ -570,7 +667,7 @@ class Archiver {
     }
     const bool anyReplaced = std::any_of(replacement.begin(), replacement.end(), [](long r) { return r >= 0; });
     if (!anyReplaced && appended.empty()) {
-      out_ << "Nichts zu tun: " << archive_ << " bleibt unverändert.\n";
+      Say() << "Nichts zu tun: " << archive_ << " bleibt unverändert.\n";
       return Status();
     }
 
@@ -584,6 +681,11 @@ class Archiver {
     if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
+    std::uint64_t toPack = 0;
+    for (const long r : replacement)
+      if (r >= 0) toPack += inputs[static_cast<std::size_t>(r)].size;
+    for (const std::size_t i : appended) toPack += inputs[i].size;
+    StartProgress(toPack);
     std::vector<std::size_t> written;
     std::vector<std::string> report;
     auto writeInput = [&](std::size_t i, const char* verb) -> WriteResult {
@@ -615,7 +717,7 @@ class Archiver {
         (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
       return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
     if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
-    for (const std::string& line : report) out_ << line << "\n";
+    for (const std::string& line : report) Say() << line << "\n";
     // The archive and its directory are synced: the sources can go.
     if (command == 'm') {
       for (std::size_t i : written) {
@@ -628,14 +730,14 @@ class Archiver {
 
   int Delete(const std::vector<std::string>& names) {
     if (names.empty()) {
-      out_ << "Keine Namen angegeben: nichts gelöscht, " << archive_ << " bleibt unverändert.\n";
+      Say() << "Keine Namen angegeben: nichts gelöscht, " << archive_ << " bleibt unverändert.\n";
       return kToolOk;
     }
     ArchiveIndex index;
     if (!ReadForRewrite(index)) return Status();
     const std::vector<bool> remove = Select(names, index, "gelöscht");
     if (std::none_of(remove.begin(), remove.end(), [](bool r) { return r; })) {
-      out_ << "Nichts gelöscht: " << archive_ << " bleibt unverändert.\n";
+      Say() << "Nichts gelöscht: " << archive_ << " bleibt unverändert.\n";
       return Status();
     }
     int source = OpenRegularFile(archive_, nullptr);
@@ -656,24 +758,31 @@ class Archiver {
       return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
     if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (std::size_t m = 0; m < index.members.size(); ++m)
-      if (remove[m]) out_ << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
+      if (remove[m]) Say() << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
     return Status();
   }
 
-  int Extract(std::vector<std::string> names) {
+  // Extracts, or with `testOnly` decodes and checks each member without writing anything.
+  int Extract(std::vector<std::string> names, bool testOnly) {
     std::string directory;
-    if (!names.empty() && !names.front().empty() && names.front().back() == '/') {
+    if (!testOnly && !names.empty() && !names.front().empty() && names.front().back() == '/') {
       directory = names.front();
       names.erase(names.begin());
     }
+    const char* done = testOnly ? "In Ordnung:   " : "Extrahiert:   ";
     ExtractDirectory target;
     std::string error;
-    if (!target.Open(directory, error)) return Fail(error);
+    if (!testOnly && !target.Open(directory, error)) return Fail(error);
     // The whole list first: whether a name is unique.
     ArchiveIndex index;
     if (!WalkArchive(archive_, index, error)) return Fail(error);
     const std::vector<bool> selected =
-        names.empty() ? std::vector<bool>(index.members.size(), true) : Select(names, index, "extrahiert");
+        names.empty() ? std::vector<bool>(index.members.size(), true)
+                      : Select(names, index, testOnly ? "geprüft" : "extrahiert");
+    std::uint64_t toUnpack = 0;
+    for (std::size_t m = 0; m < selected.size() && m < index.members.size(); ++m)
+      if (selected[m]) toUnpack += index.members[m].originalSize;
+    StartProgress(toUnpack);
     const int archiveFd = OpenRegularFile(archive_, nullptr);
     const UniqueFd closeArchive(archiveFd);
     std::vector<unsigned char> buffer(kCopyBlock);
@@ -683,7 +792,8 @@ class Archiver {
       if (m >= selected.size() || !selected[m]) return true;
       const std::string shown = Shown(member.path);
       if (member.size64) {
-        Problem(shown + ": " + Size64Text() + "; nicht extrahiert, die Dateien dahinter auch nicht");
+        Problem(shown + ": " + Size64Text() + (testOnly ? "; nicht geprüft, die Dateien dahinter auch nicht"
+                                                        : "; nicht extrahiert, die Dateien dahinter auch nicht"));
         return false;
       }
       const auto path = SafeMemberPath(StoredNameToNative(member.path));
@@ -692,13 +802,17 @@ class Archiver {
         return true;
       }
       std::string problem;
+      if (testOnly && (member.symlink || member.directory)) {
+        Say() << done << Shown(*path) << (member.directory ? "/" : "") << "\n";
+        return true;
+      }
       if (member.symlink) {
-        if (target.MakeSymlink(*path, member.symlinkTarget, problem)) out_ << "Extrahiert:   " << Shown(*path) << " -> " << Shown(member.symlinkTarget) << "\n";
+        if (target.MakeSymlink(*path, member.symlinkTarget, problem)) Say() << done << Shown(*path) << " -> " << Shown(member.symlinkTarget) << "\n";
         else Problem(problem);
         return true;
       }
       if (member.directory) {
-        if (target.MakeDirectory(*path, problem)) out_ << "Extrahiert:   " << Shown(*path) << "/\n";
+        if (target.MakeDirectory(*path, problem)) Say() << done << Shown(*path) << "/\n";
         else Problem(problem);
         return true;
       }
@@ -706,10 +820,13 @@ class Archiver {
         Problem(shown + ": Methode " + member.method + " wird nicht unterstützt");
         return true;
       }
-      auto file = target.CreateFile(*path, problem);
-      if (!file) {
-        Problem(problem);
-        return true;
+      std::unique_ptr<ExtractDirectory::File> file;
+      if (!testOnly) {
+        file = target.CreateFile(*path, problem);
+        if (!file) {
+          Problem(problem);
+          return true;
+        }
       }
       std::uint16_t crc = 0;
       std::uint64_t total = 0;
@@ -718,7 +835,8 @@ class Archiver {
         if (got == 0) break;
         crc = Crc16(crc, buffer.data(), got);
         total += got;
-        if (!file->Write(buffer.data(), got)) {
+        if (progress_) progress_->Advance(got);
+        if (file && !file->Write(buffer.data(), got)) {
           Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
           return true;
         }
@@ -726,24 +844,26 @@ class Archiver {
       const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
       const bool intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
       if (!intact) {
-        Problem(shown + ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert");
+        Problem(shown + (testOnly ? ": CRC-Fehler, die Daten sind beschädigt" : ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"));
         return true;
       }
-      if (!file->Commit(member.time, member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
+      if (file && !file->Commit(member.time, member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
         Problem(problem);
         return true;
       }
-      out_ << "Extrahiert:   " << Shown(*path) << "\n";
+      Say() << done << Shown(*path) << "\n";
       return true;
     };
     if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
-    if (index.members.empty()) Problem(archive_ + " enthält keine Dateien eines LZH-Archivs");
+    if (index.members.empty()) Problem(archiveName_ + " enthält keine Dateien eines LZH-Archivs");
     else if (!index.complete && !index.members.back().size64)
-      Problem(archive_ + ": hinter den gelesenen Dateien folgen unlesbare Daten; was dort steht, wird nicht extrahiert");
+      Problem(archiveName_ + (testOnly ? ": hinter den gelesenen Dateien folgen unlesbare Daten"
+                                       : ": hinter den gelesenen Dateien folgen unlesbare Daten; was dort steht, wird nicht extrahiert"));
     return Status();
   }
 
-  int List() {
+  // `verbose` adds a line with level, permissions and where the header lies.
+  int List(bool verbose) {
     ArchiveIndex index;
     std::string error;
     std::vector<std::string> lines;
@@ -761,13 +881,20 @@ class Archiver {
       std::string text = line + Shown(member.path);
       if (member.symlink) text += " -> " + Shown(member.symlinkTarget);
       lines.push_back(text);
+      if (verbose) {
+        char more[160];
+        std::snprintf(more, sizeof more, "%22s Ebene %d, Rechte %s, Kopf bei %llu (%llu Bytes)", "", member.level,
+                      member.hasMode ? Octal(member.mode & 07777).c_str() : "-",
+                      static_cast<unsigned long long>(member.offset), static_cast<unsigned long long>(member.headerSize));
+        lines.push_back(more);
+      }
       totalOriginal += member.originalSize;
       totalPacked += member.dataSize;
       return true;
     };
     if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
-    if (index.members.empty()) return Fail(archive_ + " enthält keine Dateien eines LZH-Archivs");
-    out_ << "Archiv " << archive_ << "\n";
+    if (index.members.empty()) return Fail(archiveName_ + " enthält keine Dateien eines LZH-Archivs");
+    out_ << "Archiv " << archiveName_ << "\n";
     out_ << "  Original    Gepackt   Rate  Datum      Zeit     Methode CRC   Name\n";
     out_ << "---------- ---------- ------ ------------------- ------- ----  ----------------\n";
     for (const std::string& line : lines) out_ << line << "\n";
@@ -778,14 +905,14 @@ class Archiver {
                   index.members.size(), index.members.size() == 1 ? "Datei" : "Dateien");
     out_ << line;
     if (index.members.back().size64)
-      Problem(archive_ + ": " + Shown(index.members.back().path) + ": " + Size64Text() + "; die Dateien dahinter werden nicht gelesen");
+      Problem(archiveName_ + ": " + Shown(index.members.back().path) + ": " + Size64Text() + "; die Dateien dahinter werden nicht gelesen");
     else if (!index.complete)
-      Problem(archive_ + ": hinter den gelisteten Dateien folgen unlesbare Daten");
+      Problem(archiveName_ + ": hinter den gelisteten Dateien folgen unlesbare Daten");
     return Status();
   }
 
   int SelfExtracting(const std::vector<std::string>& rest) {
-    if (rest.size() > 1) return Usage();
+    if (rest.size() > 1) return Usage("ein Argument zu viel: „" + rest[1] + "“; s nimmt nur ein VERZEICHNIS/");
     const fs::path archivePath(archive_);
     std::string directory = rest.empty() ? (archivePath.has_parent_path() ? archivePath.parent_path().string() : ".")
                                          : rest.front();
@@ -796,7 +923,7 @@ class Archiver {
     if (!LockForChange(target)) return kToolFailed;
     const int stub = ::open(environment_.sfxStub.c_str(), O_RDONLY | O_CLOEXEC);
     if (environment_.sfxStub.empty() || stub < 0)
-      return Fail("das Entpackprogramm " + environment_.sfxStub + " fehlt; die Installation ist unvollständig");
+      return Fail("das Extrahierprogramm " + environment_.sfxStub + " fehlt; die Installation ist unvollständig");
     const UniqueFd closeStub(stub);
     const UniqueFd closeArchive(OpenRegularFile(archive_, nullptr));
     struct stat stubInfo {};
@@ -810,6 +937,8 @@ class Archiver {
     const std::uint64_t prefix = output.Position();
     bool fatal = false;
     std::vector<std::string> report;
+    struct stat archiveInfo {};
+    if (::stat(archive_.c_str(), &archiveInfo) == 0) StartProgress(static_cast<std::uint64_t>(archiveInfo.st_size));
     const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader* reader) {
       const std::string shown = Shown(member.path);
       if (member.size64) {
@@ -865,6 +994,7 @@ class Archiver {
           return !(fatal = true);
         }
       }
+      if (progress_) progress_->Advance(member.headerSize + member.dataSize);
       report.push_back(shown);
       return true;
     };
@@ -878,8 +1008,8 @@ class Archiver {
     if (!output.Write("\0", 1) || !output.Write(BuildSfxTrailer(prefix)))
       return Fail(output.WriteError());
     if (!output.Commit(error)) return Fail(error);
-    for (const std::string& name : report) out_ << "Aufgenommen:  " << name << "\n";
-    out_ << "Selbstentpackendes Programm " << target << " geschrieben.\n";
+    for (const std::string& name : report) Say() << "Aufgenommen:  " << name << "\n";
+    Say() << "Selbstentpackendes Programm " << target << " geschrieben.\n";
     return Status();
   }
 
@@ -887,8 +1017,12 @@ class Archiver {
   std::ostream& out_;
   std::ostream& err_;
   std::string archive_;
+  std::string archiveName_;  // the archive as messages name it
+  std::optional<TerminalProgress> progress_;  // of the long commands, on a terminal
   FileChangeLock lock_;
   bool failed_ = false;
+  bool quiet_ = false;
+  std::ostream silent_{nullptr};
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "lha/archiver/safe_extract.h"
+#include "platform/file_result.h"
 #include "platform/write_all.h"
 
 #include <dirent.h>
@@ -80,22 +81,7 @@ std::string WithoutControls(std::string text) {
   return text;
 }
 
-std::string ErrorText(int error) {
-  switch (error) {
-    case ENOENT: return "Datei oder Verzeichnis nicht gefunden";
-    case EACCES:
-    case EPERM: return "keine Berechtigung";
-    case ENOSPC:
-    case EDQUOT: return "Auf dem Datenträger ist kein Platz mehr";
-    case EROFS: return "der Datenträger ist schreibgeschützt";
-    case EISDIR: return "ist ein Verzeichnis";
-    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
-    case EEXIST: return "ist schon vorhanden";
-    case EIO: return "Ein-/Ausgabefehler";
-    case ENAMETOOLONG: return "der Name ist zu lang";
-    default: return std::strerror(error);
-  }
-}
+std::string ErrorText(int error) { return SystemReason(error); }
 
 std::optional<std::string> SafeMemberPath(std::string_view path) {
   if (path.empty() || path.front() == '/' || path.front() == '\\') return std::nullopt;

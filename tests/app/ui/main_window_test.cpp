@@ -173,7 +173,8 @@ TEST_F(StartUpTest, MissingFileIsReportedAndStartUpGoesOnUntitled) {
   const auto& box = h.boxes.boxes[0];
   EXPECT_EQ(box.caption, U("Parameterdatei öffnen"));
   EXPECT_EQ(box.text, QString::fromStdString("Dateifehler!\nPrüfen Sie, ob die Datei " +
-                                             Cp1252ToUtf8(path) + " existiert."));
+                                             Cp1252ToUtf8(path) +
+                                   " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
   EXPECT_EQ(box.icon, MessageIcon::Exclamation);
   EXPECT_EQ(box.buttons, MessageButtons::Ok);
   EXPECT_EQ(w.Workspace().FileName(), "*.vlx");
@@ -670,7 +671,8 @@ TEST_P(LoadStateTest, MenusAndButtonsFollowTheFile) {
     EXPECT_EQ(h.boxes.boxes[0].caption, U("Parameterdatei öffnen"));
     EXPECT_EQ(h.boxes.boxes[0].text,
               QString::fromStdString("Dateifehler!\nPrüfen Sie, ob die Datei " +
-                                     Cp1252ToUtf8(master) + " existiert."));
+                                     Cp1252ToUtf8(master) +
+                                     " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
     EXPECT_EQ(h.boxes.boxes[0].icon, MessageIcon::Exclamation);
   } else {
     EXPECT_TRUE(h.boxes.boxes.empty());

@@ -183,7 +183,8 @@ TEST_F(KryptoCommandsUiTest, FileErrorsShowTheirMessageOwnedByTheMainWindow) {
   EXPECT_EQ(h_.boxes.boxes[0].owner, h_.window.get());
   EXPECT_EQ(h_.boxes.boxes[0].caption, QString::fromUtf8("Datei durchgehend entschlüsseln"));
   EXPECT_EQ(h_.boxes.boxes[0].text,
-            QString::fromUtf8("Dateifehler!\nPrüfen Sie, ob die Datei ") + QString::fromStdString(missing) + " existiert.");
+            QString::fromUtf8("Dateifehler!\nPrüfen Sie, ob die Datei ") + QString::fromStdString(missing) +
+                " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.");
   EXPECT_EQ(h_.boxes.boxes[0].icon, MessageIcon::Exclamation);
   EXPECT_EQ(W().Workspace().KryptoFile, missing);
   EXPECT_FALSE(fs::exists(dir_.File("fehlt.dec")));

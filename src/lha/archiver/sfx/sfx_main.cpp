@@ -33,7 +33,7 @@ int Problem(const std::string& text) {
   return 1;
 }
 
-void Done(const std::string& path) { std::printf("Entpackt: %s\n", WithoutControls(path).c_str()); }
+void Done(const std::string& path) { std::printf("Extrahiert: %s\n", WithoutControls(path).c_str()); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ int main() {
     const std::string shown = StoredNameToNative(stored);
     const auto path = SafeMemberPath(shown);
     if (!path) {
-      status = Problem(shown + ": absoluter Pfad oder \"..\" im Namen, wird nicht entpackt");
+      status = Problem(shown + ": absoluter Pfad oder \"..\" im Namen, wird nicht extrahiert");
       continue;
     }
     if (IsDirectoryEntry(raw + 2)) {
@@ -104,7 +104,7 @@ int main() {
     }
     const int bits = DecoderDictionaryBits(reinterpret_cast<const char*>(raw + 2));
     if (bits < 0) {
-      status = Problem(shown + ": unbekannte Methode, wird nicht entpackt");
+      status = Problem(shown + ": unbekannte Methode, wird nicht extrahiert");
       continue;
     }
     auto file = target.CreateFile(*path, error);
@@ -119,7 +119,7 @@ int main() {
       continue;
     }
     if (!result.ok || result.crc != crc) {
-      status = Problem(shown + ": CRC-Fehler, die Daten sind beschädigt; nicht entpackt");
+      status = Problem(shown + ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert");
       continue;
     }
     if (!file->Commit(FromDosTime(dosTime), -1, error)) {
@@ -129,6 +129,6 @@ int main() {
     Done(*path);
     ++written;
   }
-  std::printf("%d %s entpackt.\n", written, written == 1 ? "Datei" : "Dateien");
+  std::printf("%d %s extrahiert.\n", written, written == 1 ? "Datei" : "Dateien");
   return status;
 }
