@@ -535,8 +535,8 @@ TEST(ParaFileRead, InputsThatAreNoRegularFilesCannotBeRead) {
   const struct {
     std::string path;
     const char* reason;
-  } inputs[] = {{fifo, "ist keine gewöhnliche Datei"},
-                {"/dev/zero", "ist keine gewöhnliche Datei"},
+  } inputs[] = {{fifo, "ist keine normale Datei"},
+                {"/dev/zero", "ist keine normale Datei"},
                 {dir.File("ordner.vlx"), "ist ein Verzeichnis"}};
   for (const auto& input : inputs) {
     const std::string& path = input.path;
@@ -595,7 +595,7 @@ TEST(ParaFileWrite, TargetThatCannotBeCreated) {
     const char* reason;
   } targets[] = {{dir.File("fehlt/p.vlx"), "Datei oder Verzeichnis nicht gefunden"},
                  {dir.File("ordner.vlx"), "ist ein Verzeichnis"},
-                 {dir.File("leitung.vlx"), "ist keine gewöhnliche Datei"}};
+                 {dir.File("leitung.vlx"), "ist keine normale Datei"}};
   for (const auto& target : targets) {
     const std::string& path = target.path;
     RecordingFeedback feedback;
