@@ -249,6 +249,25 @@ TEST(ParaFileRead, MissingFileChangesNothing) {
   EXPECT_EQ(set, FullSet());
 }
 
+// A file of another owner that may not be read: the message names the reason.
+TEST(ParaFileRead, AFileThatMayNotBeReadIsReportedWithTheSystemsReason) {
+  TempDir dir;
+  test::OpenToEveryone(dir.path());
+  const std::string path = dir.File("geheim.vlx");
+  RecordingFeedback written;
+  ASSERT_EQ(WriteParaFile(path, FullSet(), written), 1);
+  test::SetRunnerPermissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::string expected =
+      Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert.\nSystemmeldung: keine Berechtigung.");
+  EXPECT_EQ(test::RunUnprivileged([&] {
+              RecordingFeedback feedback;
+              TParaSet set;
+              const int result = ReadParaFile(path, set, feedback);
+              return result == -1 && feedback.errors.size() == 1 && feedback.errors[0].text == expected ? 1 : 0;
+            }),
+            1);
+}
+
 TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
   TempDir dir;
   TParaSet written = FullSet();
