@@ -107,10 +107,10 @@ const FieldOption* FindFieldOption(const std::string& arg) {
 
 int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const CommandUsage usage(err, "disk", kDiskUsage);
-  std::vector<OptionSpec> specs;
-  for (const FieldOption& option : kFieldOptions) specs.push_back({option.name, "T"});
-  specs.push_back({"--no-input"});
-  const auto words = usage.Split(args, specs);
+  std::vector<KnownOption> known;
+  for (const FieldOption& option : kFieldOptions) known.push_back({option.name, "T"});
+  known.push_back({"--no-input"});
+  const auto words = usage.Split(args, known);
   if (!words || !usage.Count(words->operands, 1, 1) || !usage.NoStandardStream(words->operands[0]))
     return kExitUsage;
   AddressInput input;
