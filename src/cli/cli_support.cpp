@@ -52,7 +52,7 @@ int CommandUsage::Error(const std::string& problem) const {
 }
 
 std::optional<CommandWords> CommandUsage::Split(const std::vector<std::string>& args,
-                                                std::span<const OptionSpec> options) const {
+                                                std::span<const KnownOption> options) const {
   CommandWords words;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -68,12 +68,12 @@ std::optional<CommandWords> CommandUsage::Split(const std::vector<std::string>& 
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& option : options)
-      if (option.name == name) spec = &option;
-    if (spec == nullptr) {
+    const KnownOption* known = nullptr;
+    for (const KnownOption& option : options)
+      if (option.name == name) known = &option;
+    if (known == nullptr) {
       std::string allowed;
-      for (const OptionSpec& option : options)
+      for (const KnownOption& option : options)
         allowed += (allowed.empty() ? "" : ", ") + std::string(option.name) +
                    (option.value ? std::string(" ") + option.value : std::string());
       Error("Unbekannte Option " + Quoted(arg) + "; " +
@@ -89,7 +89,7 @@ std::optional<CommandWords> CommandUsage::Split(const std::vector<std::string>& 
       }
     }
     GivenOption given{name, {}};
-    if (spec->value == nullptr) {
+    if (known->value == nullptr) {
       if (equals != std::string::npos) {
         Error("Die Option " + name + " nimmt keinen Wert: " + Quoted(arg) + ".");
         return std::nullopt;
@@ -99,7 +99,7 @@ std::optional<CommandWords> CommandUsage::Split(const std::vector<std::string>& 
     } else if (i + 1 < args.size()) {
       given.value = args[++i];
     } else {
-      Error("Der Option " + name + " fehlt ihr Wert " + spec->value + ".");
+      Error("Der Option " + name + " fehlt ihr Wert " + known->value + ".");
       return std::nullopt;
     }
     words.options.push_back(std::move(given));

@@ -21,7 +21,7 @@ struct TParaSet;
 namespace vlx::cli {
 
 // An option a command takes: "--name", or with a value "--name VALUE" / "--name=VALUE".
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   const char* value = nullptr;  // what the value is called in messages; nullptr: takes none
 };
@@ -50,10 +50,10 @@ class CommandUsage {
   // standard stream), up to "--"; every other word, and each after "--", is an operand, as
   // is a negative number.
   // nullopt after the error for an unknown, repeated or incomplete option.
-  std::optional<CommandWords> Split(const std::vector<std::string>& args, std::span<const OptionSpec> options) const;
+  std::optional<CommandWords> Split(const std::vector<std::string>& args, std::span<const KnownOption> options) const;
   std::optional<CommandWords> Split(const std::vector<std::string>& args,
-                                    std::initializer_list<OptionSpec> options = {}) const {
-    return Split(args, std::span<const OptionSpec>(options.begin(), options.size()));
+                                    std::initializer_list<KnownOption> options = {}) const {
+    return Split(args, std::span<const KnownOption>(options.begin(), options.size()));
   }
 
   // False after the error when there are fewer than `least` or more than `most` operands.

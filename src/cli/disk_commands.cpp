@@ -1,6 +1,10 @@
 #include "cli/disk_commands.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -14,6 +18,8 @@
 #include "params/workspace.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
+#include "platform/path.h"
+#include "platform/terminal_progress.h"
 #include "platform/user_dialogs.h"
 
 namespace vlx::cli {
@@ -49,8 +55,18 @@ class ConsoleDialogs final : public UserDialogs {
  public:
   ConsoleDialogs(std::ostream& err, std::optional<AddressInput> answer) : err_(err), answer_(std::move(answer)) {}
 
-  void ShowStatus(const std::string&) override {}
-  void ShowError(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
+  // On a terminal, a long run shows the step under way on a line that updates.
+  void ShowProgressFor(std::uint64_t bytes) { progress_.emplace(STDERR_FILENO, "vendolux-cli disk:", bytes); }
+  void EndProgress() { progress_.reset(); }
+  void ShowStatus(const std::string& text) override {
+    // The status bar's texts begin with a blank.
+    const std::size_t start = text.find_first_not_of(' ');
+    if (progress_ && start != std::string::npos) progress_->Show(Cp1252ToUtf8(text.substr(start)));
+  }
+  void ShowError(const std::string&, const std::string& text) override {
+    if (progress_) progress_->Finish();
+    PrintMessage(err_, text);
+  }
   void SetBusy(bool) override {}
   bool AskYesNo(const std::string&, const std::string&, QuestionIcon, bool) override { return false; }
   Answer AskYesNoCancel(const std::string&, const std::string&, QuestionIcon) override { return Answer::Cancel; }
@@ -78,6 +94,7 @@ class ConsoleDialogs final : public UserDialogs {
  private:
   std::ostream& err_;
   std::optional<AddressInput> answer_;
+  std::optional<TerminalProgress> progress_;
 };
 
 const FieldOption* FindFieldOption(const std::string& arg) {
@@ -90,10 +107,10 @@ const FieldOption* FindFieldOption(const std::string& arg) {
 
 int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const CommandUsage usage(err, "disk", kDiskUsage);
-  std::vector<OptionSpec> specs;
-  for (const FieldOption& option : kFieldOptions) specs.push_back({option.name, "T"});
-  specs.push_back({"--no-input"});
-  const auto words = usage.Split(args, specs);
+  std::vector<KnownOption> known;
+  for (const FieldOption& option : kFieldOptions) known.push_back({option.name, "T"});
+  known.push_back({"--no-input"});
+  const auto words = usage.Split(args, known);
   if (!words || !usage.Count(words->operands, 1, 1) || !usage.NoStandardStream(words->operands[0]))
     return kExitUsage;
   AddressInput input;
@@ -137,8 +154,12 @@ int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   FileChangeLock lock;
   if (!LockForChange(lock, *path, dialogs, SaveParaFileCaption())) return kExitFileError;
   if (ReadParaFile(*path, workspace.ParaSet(), dialogs) != kFileDone) return kExitFileError;
+  std::error_code sizeError;
+  const auto masterSize = std::filesystem::file_size(ToNativePath(workspace.ParaSet().SourceFile), sizeError);
+  if (!sizeError) dialogs.ShowProgressFor(masterSize);
   if (RunCustomerDisk(workspace, dialogs) != DiskRunResult::Completed) return kExitFileError;
   if (WriteParaFile(*path, workspace.ParaSet(), dialogs) != kFileDone) return kExitFileError;
+  dialogs.EndProgress();  // the line goes before the result
   const TAddressArray& records = workspace.ParaSet().Addresses;
   out << Cp1252ToUtf8(ListLine(records.At(records.Count() - 1), kFirstListView)) << '\n';
   return kExitOk;

@@ -22,7 +22,7 @@ std::string SystemReason(int error) {
     case EEXIST: return "ist schon vorhanden";
     case EIO: return "Ein-/Ausgabefehler";
     case ENAMETOOLONG: return "der Name ist zu lang";
-    case ENODEV: return "ist keine gewöhnliche Datei";
+    case ENODEV: return "ist keine normale Datei";
     case ELOOP: return "zu viele symbolische Verweise";
     case EFBIG: return "die Datei wird zu groß";
     case EMFILE:

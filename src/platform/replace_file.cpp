@@ -139,6 +139,8 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
       opened = existing.st_nlink > 1 ? OpenInPlace(existing) : OpenReplacement(existing);
     } else if (!S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
       opened = OpenInPlace(existing);
+    } else if (S_ISDIR(existing.st_mode)) {
+      errno = EISDIR;  // why, for the message
     }
     if (!opened) Discard();
     return opened ? Opened::kYes : Opened::kFailed;

@@ -23,9 +23,19 @@ std::string WriteErrorText(int error) {
       return "der Datenträger ist voll";
     case EBADF:
       return "die Standardausgabe ist geschlossen";
+    case 0:
+      return "Schreibfehler";
     default:
       return SystemReason(error);
   }
+}
+
+// A reader that closed the pipe: the program ends as SIGPIPE would have ended it.
+void EndOnClosedPipe(int error) {
+  if (error != EPIPE) return;
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+  ::_exit(128 + SIGPIPE);
 }
 
 }  // namespace
@@ -80,13 +90,6 @@ void PrepareStandardStreams() {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-}
-
-void EndOnClosedPipe(int error) {
-  if (error != EPIPE) return;
-  std::signal(SIGPIPE, SIG_DFL);
-  std::raise(SIGPIPE);
-  ::_exit(128 + SIGPIPE);
 }
 
 int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err, int failedCode,

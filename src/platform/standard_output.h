@@ -43,8 +43,4 @@ void PrepareStandardStreams();
 int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err, int failedCode,
                  const char* prefix = "");
 
-// Ends the program as a closed pipe does when the error stream or a copy fails with EPIPE;
-// returns only for other errors.
-void EndOnClosedPipe(int error);
-
 }  // namespace vlx

@@ -24,8 +24,16 @@ void TerminalProgress::Advance(std::uint64_t bytes) {
 
 void TerminalProgress::Draw(int percent) {
   shown_ = percent;
+  DrawLine(std::to_string(percent) + " %");
+}
+
+void TerminalProgress::Show(const std::string& text) {
+  if (active_) DrawLine(text);
+}
+
+void TerminalProgress::DrawLine(const std::string& text) {
   // Erased to the end of the line: a shorter text leaves nothing of the longer one.
-  const std::string line = "\r" + label_ + " " + std::to_string(percent) + " %\x1b[K";
+  const std::string line = "\r" + label_ + " " + text + "\x1b[K";
   WriteAll(fd_, line.data(), line.size());
 }
 

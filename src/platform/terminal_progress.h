@@ -20,11 +20,14 @@ class TerminalProgress {
 
   // `bytes` more are done; the line is redrawn when the percentage changes.
   void Advance(std::uint64_t bytes);
+  // Shows `text` (UTF-8) after the label instead of a percentage: the step under way.
+  void Show(const std::string& text);
   // Clears the line, so that what follows starts on an empty one.
   void Finish();
 
  private:
   void Draw(int percent);
+  void DrawLine(const std::string& text);
 
   int fd_;
   std::string label_;

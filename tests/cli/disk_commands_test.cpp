@@ -18,9 +18,11 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
+#include "platform/terminal_progress.h"
 #include "support/cli_runner.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
+#include "support/terminal_runner.h"
 
 namespace vlx {
 namespace {
@@ -131,6 +133,21 @@ TEST_F(CliDiskTest, OptionsStandInForTheAddressDialog) {
     EXPECT_EQ(record.Payment, c.payment) << c.what;
     ++number;
   }
+}
+
+// A run on a large master shows its steps on a line that updates when the error stream
+// is a terminal; the line is cleared before the result. (Into a file nothing shows, as
+// the runs above find.)
+TEST_F(CliDiskTest, ALongRunShowsItsStepsOnATerminal) {
+  const std::string large = master_ + std::string(TerminalProgress::kThreshold, 'x');
+  test::WriteFileBytes(dir_.path() / "vendoplan.exe", large);
+  int status = -1;
+  const std::string shown = test::RunWithTerminalError(VENDOLUX_CLI, dir_.path(), {"disk", Vlx(), "--name", "Anna"}, status);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_NE(shown.find("\rvendolux-cli disk: kopiere " + dir_.File("vendoplan.exe") + " nach "), std::string::npos)
+      << shown;
+  EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+  EXPECT_EQ(Copy("vendoplan.exe").size(), large.size());
 }
 
 TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {

@@ -50,7 +50,7 @@ class EngineCli : public ::testing::Test {
            " schreibgeschützt ist.\nSystemmeldung: " + reason + ".\n";
   }
   static constexpr char kNotFound[] = "Datei oder Verzeichnis nicht gefunden";
-  static constexpr char kNotRegular[] = "ist keine gewöhnliche Datei";
+  static constexpr char kNotRegular[] = "ist keine normale Datei";
 
   vlx::test::TempDir dir;
 };

@@ -121,7 +121,7 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
     std::string message;
   };
   const std::string kNotFound = "Systemmeldung: Datei oder Verzeichnis nicht gefunden.\n";
-  const std::string kNotRegular = "Systemmeldung: ist keine gewöhnliche Datei.\n";
+  const std::string kNotRegular = "Systemmeldung: ist keine normale Datei.\n";
   const Case cases[] = {
       {"decrypt", {dir.File("missing.enc")},
        "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("missing.enc") + " existiert.\n" + kNotFound},

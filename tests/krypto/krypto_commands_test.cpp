@@ -157,7 +157,7 @@ TEST(KryptoFileCommandTest, OutputThatCannotBeCreatedIsReportedWithTheOutputPath
 
   ASSERT_EQ(dialogs.feedback.errors.size(), 1u);
   EXPECT_EQ(Cp1252ToUtf8(dialogs.feedback.errors[0].caption), "Datei zeilenweise verschlüsseln");
-  EXPECT_EQ(dialogs.feedback.errors[0].text, FileErrorText(output, kFileCannotWrite));
+  EXPECT_EQ(dialogs.feedback.errors[0].text, FileErrorText(output, kFileCannotWrite, EISDIR));
   EXPECT_EQ(workspace.KryptoFile, input);
   EXPECT_EQ(ReadFileBytes(input), kContent);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -34,6 +33,7 @@
 #include "support/lh_bits.h"
 #include "support/patience.h"
 #include "support/temp_dir.h"
+#include "support/terminal_runner.h"
 #include "support/unprivileged.h"
 #include "lha/archiver/lha_archive.h"
 #include "platform/file_lock.h"
@@ -1077,38 +1077,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConventionCase{"ExtractingIntoAClosedPipe", {"e", "t.lzh", "aus/"}, false, Output::kClosedPipe, -1, "", ""}),
     test::ReadableCaseName());
 
-// Runs vendolux-lha in `cwd` with its error stream on a terminal; what appeared there.
 std::string LhaOnATerminal(const fs::path& cwd, const std::vector<std::string>& args, int& status) {
-  int master = -1, slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no terminal)";
-  std::vector<char*> argv{const_cast<char*>(VENDOLUX_LHA)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::alarm(test::kHangSeconds);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(slave, 2);
-    ::close(master);
-    ::execv(VENDOLUX_LHA, argv.data());
-    ::_exit(127);
-  }
-  ::close(slave);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // EIO once the program has closed its side
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(master);
-  int wait = 0;
-  ::waitpid(child, &wait, 0);
-  status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  return text;
+  return test::RunWithTerminalError(VENDOLUX_LHA, cwd, args, status);
 }
 
 // Long work shows a line that updates with the percentage, only on a terminal and not

@@ -249,6 +249,25 @@ TEST(ParaFileRead, MissingFileChangesNothing) {
   EXPECT_EQ(set, FullSet());
 }
 
+// A file of another owner that may not be read: the message names the reason.
+TEST(ParaFileRead, AFileThatMayNotBeReadIsReportedWithTheSystemsReason) {
+  TempDir dir;
+  test::OpenToEveryone(dir.path());
+  const std::string path = dir.File("geheim.vlx");
+  RecordingFeedback written;
+  ASSERT_EQ(WriteParaFile(path, FullSet(), written), 1);
+  test::SetRunnerPermissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::string expected =
+      Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + path + " existiert.\nSystemmeldung: keine Berechtigung.");
+  EXPECT_EQ(test::RunUnprivileged([&] {
+              RecordingFeedback feedback;
+              TParaSet set;
+              const int result = ReadParaFile(path, set, feedback);
+              return result == -1 && feedback.errors.size() == 1 && feedback.errors[0].text == expected ? 1 : 0;
+            }),
+            1);
+}
+
 TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
   TempDir dir;
   TParaSet written = FullSet();
@@ -535,8 +554,8 @@ TEST(ParaFileRead, InputsThatAreNoRegularFilesCannotBeRead) {
   const struct {
     std::string path;
     const char* reason;
-  } inputs[] = {{fifo, "ist keine gewöhnliche Datei"},
-                {"/dev/zero", "ist keine gewöhnliche Datei"},
+  } inputs[] = {{fifo, "ist keine normale Datei"},
+                {"/dev/zero", "ist keine normale Datei"},
                 {dir.File("ordner.vlx"), "ist ein Verzeichnis"}};
   for (const auto& input : inputs) {
     const std::string& path = input.path;
@@ -595,7 +614,7 @@ TEST(ParaFileWrite, TargetThatCannotBeCreated) {
     const char* reason;
   } targets[] = {{dir.File("fehlt/p.vlx"), "Datei oder Verzeichnis nicht gefunden"},
                  {dir.File("ordner.vlx"), "ist ein Verzeichnis"},
-                 {dir.File("leitung.vlx"), "ist keine gewöhnliche Datei"}};
+                 {dir.File("leitung.vlx"), "ist keine normale Datei"}};
   for (const auto& target : targets) {
     const std::string& path = target.path;
     RecordingFeedback feedback;
