@@ -145,12 +145,17 @@ TEST(CliUsage, OptionEndAndStandardStreams) {
                                   : archiveInput ? test::RunCliWithInput(c.args, archiveBytes) : RunCli(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-    if (c.exitCode != 0) EXPECT_EQ(run.out, "");
-    if (c.err.empty())
+    if (c.exitCode != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+    if (c.err.empty()) {
       EXPECT_EQ(run.err, "");
-    else
+    } else {
       EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-    if (c.exitCode == 2) EXPECT_NE(run.err.find("\nAufruf: vendolux-cli " + c.args[0] + " "), std::string::npos);
+    }
+    if (c.exitCode == 2) {
+      EXPECT_NE(run.err.find("\nAufruf: vendolux-cli " + c.args[0] + " "), std::string::npos);
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
 

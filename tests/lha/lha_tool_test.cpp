@@ -1040,16 +1040,26 @@ TEST_P(Conventions, ExitStatusStreamAndMessage) {
   } else {
     EXPECT_EQ(run.status, c.status) << run.err;
   }
-  if (c.out.empty()) EXPECT_EQ(run.out, "");
-  else EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-  if (c.err.empty()) EXPECT_EQ(run.err, "");
-  else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  if (c.out.empty()) {
+    EXPECT_EQ(run.out, "");
+  } else {
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+  }
+  if (c.err.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
   EXPECT_FALSE(fs::exists(dir.path() / "--")) << "an archive named --";
   if (c.name == "OptionEndBeforeTheArchive") {
     EXPECT_EQ(Lha(dir.path(), {"l", "t2.lzh"}).status, 0);
   }
-  if (c.name == "TestWritesNothing") EXPECT_FALSE(fs::exists(dir.path() / "brief.txt")) << "t wrote a file";
-  if (c.name == "XExtractsAsE") EXPECT_EQ(ReadFileBytes(dir.path() / "aus" / "brief.txt"), "Sehr geehrte Damen und Herren\n");
+  if (c.name == "TestWritesNothing") {
+    EXPECT_FALSE(fs::exists(dir.path() / "brief.txt")) << "t wrote a file";
+  }
+  if (c.name == "XExtractsAsE") {
+    EXPECT_EQ(ReadFileBytes(dir.path() / "aus" / "brief.txt"), "Sehr geehrte Damen und Herren\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
