@@ -168,6 +168,31 @@ TEST(Lh5Encoder, StopsAtTheOutputLimit) {
   EXPECT_FALSE(Encode(Words(50000), 49999).result.limitReached);
 }
 
+TEST(Lh5Encoder, OneEncoderForManyInputsGivesWhatANewOneGives) {
+  // Large inputs (the window slid) and small ones, a stop at the limit and a failed write
+  // between them: what one input leaves behind must not change the next one's bytes.
+  Lh5Encoder encoder;
+  std::string bytes;
+  const WriteFunction append = [&](const unsigned char* data, std::size_t size) {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  const WriteFunction full = [](const unsigned char*, std::size_t) { return false; };
+  const std::string random = RandomBytes(300000, 11);
+  EXPECT_TRUE(encoder.Encode(ReaderOf(random), append, random.size() / 2).limitReached);
+  for (const CodecCase& c : CodecCases()) {
+    for (const std::string& input : {c.input, c.input.substr(0, 1000)}) {
+      bytes.clear();
+      const EncodeResult result = encoder.Encode(ReaderOf(input, 4000), append);
+      const Encoded fresh = Encode(input);
+      EXPECT_TRUE(result.Ok()) << c.name;
+      EXPECT_EQ(result.crc, fresh.result.crc) << c.name;
+      EXPECT_TRUE(bytes == fresh.bytes) << c.name << " at " << input.size() << " bytes";
+    }
+    EXPECT_TRUE(encoder.Encode(ReaderOf(c.input), full).writeError) << c.name;
+  }
+}
+
 TEST(Lh5Encoder, ReportsReadAndWriteErrors) {
   const ReadFunction failingRead = [](unsigned char*, std::size_t) -> long { return -1; };
   const WriteFunction sink = [](const unsigned char*, std::size_t) { return true; };

@@ -40,6 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlock = 1 << 16;
+// Up to this size a member is packed in memory and written with its header at once.
+constexpr std::uint64_t kSmallMember = 1 << 16;
 
 // A stored name for messages: control characters (which could steer a terminal) as "?".
 std::string Shown(const std::string& stored) { return WithoutControls(StoredNameToNative(stored)); }
@@ -123,6 +125,26 @@ class Output {
   }
   bool Write(const std::string& data) { return Write(data.data(), data.size()); }
 
+  // Copies up to `size` bytes at `offset` of `from` by copy_file_range; the bytes copied,
+  // or 0 or -1 where the kernel cannot copy between these files (the caller copies the
+  // rest itself).
+  ssize_t CopyFrom(int from, std::uint64_t offset, std::uint64_t size) {
+    if (noKernelCopy_) return 0;
+    auto in = static_cast<off_t>(offset);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{1} << 30));
+    ssize_t got;
+    do {
+      got = ::copy_file_range(from, &in, file_.fd(), nullptr, want, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      noKernelCopy_ = true;
+      return got;
+    }
+    file_.Wrote(static_cast<std::size_t>(got));
+    position_ += static_cast<std::uint64_t>(got);
+    return got;
+  }
+
   bool WriteAt(std::uint64_t offset, const std::string& data) {
     if (::pwrite(file_.fd(), data.data(), data.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(data.size())) {
       errno_ = errno ? errno : EIO;
@@ -182,10 +204,19 @@ class Output {
   std::string target_;
   int errno_ = 0;
   std::uint64_t position_ = 0;
+  bool noKernelCopy_ = false;
 };
 
 bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, Output& out, std::string& error) {
-  std::vector<char> buffer(kCopyBlock);
+  // The kernel copies (sharing blocks where the file system can); a plain copy where it
+  // cannot between these two files.
+  while (size > 0) {
+    const ssize_t got = out.CopyFrom(from, offset, size);
+    if (got <= 0) break;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::uint64_t>(got);
+  }
+  std::vector<char> buffer(size > 0 ? kCopyBlock : 0);
   while (size > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size));
     const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
@@ -468,8 +499,13 @@ class Archiver {
       error = input.nativePath + ": der Name ist zu lang für dieses Archiv";
       return WriteResult::InputFailed;
     }
+    // A small member is packed in memory and written with its header at once; a larger
+    // one goes out as it is packed, its header written again with the sizes at the end.
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    const bool small = size <= kSmallMember;
+    packed_.clear();
     const std::uint64_t headerAt = out.Position();
-    if (!out.Write(*placeholder)) {
+    if (!small && !out.Write(*placeholder)) {
       error = out.WriteError();
       return WriteResult::OutputFailed;
     }
@@ -483,17 +519,21 @@ class Archiver {
         return static_cast<long>(got);
       }
     };
-    const WriteFunction write = [&](const unsigned char* data, std::size_t size) { return out.Write(data, size); };
-    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+      if (!small) return out.Write(data, size);
+      packed_.append(reinterpret_cast<const char*>(data), size);
+      return true;
+    };
     EncodeResult result;
-    if (size > 0) result = EncodeLh5(read, write, size - 1);
+    if (size > 0) result = encoder_.Encode(read, write, size - 1);
     if (result.writeError) {
       error = out.WriteError();
       return WriteResult::OutputFailed;
     }
     if (size == 0 || result.limitReached || result.outputSize >= result.inputSize) {
       // Does not shrink: stored.
-      if (!out.TruncateTo(dataAt)) {
+      packed_.clear();
+      if (!small && !out.TruncateTo(dataAt)) {
         error = out.WriteError();
         return WriteResult::OutputFailed;
       }
@@ -507,7 +547,7 @@ class Archiver {
         if (got <= 0) break;
         crc = Crc16(crc, buffer.data(), static_cast<std::size_t>(got));
         total += static_cast<std::uint64_t>(got);
-        if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) {
+        if (!write(buffer.data(), static_cast<std::size_t>(got))) {
           error = out.WriteError();
           return WriteResult::OutputFailed;
         }
@@ -518,13 +558,20 @@ class Archiver {
     }
     if (inputError || result.readError || result.inputSize > 0xFFFFFFFFull) {
       error = input.nativePath + " kann nicht gelesen werden";
-      out.TruncateTo(headerAt);
+      if (!small) out.TruncateTo(headerAt);
       return WriteResult::InputFailed;
     }
     header.packedSize = static_cast<std::uint32_t>(result.outputSize);
     header.originalSize = static_cast<std::uint32_t>(result.inputSize);
     header.crc = result.crc;
-    if (!out.WriteAt(headerAt, *build())) {
+    if (small) {
+      std::string whole = *build();
+      whole += packed_;
+      if (!out.Write(whole)) {
+        error = out.WriteError();
+        return WriteResult::OutputFailed;
+      }
+    } else if (!out.WriteAt(headerAt, *build())) {
       error = out.WriteError();
       return WriteResult::OutputFailed;
     }
@@ -889,6 +936,8 @@ class Archiver {
   std::string archive_;
   FileChangeLock lock_;
   bool failed_ = false;
+  Lh5Encoder encoder_;  // one for all members
+  std::string packed_;  // a small member's packed data
 };
 
 }  // namespace
