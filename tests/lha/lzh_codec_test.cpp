@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@ extern "C" {
 
 #include "lha/archiver/lh5_encoder.h"
 #include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/lha_archive.h"
+#include "lha/archiver/read_at.h"
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
@@ -225,6 +229,47 @@ TEST(LhDecoder, UsesNoBitBeyondThePackedData) {
   out.clear();
   EXPECT_FALSE(DecodeWithOurs(packed.substr(0, 7), 14, out).ok);
   EXPECT_EQ(DecodeWithLhasa(packed.substr(0, 7), 14), std::string(13, '\x01'));
+}
+
+TEST(LhDecoder, GivesLhasasOutputOnEveryMemberOfTheFixtures) {
+  // Every member our decoder knows, of archives made by many programs: where liblhasa
+  // decodes it to its length and CRC, ours gives the same bytes; where it does not, ours
+  // never claims a good member.
+  int compared = 0;
+  for (const char* folder : {"lzh", "lzh_jlha"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VENDOLUX_FIXTURES) / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+      const std::string file = entry.path().string();
+      ArchiveIndex index;
+      std::string error;
+      if (!WalkArchive(file, index, error)) continue;
+      std::ifstream in(file, std::ios::binary);
+      const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const ArchiveMember& member : index.members) {
+        const int bits = DecoderDictionaryBits(member.method.c_str());
+        if (bits < 0 || member.directory || member.symlink || member.size64) continue;
+        const std::string packed = archive.substr(member.offset + member.headerSize, member.dataSize);
+        const std::string theirs = DecodeWithLhasa(packed, member.originalSize, member.method.c_str());
+        const bool theyDecode = theirs.size() == member.originalSize && Crc16(0, theirs.data(), theirs.size()) == member.crc;
+        std::string ours;
+        const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+          ours.append(reinterpret_cast<const char*>(data), size);
+          return true;
+        };
+        const DecodeResult result = DecodeLh(bits, ReaderOf(packed, 777), packed.size(), write, member.originalSize);
+        const std::string where = entry.path().filename().string() + ": " + member.path;
+        if (theyDecode) {
+          ++compared;
+          EXPECT_TRUE(result.ok) << where;
+          EXPECT_EQ(result.crc, member.crc) << where;
+          EXPECT_TRUE(ours == theirs) << where;
+        } else {
+          EXPECT_FALSE(result.ok && result.crc == member.crc) << where;
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 20);
 }
 
 TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {

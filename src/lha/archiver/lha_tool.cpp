@@ -758,20 +758,47 @@ class Archiver {
         Problem(problem);
         return true;
       }
-      std::uint16_t crc = 0;
-      std::uint64_t total = 0;
-      for (;;) {
-        const std::size_t got = lha_reader_read(reader, buffer.data(), buffer.size());
-        if (got == 0) break;
-        crc = Crc16(crc, buffer.data(), got);
-        total += got;
-        if (!file->Write(buffer.data(), got)) {
+      const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
+      const int dictionaryBits = DecoderDictionaryBits(member.method.c_str());
+      bool intact = false;
+      bool decoded = false;
+      if (dictionaryBits >= 0 && !macBinary) {
+        // Our decoder, reading the packed data straight from the archive; its one CRC
+        // pass covers what it writes. What it refuses goes to liblhasa's reader afresh,
+        // which reads some tables ours does not.
+        const WriteFunction write = [&](const unsigned char* data, std::size_t size) { return file->Write(data, size); };
+        const DecodeResult result = DecodeLh(dictionaryBits, ReaderAt(archiveFd, member.offset + member.headerSize),
+                                             member.dataSize, write, member.originalSize);
+        if (result.writeError) {
           Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
           return true;
         }
+        decoded = result.ok;
+        intact = result.ok && result.crc == member.crc;
+        if (!decoded) {
+          file.reset();
+          file = target.CreateFile(*path, problem);
+          if (!file) {
+            Problem(problem);
+            return true;
+          }
+        }
       }
-      const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
-      const bool intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
+      if (!decoded) {
+        std::uint16_t crc = 0;
+        std::uint64_t total = 0;
+        for (;;) {
+          const std::size_t got = lha_reader_read(reader, buffer.data(), buffer.size());
+          if (got == 0) break;
+          crc = Crc16(crc, buffer.data(), got);
+          total += got;
+          if (!file->Write(buffer.data(), got)) {
+            Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
+            return true;
+          }
+        }
+        intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
+      }
       if (!intact) {
         Problem(shown + ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert");
         return true;
