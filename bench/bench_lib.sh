@@ -36,3 +36,29 @@ fresh_work_dir() {
   mkdir -p "$work"
   printf '%s\n' "$work"
 }
+
+# Paired runs: the shell functions NAME... run in turn, RUNS rounds (A B A B …), so that
+# what else the machine does falls on each of them alike. PREPARE (a function; ":" for
+# none) runs untimed before each run with the name as its argument. A run that fails
+# ends the script. Sets PAIRED[NAME] to the median wall time in seconds.
+declare -gA PAIRED=()
+paired_runs() {
+  local runs=$1 prepare=$2 name i s
+  shift 2
+  local -A times=()
+  for ((i = 0; i < runs; i++)); do
+    for name in "$@"; do
+      "$prepare" "$name"
+      s=$(now)
+      "$name" >/dev/null 2>&1 || { echo "$name failed" >&2; exit 1; }
+      times[$name]+="$(($(now) - s)) "
+    done
+  done
+  for name in "$@"; do
+    # shellcheck disable=SC2086  # the times are separate words
+    PAIRED[$name]=$(median ${times[$name]})
+  done
+}
+
+# The smaller of two numbers.
+min_of() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
