@@ -40,7 +40,7 @@ fresh_work_dir() {
 # Paired runs: the shell functions NAME... run in turn, RUNS rounds (A B A B …), so that
 # what else the machine does falls on each of them alike. PREPARE (a function; ":" for
 # none) runs untimed before each run with the name as its argument. A run that fails
-# ends the script. Sets PAIRED[NAME] to the median wall time in seconds.
+# ends the script. Sets PAIRED[NAME] to the median wall time in seconds (to the microsecond).
 declare -gA PAIRED=()
 paired_runs() {
   local runs=$1 prepare=$2 name i s
@@ -56,7 +56,7 @@ paired_runs() {
   done
   for name in "$@"; do
     # shellcheck disable=SC2086  # the times are separate words
-    PAIRED[$name]=$(median ${times[$name]})
+    PAIRED[$name]=$(printf '%s\n' ${times[$name]} | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }')
   done
 }
 

@@ -159,7 +159,7 @@ rm -rf "$work/x"
 
 p() { printf '%s' "${PAIRED[$1]}"; }
 row() {  # operation, ours, reference name, reference seconds, target, peak MiB
-  printf '%-44s %8s s  %-30s %8s s  %5s x  (at most %s)  %6s MiB\n' "$1" "$2" "$3" "$4" "$(ratio_of "$2" "$4")" "$5" "$6"
+  printf '%-40s %8.3f s  %-30s %8.3f s  %5s x  (at most %s)  %6s MiB\n' "$1" "$2" "$3" "$4" "$(ratio_of "$2" "$4")" "$5" "$6"
 }
 echo "median of $runs paired runs; input 64 MiB corpus, $small_files small files, large archive $(($(stat -c %s "$work/large.lzh") / mib)) MiB, large member $large_member_mib MiB"
 if [ -n "$jlha" ]; then
