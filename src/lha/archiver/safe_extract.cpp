@@ -126,6 +126,7 @@ bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
 }
 
 ExtractDirectory::~ExtractDirectory() {
+  if (lastParent_ >= 0) ::close(lastParent_);
   if (root_ >= 0) ::close(root_);
 }
 
@@ -167,6 +168,11 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
   std::vector<std::string> parts = SplitParts(path);
   leaf = parts.back();
   parts.pop_back();
+  // Members come directory by directory: the parent of the one before is kept open. It
+  // was walked to without following links, and extraction never removes a directory.
+  std::string parentPath;
+  for (const std::string& part : parts) parentPath += part + "/";
+  if (create && lastParent_ >= 0 && parentPath == lastParentPath_) return ::dup(lastParent_);
   int current = ::dup(root_);
   if (current < 0) {
     error = ErrorText(errno);
@@ -191,7 +197,15 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
     }
     current = next;
   }
-  if (create) RemoveStaleOnce(current);
+  if (create) {
+    RemoveStaleOnce(current);
+    const int kept = ::dup(current);
+    if (kept >= 0) {
+      if (lastParent_ >= 0) ::close(lastParent_);
+      lastParent_ = kept;
+      lastParentPath_ = parentPath;
+    }
+  }
   return current;
 }
 
@@ -200,7 +214,8 @@ std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::
   file->directory_ = OpenParent(path, true, file->finalName_, error);
   if (file->directory_ < 0) return nullptr;
   // Unnamed, where the file system offers it and it can be given a name later.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (procFd_ < 0) procFd_ = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+  if (procFd_ == 1) {
     file->fd_ = ::openat(file->directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     file->unnamed_ = file->fd_ >= 0;
   }

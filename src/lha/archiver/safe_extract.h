@@ -87,6 +87,9 @@ class ExtractDirectory {
                                     const std::pair<std::string, std::string>& pending) const;
 
   int root_ = -1;
+  int lastParent_ = -1;         // the parent directory of the file created last
+  std::string lastParentPath_;  // its path below the target, ending in "/"
+  int procFd_ = -1;             // whether /proc/self/fd can be used (-1: not known yet)
   std::vector<std::pair<std::string, std::string>> links_;  // made so far: path, text
   std::set<std::pair<dev_t, ino_t>> cleaned_;               // directories rid of stale files
 };
