@@ -716,18 +716,20 @@ class Archiver {
     ExtractDirectory target;
     std::string error;
     if (!target.Open(directory, error)) return Fail(error);
-    // The whole list first: whether a name is unique.
+    // With names, the whole list first: whether a name is unique.
     ArchiveIndex index;
-    if (!WalkArchive(archive_, index, error)) return Fail(error);
-    const std::vector<bool> selected =
-        names.empty() ? std::vector<bool>(index.members.size(), true) : Select(names, index, "extrahiert");
+    std::vector<bool> selected;
+    if (!names.empty()) {
+      if (!WalkArchive(archive_, index, error)) return Fail(error);
+      selected = Select(names, index, "extrahiert");
+    }
     const int archiveFd = OpenRegularFile(archive_, nullptr);
     const UniqueFd closeArchive(archiveFd);
     std::vector<unsigned char> buffer(kCopyBlock);
     std::size_t visited = 0;
     const MemberVisitor visit = [&](LHAFileHeader* header, const ArchiveMember& member, LHAReader* reader) {
       const std::size_t m = visited++;
-      if (m >= selected.size() || !selected[m]) return true;
+      if (!names.empty() && (m >= selected.size() || !selected[m])) return true;
       const std::string shown = Shown(member.path);
       if (member.size64) {
         Problem(shown + ": " + Size64Text() + "; nicht extrahiert, die Dateien dahinter auch nicht");
