@@ -272,6 +272,29 @@ TEST(LhDecoder, GivesLhasasOutputOnEveryMemberOfTheFixtures) {
   EXPECT_GE(compared, 20);
 }
 
+TEST(Crc16, EightBytesAtATimeGiveTheBitwiseCrc) {
+  // Against the polynomial applied bit by bit, for every length up to a few words and
+  // every starting CRC kind: zero, and one carried over from earlier data.
+  auto bitwise = [](std::uint16_t crc, const std::string& data) {
+    unsigned value = crc;
+    for (unsigned char byte : data) {
+      value ^= byte;
+      for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xA001u : value >> 1;
+    }
+    return static_cast<std::uint16_t>(value);
+  };
+  const std::string data = RandomBytes(100, 21);
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    for (std::size_t size = 0; offset + size <= data.size(); ++size) {
+      const std::string piece = data.substr(offset, size);
+      for (const std::uint16_t start : {std::uint16_t{0}, std::uint16_t{0xBEEF}}) {
+        EXPECT_EQ(Crc16(start, piece.data(), piece.size()), bitwise(start, piece)) << offset << "+" << size;
+      }
+    }
+  }
+  EXPECT_EQ(Crc16(0, "123456789", 9), 0xBB3D);  // the check value of CRC-16/ARC
+}
+
 TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {
   EXPECT_EQ(DecoderDictionaryBits("-lh0-"), 0);
   EXPECT_EQ(DecoderDictionaryBits("-lh5-"), 13);
