@@ -230,8 +230,9 @@ std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::
     error = path + " kann nicht angelegt werden: " + ErrorText(errno);
     return nullptr;
   }
-  // In use: no other extraction takes it for a stale one.
-  ::flock(file->fd_, LOCK_EX | LOCK_NB);
+  // In use: no other extraction takes it for a stale one (an unnamed file is locked when
+  // it is given a temporary name).
+  if (!file->unnamed_) ::flock(file->fd_, LOCK_EX | LOCK_NB);
   return file;
 }
 
@@ -256,8 +257,23 @@ bool ExtractDirectory::File::Commit(std::int64_t time, int mode, std::string& er
     ::futimens(fd_, times);
   }
   if (unnamed_) {
-    // A name beside the final one first: a link cannot take the place of an entry.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    // Where the name is free, the file takes it at once; should closing fail, the name
+    // goes again.
+    if (::linkat(AT_FDCWD, self.c_str(), directory_, finalName_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      const int fd = fd_;
+      fd_ = -1;
+      if (::close(fd) != 0) {
+        const int reason = errno;
+        ::unlinkat(directory_, finalName_.c_str(), 0);
+        error = finalName_ + " kann nicht geschrieben werden: " + ErrorText(reason);
+        return false;
+      }
+      return true;
+    }
+    // Otherwise a name beside the final one first (a link cannot take the place of an
+    // entry), locked, then renamed over it.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     for (int attempt = 0; tempName_.empty() && attempt < kNameAttempts; ++attempt) {
       const std::string name = TemporaryName();
       if (::linkat(AT_FDCWD, self.c_str(), directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
