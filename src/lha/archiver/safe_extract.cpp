@@ -126,7 +126,6 @@ bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
 }
 
 ExtractDirectory::~ExtractDirectory() {
-  if (lastParent_ >= 0) ::close(lastParent_);
   if (root_ >= 0) ::close(root_);
 }
 
@@ -168,11 +167,6 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
   std::vector<std::string> parts = SplitParts(path);
   leaf = parts.back();
   parts.pop_back();
-  // Members come directory by directory: the parent of the one before is kept open. It
-  // was walked to without following links, and extraction never removes a directory.
-  std::string parentPath;
-  for (const std::string& part : parts) parentPath += part + "/";
-  if (create && lastParent_ >= 0 && parentPath == lastParentPath_) return ::dup(lastParent_);
   int current = ::dup(root_);
   if (current < 0) {
     error = ErrorText(errno);
@@ -197,22 +191,28 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
     }
     current = next;
   }
-  if (create) {
-    RemoveStaleOnce(current);
-    const int kept = ::dup(current);
-    if (kept >= 0) {
-      if (lastParent_ >= 0) ::close(lastParent_);
-      lastParent_ = kept;
-      lastParentPath_ = parentPath;
-    }
-  }
+  if (create) RemoveStaleOnce(current);
   return current;
 }
 
 std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::string& path, std::string& error) {
   auto file = std::unique_ptr<File>(new File);
-  file->directory_ = OpenParent(path, true, file->finalName_, error);
-  if (file->directory_ < 0) return nullptr;
+  // Members come directory by directory: the parent of the file before is kept open and
+  // shared. It was walked to without following links, and extraction never removes a
+  // directory.
+  const std::vector<std::string> parts = SplitParts(path);
+  std::string parentPath;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) parentPath += parts[i] + "/";
+  if (lastParent_ && !parts.empty() && parentPath == lastParentPath_) {
+    file->finalName_ = parts.back();
+  } else {
+    const int parent = OpenParent(path, true, file->finalName_, error);
+    if (parent < 0) return nullptr;
+    lastParent_ = std::make_shared<const UniqueFd>(parent);
+    lastParentPath_ = parentPath;
+  }
+  file->parent_ = lastParent_;
+  file->directory_ = lastParent_->get();
   // Unnamed, where the file system offers it and it can be given a name later.
   if (procFd_ < 0) procFd_ = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
   if (procFd_ == 1) {
@@ -239,7 +239,6 @@ std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::
 ExtractDirectory::File::~File() {
   if (fd_ >= 0) ::close(fd_);
   if (!tempName_.empty()) ::unlinkat(directory_, tempName_.c_str(), 0);
-  if (directory_ >= 0) ::close(directory_);
 }
 
 bool ExtractDirectory::File::Write(const unsigned char* data, std::size_t size) {
