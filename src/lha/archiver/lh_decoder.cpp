@@ -19,7 +19,8 @@ constexpr int kNT = 19;
 // The bits are held left-aligned in a 64-bit word, refilled eight bytes at a time.
 class BitReader {
  public:
-  BitReader(const ReadFunction& read, std::uint64_t packed) : read_(read), left_(packed), buffer_(1 << 16) {}
+  BitReader(const ReadFunction& read, std::uint64_t packed)
+      : read_(read), left_(packed), buffer_(static_cast<std::size_t>(std::clamp<std::uint64_t>(packed, 1, 1 << 16))) {}
 
   unsigned Peek16() {
     if (count_ < 16) Refill();
@@ -178,9 +179,11 @@ class Decoder {
   // what is decoded, handed on and moved down whenever the buffer is nearly full.
   bool Run(const WriteFunction& write, std::uint64_t originalSize, std::uint16_t& crc) {
     const std::size_t window = std::size_t{1} << dicBits_;
-    constexpr std::size_t kChunk = 1 << 18;
-    std::vector<unsigned char> buffer(window + kChunk + kMaxMatch, ' ');
-    unsigned char* const base = buffer.data();
+    // A small member needs no more room than its own size.
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, 1 << 18));
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(window + chunk + kMaxMatch);
+    unsigned char* const base = buffer.get();
+    std::memset(base, ' ', window);
     std::size_t at = window;       // next byte to decode
     std::size_t flushed = window;  // bytes before this are handed on
     std::uint64_t left = originalSize;
@@ -220,7 +223,7 @@ class Decoder {
         left -= length;
       }
       if (in_.Overrun() || in_.ReadError()) return false;
-      if (at >= window + kChunk) {
+      if (at >= window + chunk) {
         if (!flush()) return writeFailed_ = true, false;
         std::memmove(base, base + at - window, window);
         at = flushed = window;
