@@ -36,3 +36,30 @@ fresh_work_dir() {
   mkdir -p "$work"
   printf '%s\n' "$work"
 }
+
+# Paired runs: the shell functions NAME... run in turn, RUNS rounds (A B A B …), so that
+# what else the machine does falls on each of them alike. PREPARE (a function; ":" for
+# none) runs untimed before each run with the name as its argument. A run that fails
+# ends the script. Sets PAIRED[NAME] to the median wall time in seconds (to the microsecond).
+declare -gA PAIRED=()
+paired_runs() {
+  # Names of its own, as the functions run see these locals (bash scopes dynamically).
+  local _pr_runs=$1 _pr_prepare=$2 _pr_name _pr_round _pr_start
+  shift 2
+  local -A _pr_times=()
+  for ((_pr_round = 0; _pr_round < _pr_runs; _pr_round++)); do
+    for _pr_name in "$@"; do
+      "$_pr_prepare" "$_pr_name"
+      _pr_start=$(now)
+      "$_pr_name" >/dev/null 2>&1 || { echo "$_pr_name failed" >&2; exit 1; }
+      _pr_times[$_pr_name]+="$(($(now) - _pr_start)) "
+    done
+  done
+  for _pr_name in "$@"; do
+    # shellcheck disable=SC2086  # the times are separate words
+    PAIRED[$_pr_name]=$(printf '%s\n' ${_pr_times[$_pr_name]} | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }')
+  done
+}
+
+# The smaller of two numbers.
+min_of() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }

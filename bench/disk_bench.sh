@@ -39,41 +39,34 @@ printf '%s\r\n' 1 1 1 1 "$work/master.exe" "$work/disk/" 0 -1 -1 1 7 -3 12 165 3
 cat "$work/master.exe" > /dev/null   # warm the page cache
 
 target=$work/disk/master.exe
-# One run in nanoseconds: the target is removed and the parameter file put back first,
-# and written data are synced, so that every run starts alike and none pays for the
-# writeback of the one before.
-timed() {
+# Before each run the target is removed and the parameter file put back, and written data
+# are synced, so that every run starts alike and none pays for the writeback of the one
+# before.
+fresh_start() {
   rm -f "$target"
   cp "$work/product.vlx" "$work/run.vlx"
   sync
-  local start end
-  start=$(now)
-  "$@" > "$work/stdout"
-  end=$(now)
-  echo $((end - start))
 }
 
-ours() { "$cli" disk "$work/run.vlx" --name "Anna Beispiel" --firm "Beispiel GmbH" --payment "49,90"; }
-cp_grep() { cp "$work/master.exe" "$target" && grep -a -c -F "$name" "$work/master.exe"; }
-cp_sync_grep() { cp "$work/master.exe" "$target" && sync "$target" && grep -a -c -F "$name" "$work/master.exe"; }
+ours() { "$cli" > "$work/stdout" disk "$work/run.vlx" --name "Anna Beispiel" --firm "Beispiel GmbH" --payment "49,90"; }
+# grep writes to a file: to /dev/null it would stop at the first match.
+cp_grep() { cp "$work/master.exe" "$target" && grep -a -c -F "$name" "$work/master.exe" > "$work/grep.out"; }
+cp_sync_grep() { cp "$work/master.exe" "$target" && sync "$target" && grep -a -c -F "$name" "$work/master.exe" > "$work/grep.out"; }
 
 printf '%-34s %-22s %7s %7s %6s %6s %7s\n' "operation (100 MiB master)" "against" "base s" "ours s" "ratio" "target" "result"
 status=0
-# row NAME BASE_NAME TARGET_RATIO BASE_FUNCTION
+# row LABEL BASE_NAME TARGET_RATIO BASE_FUNCTION (not "name": the functions run see the
+# locals, and name is the placeholder they search)
 row() {
-  local name=$1 base_name=$2 limit=$3 base_fn=$4
-  local base_times=() our_times=() r
+  local label=$1 base_name=$2 limit=$3 base_fn=$4
   # Turn by turn, so that a change in the machine's load hits both.
-  for ((r = 0; r < runs; r++)); do
-    base_times+=("$(timed "$base_fn")")
-    our_times+=("$(timed ours)")
-  done
+  paired_runs "$runs" fresh_start "$base_fn" ours
   local base mine ratio verdict=ok
-  base=$(median "${base_times[@]}")
-  mine=$(median "${our_times[@]}")
+  base=$(printf '%.3f' "${PAIRED[$base_fn]}")
+  mine=$(printf '%.3f' "${PAIRED[ours]}")
   ratio=$(ratio_of "$mine" "$base")
   awk -v r="$ratio" -v t="$limit" 'BEGIN { exit !(r <= t) }' || { verdict=MISSED; status=1; }
-  printf '%-34s %-22s %7s %7s %6s %6s %7s\n' "$name" "$base_name" "$base" "$mine" "$ratio" "$limit" "$verdict"
+  printf '%-34s %-22s %7s %7s %6s %6s %7s\n' "$label" "$base_name" "$base" "$mine" "$ratio" "$limit" "$verdict"
 }
 
 row "disk: copy, search both, stamp" "cp + grep -c" 1.5 cp_grep

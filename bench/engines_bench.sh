@@ -50,39 +50,32 @@ cat "$work"/*.bin > /dev/null   # warm the page cache
 [ "$("$cli" find-placeholder name "$work/master.bin")" = $((size - 300 * 1024)) ] ||
   { echo "find-placeholder: wrong offset" >&2; exit 1; }
 
-# One run in nanoseconds; the file $target (if any) is removed first, so that every run
-# creates it anew, and written data are synced, so that no run pays for the writeback of
-# the one before. Output goes to a file: grep stops at the first match when it writes
-# to /dev/null.
+# Before each run the file $target (if any) is removed, so that every run creates it anew,
+# and written data are synced, so that no run pays for the writeback of the one before.
+# Output goes to a file: grep stops at the first match when it writes to /dev/null.
 target=
-timed() {
+before_run() {
   [ -z "$target" ] || rm -f "$target"
   sync
-  local start end
-  start=$(now)
-  "$@" > "$work/stdout"
-  end=$(now)
-  echo $((end - start))
 }
+base_cmd=() ours_cmd=()
+run_base() { "${base_cmd[@]}" > "$work/stdout"; }
+run_ours() { "${ours_cmd[@]}" > "$work/stdout"; }
 
 printf '%-36s %-10s %7s %7s %6s %6s %9s %7s\n' "operation (512 MiB)" "against" "base s" "ours s" "ratio" "target" "maxRSS" "result"
 status=0
 # row NAME BASE_NAME TARGET_RATIO BASE_COMMAND... -- OUR_COMMAND...
 row() {
   local name=$1 base_name=$2 limit=$3; shift 3
-  local base_cmd=() ours_cmd=()
+  base_cmd=() ours_cmd=()
   while [ "$1" != "--" ]; do base_cmd+=("$1"); shift; done
   shift
   ours_cmd=("$@")
-  local base_times=() our_times=() r
   # Turn by turn, so that a change in the machine's load hits both.
-  for ((r = 0; r < runs; r++)); do
-    base_times+=("$(timed "${base_cmd[@]}")")
-    our_times+=("$(timed "${ours_cmd[@]}")")
-  done
+  paired_runs "$runs" before_run run_base run_ours
   local base ours ratio rss verdict=ok
-  base=$(median "${base_times[@]}")
-  ours=$(median "${our_times[@]}")
+  base=$(printf '%.3f' "${PAIRED[run_base]}")
+  ours=$(printf '%.3f' "${PAIRED[run_ours]}")
   ratio=$(ratio_of "$ours" "$base")
   [ -z "$target" ] || rm -f "$target"
   rss=$(max_rss_mib "${ours_cmd[@]}")

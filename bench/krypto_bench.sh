@@ -23,36 +23,27 @@ head -c "$size" /dev/urandom > "$work/data.bin"
 (set +o pipefail; sed 's/$/\r/' "$work/text.txt" | head -c "$size" > "$work/dos.txt")
 cat "$work/data.bin" "$work/text.txt" "$work/dos.txt" > /dev/null   # warm the page cache
 
-# One run of a command in nanoseconds; its output file is removed first, so every run
-# creates it anew.
-timed() {
-  local out=$1; shift
-  rm -f "$out"
-  sync
-  local start end
-  start=$(now)
-  "$@" > /dev/null
-  end=$(now)
-  echo $((end - start))
-}
-
 cat_to() { cat "$1" > "$2"; }
 cat_sync_to() { cat "$1" > "$2" && sync "$2"; }
 reference=cat_to  # the command the rows compare with
+ref_cmd=() our_cmd=() out_file=
+run_reference() { "${ref_cmd[@]}"; }
+run_ours() { "${our_cmd[@]}"; }
+fresh_output() { rm -f "$out_file"; sync; }
 
 printf '%-40s %8s %8s %6s %7s %9s %8s\n' "operation (512 MiB)" "cat s" "ours s" "ratio" "target" "maxRSS" "result"
 status=0
 row() {
   local name=$1 target=$2 in=$3 out=$4; shift 4
-  local base ours ratio rss verdict r
-  local base_times=() our_times=()
-  # cat and the operation take turns, so that a change in the machine's load hits both.
-  for ((r = 0; r < runs; r++)); do
-    base_times+=("$(timed "$out" "$reference" "$in" "$out")")
-    our_times+=("$(timed "$out" "$@")")
-  done
-  base=$(median "${base_times[@]}")
-  ours=$(median "${our_times[@]}")
+  local base ours ratio rss verdict
+  ref_cmd=("$reference" "$in" "$out")
+  our_cmd=("$@")
+  out_file=$out
+  # cat and the operation take turns, so that a change in the machine's load hits both;
+  # each output is removed and the disk synced before a run.
+  paired_runs "$runs" fresh_output run_reference run_ours
+  base=$(printf '%.3f' "${PAIRED[run_reference]}")
+  ours=$(printf '%.3f' "${PAIRED[run_ours]}")
   ratio=$(ratio_of "$ours" "$base")
   rm -f "$out"
   rss=$(max_rss_mib "$@")

@@ -1,56 +1,44 @@
 #!/usr/bin/env bash
 # Parameter file with 100,000 customers: time to read it (vendolux-cli show), to write it
-# (vendolux-cli resave, which reads and writes, minus the reading) and `wc -l` on it, median
-# of several runs each, and peak memory against the file size. Targets: read and write
-# each at most 20 x wc -l, peak memory at most 3 x the file size.
+# (vendolux-cli resave, which reads and writes, minus the reading) and `wc -l` on it, paired
+# runs (A B A B …), median of RUNS rounds, and peak memory against the file size. Targets:
+# read and write each at most 20 x wc -l, peak memory at most 3 x the file size.
+# Usage: bench/para_file_bench.sh [BUILD_DIR] [RUNS]   (builds nothing: build vendolux-cli first)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_lib.sh"
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-7}
 customers=${CUSTOMERS:-100000}
-runs=${RUNS:-7}
-build_dir=${VENDOLUX_BENCH_BUILD_DIR:-build-bench}
+cli=$(built_program "$build" vendolux-cli)
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVENDOLUX_GUI=OFF -DVENDOLUX_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target vendolux-cli >/dev/null
-cli="$build_dir/src/vendolux-cli"
-
-work=$(mktemp -d)
+work=$(fresh_work_dir "$root" para_file)
 trap 'rm -rf "$work"' EXIT
 file="$work/kunden.vlx"
-python3 bench/para_file_make.py "$customers" "$file"
+python3 "$root/bench/para_file_make.py" "$customers" "$file"
 size=$(stat -c %s "$file")
 
-# Median wall time in milliseconds of running "$@" $runs times (output discarded).
-median_ms() {
-  local times=() start end
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)]/1000}'
-}
+# Warm the page cache and check that the file reads and writes.
+"$cli" resave "$file" "$work/out.vlx"
+cmp -s "$file" "$work/out.vlx" || { echo "resave changed the file" >&2; exit 1; }
+
+count_lines() { wc -l "$file"; }
+show() { "$cli" show "$file"; }
+resave() { "$cli" resave "$file" "$work/out.vlx"; }
+paired_runs "$runs" : count_lines show resave
 
 # Peak resident memory in kilobytes of one run of "$@".
 peak_kb() {
   /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
   cat "$work/rss"
 }
-
-# Warm the page cache and check that the file reads and writes.
-"$cli" resave "$file" "$work/out.vlx"
-cmp -s "$file" "$work/out.vlx" || { echo "resave changed the file" >&2; exit 1; }
-
-wc_ms=$(median_ms wc -l "$file")
-read_ms=$(median_ms "$cli" show "$file")
-write_ms=$(median_ms "$cli" resave "$file" "$work/out.vlx")
 read_kb=$(peak_kb "$cli" show "$file")
 write_kb=$(peak_kb "$cli" resave "$file" "$work/out.vlx")
 
-awk -v n="$customers" -v size="$size" -v runs="$runs" -v wc="$wc_ms" -v rd="$read_ms" -v wr="$write_ms" \
-    -v rkb="$read_kb" -v wkb="$write_kb" 'BEGIN {
-  printf "file: %d customers, %d bytes; median of %d runs\n", n, size, runs
+awk -v n="$customers" -v size="$size" -v runs="$runs" -v wc="${PAIRED[count_lines]}" -v rd="${PAIRED[show]}" \
+    -v wr="${PAIRED[resave]}" -v rkb="$read_kb" -v wkb="$write_kb" 'BEGIN {
+  wc *= 1000; rd *= 1000; wr *= 1000
+  printf "file: %d customers, %d bytes; median of %d paired runs\n", n, size, runs
   printf "wc -l                    %8.2f ms\n", wc
   w = wr - rd
   printf "read  (show)             %8.2f ms  %6.2f x wc -l  (target <= 20)\n", rd, rd / wc

@@ -32,13 +32,10 @@ cat "$work"/*.lzh > /dev/null   # warm the page cache
 
 [ "$("$cli" detect "$work/small.lzh")" = 0 ] || { echo "detect: wrong type" >&2; exit 1; }
 
-timed() {
-  local start end
-  start=$(now)
-  "$@" > "$work/stdout"
-  end=$(now)
-  echo $((end - start))
-}
+scanned= scan_operation=
+# Output goes to a file: grep stops at the first match when it writes to /dev/null.
+run_grep() { grep -a -c -F -e -lh "$scanned" > "$work/stdout"; }
+run_ours() { "$cli" "$scan_operation" "$scanned" > "$work/stdout"; }
 
 printf '%-22s %-8s %7s %7s %6s %6s %9s %7s %7s\n' "operation" "size" "grep s" "ours s" "ratio" "target" "maxRSS" "result" "growth"
 status=0
@@ -46,14 +43,11 @@ declare -A small_time
 # row OPERATION FILE LABEL
 row() {
   local operation=$1 file=$2 label=$3
-  local base_times=() our_times=() r
-  for ((r = 0; r < runs; r++)); do
-    base_times+=("$(timed grep -a -c -F -e -lh "$file")")
-    our_times+=("$(timed "$cli" "$operation" "$file")")
-  done
+  scanned=$file scan_operation=$operation
+  paired_runs "$runs" : run_grep run_ours
   local base ours ratio rss verdict=ok growth=-
-  base=$(median "${base_times[@]}")
-  ours=$(median "${our_times[@]}")
+  base=$(printf '%.3f' "${PAIRED[run_grep]}")
+  ours=$(printf '%.3f' "${PAIRED[run_ours]}")
   ratio=$(ratio_of "$ours" "$base")
   rss=$(max_rss_mib "$cli" "$operation" "$file")
   awk -v r="$ratio" 'BEGIN { exit !(r <= 10) }' || { verdict=MISSED; status=1; }

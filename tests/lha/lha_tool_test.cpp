@@ -217,6 +217,35 @@ TEST(LhaTool, ExtractsTheSharedFixturesAsLhasaDoes) {
   EXPECT_GE(compared, 25);
 }
 
+TEST(LhaTool, DamagedMembersAreRefusedWithACrcErrorAndNotExtracted) {
+  // Each member of one archive (-lh5- text, -lh0- random bytes, a large -lh5- member of
+  // many blocks) damaged in turn at a third, the middle and the last byte.
+  TempDir dir;
+  WriteFileBytes(dir.path() / "text.txt", Text(3000));
+  WriteFileBytes(dir.path() / "random.bin", RandomBytes(5000, 3));
+  WriteFileBytes(dir.path() / "large.txt", Text(40000));
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "text.txt", "random.bin", "large.txt"}).status, 0);
+  const std::string archive = ReadFileBytes(dir.path() / "arc.lzh");
+  ArchiveIndex index;
+  std::string error;
+  ASSERT_TRUE(WalkArchive((dir.path() / "arc.lzh").string(), index, error));
+  ASSERT_EQ(index.members.size(), 3u);
+  for (const ArchiveMember& member : index.members) {
+    for (const std::uint64_t at : {member.dataSize / 3, member.dataSize / 2, member.dataSize - 1}) {
+      std::string damaged = archive;
+      damaged[member.offset + member.headerSize + at] ^= static_cast<char>(0x80);  // a bit that is always used
+      WriteFileBytes(dir.path() / "damaged.lzh", damaged);
+      TempDir out;
+      const ProgramRun run = Lha(out.path(), {"e", (dir.path() / "damaged.lzh").string()});
+      const std::string where = member.path + " at " + std::to_string(at);
+      EXPECT_EQ(run.status, 1) << where;
+      EXPECT_NE(run.err.find(member.path + ": CRC-Fehler"), std::string::npos) << where << "\n" << run.err;
+      EXPECT_EQ(Tree(out.path()).count(member.path), 0u) << where;
+      EXPECT_EQ(Tree(out.path()).size(), 2u) << where;
+    }
+  }
+}
+
 TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   TempDir dir;
   fs::create_directories(dir.path() / "target" / "inner");

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@ extern "C" {
 
 #include "lha/archiver/lh5_encoder.h"
 #include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/lha_archive.h"
+#include "lha/archiver/read_at.h"
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
@@ -168,6 +172,31 @@ TEST(Lh5Encoder, StopsAtTheOutputLimit) {
   EXPECT_FALSE(Encode(Words(50000), 49999).result.limitReached);
 }
 
+TEST(Lh5Encoder, OneEncoderForManyInputsGivesWhatANewOneGives) {
+  // Large inputs (the window slid) and small ones, a stop at the limit and a failed write
+  // between them: what one input leaves behind must not change the next one's bytes.
+  Lh5Encoder encoder;
+  std::string bytes;
+  const WriteFunction append = [&](const unsigned char* data, std::size_t size) {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  const WriteFunction full = [](const unsigned char*, std::size_t) { return false; };
+  const std::string random = RandomBytes(300000, 11);
+  EXPECT_TRUE(encoder.Encode(ReaderOf(random), append, random.size() / 2).limitReached);
+  for (const CodecCase& c : CodecCases()) {
+    for (const std::string& input : {c.input, c.input.substr(0, 1000)}) {
+      bytes.clear();
+      const EncodeResult result = encoder.Encode(ReaderOf(input, 4000), append);
+      const Encoded fresh = Encode(input);
+      EXPECT_TRUE(result.Ok()) << c.name;
+      EXPECT_EQ(result.crc, fresh.result.crc) << c.name;
+      EXPECT_TRUE(bytes == fresh.bytes) << c.name << " at " << input.size() << " bytes";
+    }
+    EXPECT_TRUE(encoder.Encode(ReaderOf(c.input), full).writeError) << c.name;
+  }
+}
+
 TEST(Lh5Encoder, ReportsReadAndWriteErrors) {
   const ReadFunction failingRead = [](unsigned char*, std::size_t) -> long { return -1; };
   const WriteFunction sink = [](const unsigned char*, std::size_t) { return true; };
@@ -200,6 +229,70 @@ TEST(LhDecoder, UsesNoBitBeyondThePackedData) {
   out.clear();
   EXPECT_FALSE(DecodeWithOurs(packed.substr(0, 7), 14, out).ok);
   EXPECT_EQ(DecodeWithLhasa(packed.substr(0, 7), 14), std::string(13, '\x01'));
+}
+
+TEST(LhDecoder, GivesLhasasOutputOnEveryMemberOfTheFixtures) {
+  // Every member our decoder knows, of archives made by many programs: where liblhasa
+  // decodes it to its length and CRC, ours gives the same bytes; where it does not, ours
+  // never claims a good member.
+  int compared = 0;
+  for (const char* folder : {"lzh", "lzh_jlha"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VENDOLUX_FIXTURES) / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+      const std::string file = entry.path().string();
+      ArchiveIndex index;
+      std::string error;
+      if (!WalkArchive(file, index, error)) continue;
+      std::ifstream in(file, std::ios::binary);
+      const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const ArchiveMember& member : index.members) {
+        const int bits = DecoderDictionaryBits(member.method.c_str());
+        if (bits < 0 || member.directory || member.symlink || member.size64) continue;
+        const std::string packed = archive.substr(member.offset + member.headerSize, member.dataSize);
+        const std::string theirs = DecodeWithLhasa(packed, member.originalSize, member.method.c_str());
+        const bool theyDecode = theirs.size() == member.originalSize && Crc16(0, theirs.data(), theirs.size()) == member.crc;
+        std::string ours;
+        const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+          ours.append(reinterpret_cast<const char*>(data), size);
+          return true;
+        };
+        const DecodeResult result = DecodeLh(bits, ReaderOf(packed, 777), packed.size(), write, member.originalSize);
+        const std::string where = entry.path().filename().string() + ": " + member.path;
+        if (theyDecode) {
+          ++compared;
+          EXPECT_TRUE(result.ok) << where;
+          EXPECT_EQ(result.crc, member.crc) << where;
+          EXPECT_TRUE(ours == theirs) << where;
+        } else {
+          EXPECT_FALSE(result.ok && result.crc == member.crc) << where;
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 20);
+}
+
+TEST(Crc16, EightBytesAtATimeGiveTheBitwiseCrc) {
+  // Against the polynomial applied bit by bit, for every length up to a few words and
+  // every starting CRC kind: zero, and one carried over from earlier data.
+  auto bitwise = [](std::uint16_t crc, const std::string& data) {
+    unsigned value = crc;
+    for (unsigned char byte : data) {
+      value ^= byte;
+      for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xA001u : value >> 1;
+    }
+    return static_cast<std::uint16_t>(value);
+  };
+  const std::string data = RandomBytes(100, 21);
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    for (std::size_t size = 0; offset + size <= data.size(); ++size) {
+      const std::string piece = data.substr(offset, size);
+      for (const std::uint16_t start : {std::uint16_t{0}, std::uint16_t{0xBEEF}}) {
+        EXPECT_EQ(Crc16(start, piece.data(), piece.size()), bitwise(start, piece)) << offset << "+" << size;
+      }
+    }
+  }
+  EXPECT_EQ(Crc16(0, "123456789", 9), 0xBB3D);  // the check value of CRC-16/ARC
 }
 
 TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {

@@ -110,17 +110,57 @@ int BitLength(unsigned value) {
   return bits;
 }
 
-class Encoder {
+}  // namespace
+
+class Lh5Encoder::Encoder {
  public:
-  Encoder(const ReadFunction& read, const WriteFunction& write, std::uint64_t limit)
-      : read_(read), write_(write), limit_(limit), buffer_(kBufferSize + 16),
-        head_(std::size_t{1} << kHashBits, -1), prev_(kBufferSize, -1) {
+  Encoder() : buffer_(kBufferSize + 16), head_(std::size_t{1} << kHashBits, -1), prev_(kBufferSize, -1) {
     codes_.reserve(kBlockCodes);
     positions_.reserve(kBlockCodes);
     out_.reserve(1 << 17);
   }
 
-  EncodeResult Run() {
+  EncodeResult Run(const ReadFunction& read, const WriteFunction& write, std::uint64_t limit) {
+    read_ = &read;
+    write_ = &write;
+    limit_ = limit;
+    const EncodeResult result = Encode();
+    Reset();
+    return result;
+  }
+
+ private:
+  // Makes the state what a new encoder starts with. The hash heads are all -1 again; a
+  // chain only ever leads to positions entered since, so prev_ needs no clearing. Where
+  // the buffer never slid, only the heads of the positions entered are cleared.
+  void Reset() {
+    if (slid_) {
+      std::fill(head_.begin(), head_.end(), -1);
+    } else {
+      for (std::size_t pos = 0; pos + kMinMatch <= end_; ++pos) head_[Hash(pos)] = -1;
+    }
+    slid_ = false;
+    result_ = EncodeResult{};
+    crc_ = 0;
+    consumed_ = 0;
+    pos_ = end_ = 0;
+    eof_ = false;
+    codes_.clear();
+    positions_.clear();
+    cFreq_.fill(0);
+    pFreq_.fill(0);
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+    out_.clear();
+  }
+
+  std::uint32_t Hash(std::size_t pos) const {
+    const unsigned char* s = buffer_.data() + pos;
+    const std::uint32_t key = s[0] | (s[1] << 8) | (s[2] << 16);
+    return (key * 2654435761u) >> (32 - kHashBits);
+  }
+
+  EncodeResult Encode() {
     Fill();
     int prevLength = kMinMatch - 1;
     int prevDistance = 0;
@@ -161,14 +201,13 @@ class Encoder {
     return result_;
   }
 
- private:
   bool Stopped() const { return result_.readError || result_.writeError || result_.limitReached; }
 
   // Keeps at least a full match of lookahead, moving the window down when the buffer is full.
   void Fill() {
     while (!eof_ && end_ - pos_ < static_cast<std::size_t>(kMaxMatch + kMinMatch)) {
       if (end_ == kBufferSize) Slide();
-      const long got = read_(buffer_.data() + end_, kBufferSize - end_);
+      const long got = (*read_)(buffer_.data() + end_, kBufferSize - end_);
       if (got < 0) {
         result_.readError = true;
         return;
@@ -185,6 +224,7 @@ class Encoder {
 
   void Slide() {
     const std::size_t delta = pos_ - kDicSize;
+    slid_ = true;
     std::memmove(buffer_.data(), buffer_.data() + delta, end_ - delta);
     end_ -= delta;
     pos_ -= delta;
@@ -199,9 +239,7 @@ class Encoder {
   // Enters position `pos` into its hash chain; returns the previous head (or -1).
   std::int32_t Insert(std::size_t pos) {
     if (end_ - pos < static_cast<std::size_t>(kMinMatch)) return -1;
-    const unsigned char* s = buffer_.data() + pos;
-    const std::uint32_t key = s[0] | (s[1] << 8) | (s[2] << 16);
-    const std::uint32_t hash = (key * 2654435761u) >> (32 - kHashBits);
+    const std::uint32_t hash = Hash(pos);
     const std::int32_t head = head_[hash];
     prev_[pos] = head;
     head_[hash] = static_cast<std::int32_t>(pos);
@@ -280,7 +318,7 @@ class Encoder {
       result_.limitReached = true;
       return;
     }
-    if (!write_(out_.data(), out_.size())) result_.writeError = true;
+    if (!(*write_)(out_.data(), out_.size())) result_.writeError = true;
     result_.outputSize += out_.size();
     out_.clear();
   }
@@ -401,9 +439,10 @@ class Encoder {
     WriteOut(false);
   }
 
-  const ReadFunction& read_;
-  const WriteFunction& write_;
-  std::uint64_t limit_;
+  const ReadFunction* read_ = nullptr;
+  const WriteFunction* write_ = nullptr;
+  std::uint64_t limit_ = 0;
+  bool slid_ = false;
   EncodeResult result_;
   std::uint16_t crc_ = 0;
   std::uint64_t consumed_ = 0;
@@ -429,11 +468,15 @@ class Encoder {
   std::vector<unsigned char> out_;
 };
 
-}  // namespace
+Lh5Encoder::Lh5Encoder() : encoder_(std::make_unique<Encoder>()) {}
+Lh5Encoder::~Lh5Encoder() = default;
+
+EncodeResult Lh5Encoder::Encode(const ReadFunction& read, const WriteFunction& write, std::uint64_t outputLimit) {
+  return encoder_->Run(read, write, outputLimit);
+}
 
 EncodeResult EncodeLh5(const ReadFunction& read, const WriteFunction& write, std::uint64_t outputLimit) {
-  auto encoder = std::make_unique<Encoder>(read, write, outputLimit);
-  return encoder->Run();
+  return Lh5Encoder().Encode(read, write, outputLimit);
 }
 
 }  // namespace vlx::lzh

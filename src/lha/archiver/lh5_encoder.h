@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace vlx::lzh {
 
@@ -32,5 +33,23 @@ struct EncodeResult {
 // noticed without compressing all of it).
 EncodeResult EncodeLh5(const ReadFunction& read, const WriteFunction& write,
                        std::uint64_t outputLimit = std::numeric_limits<std::uint64_t>::max());
+
+// The same compressor kept for many members: its tables are made once, and what one
+// member used is cleared after it (cheaply for a small one). Gives the same bytes as
+// EncodeLh5.
+class Lh5Encoder {
+ public:
+  Lh5Encoder();
+  ~Lh5Encoder();
+  Lh5Encoder(const Lh5Encoder&) = delete;
+  Lh5Encoder& operator=(const Lh5Encoder&) = delete;
+
+  EncodeResult Encode(const ReadFunction& read, const WriteFunction& write,
+                      std::uint64_t outputLimit = std::numeric_limits<std::uint64_t>::max());
+
+ private:
+  class Encoder;
+  std::unique_ptr<Encoder> encoder_;
+};
 
 }  // namespace vlx::lzh

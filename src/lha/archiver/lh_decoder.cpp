@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,25 +16,25 @@ constexpr int kNC = 510;
 constexpr int kNT = 19;
 
 // Reads bits, most significant first; past the packed data it delivers zeros and notes it.
+// The bits are held left-aligned in a 64-bit word, refilled eight bytes at a time.
 class BitReader {
  public:
-  BitReader(const ReadFunction& read, std::uint64_t packed) : read_(read), left_(packed), buffer_(1 << 16) {}
+  BitReader(const ReadFunction& read, std::uint64_t packed)
+      : read_(read), left_(packed), buffer_(static_cast<std::size_t>(std::clamp<std::uint64_t>(packed, 1, 1 << 16))) {}
 
   unsigned Peek16() {
-    while (count_ < 16) {
-      bits_ = (bits_ << 8) | NextByte();
-      count_ += 8;
-    }
-    return static_cast<unsigned>(bits_ >> (count_ - 16)) & 0xFFFF;
+    if (count_ < 16) Refill();
+    return static_cast<unsigned>(bits_ >> 48);
   }
   void Skip(int n) {
-    Peek16();
+    if (count_ < 16) Refill();
+    bits_ <<= n;
     count_ -= n;
   }
   unsigned Get(int n) {
     if (n == 0) return 0;
     const unsigned value = Peek16() >> (16 - n);
-    count_ -= n;
+    Skip(n);
     return value;
   }
   // Whether bits past the packed data were used, not merely peeked at: the zeros
@@ -42,6 +43,25 @@ class BitReader {
   bool ReadError() const { return readError_; }
 
  private:
+  // Fills up to at least 57 bits. The bits below those counted are always the stream's
+  // next bits (or zero), so loading the same bytes again is harmless.
+  void Refill() {
+    if (position_ + 8 <= filled_) {
+      std::uint64_t word;
+      std::memcpy(&word, buffer_.data() + position_, 8);
+      word = __builtin_bswap64(word);
+      bits_ |= word >> count_;
+      position_ += static_cast<std::size_t>((63 - count_) >> 3);
+      count_ |= 56;
+      return;
+    }
+    while (count_ <= 56) {
+      bits_ |= static_cast<std::uint64_t>(NextByte()) << (56 - count_);
+      count_ += 8;
+      if (overrun_ > 0) break;
+    }
+  }
+
   unsigned NextByte() {
     if (position_ == filled_) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), left_));
@@ -69,78 +89,113 @@ class BitReader {
   bool readError_ = false;
 };
 
-// A canonical Huffman table looked up by the next 16 bits.
+// A canonical Huffman code: codes up to kFastBits long are looked up by the next bits,
+// longer ones are found by their length.
 class Table {
  public:
-  explicit Table(int symbols) : symbols_(symbols), lookup_(1 << kMaxBits) {}
+  explicit Table(int symbols) : symbols_(symbols), sorted_(static_cast<std::size_t>(symbols)) {}
 
   void Single(unsigned symbol) {
-    std::fill(lookup_.begin(), lookup_.end(), Entry{static_cast<std::uint16_t>(symbol), 0});
+    single_ = true;
+    singleSymbol_ = static_cast<int>(symbol);
   }
   // False when the lengths do not form a usable code.
   bool Build(const std::uint8_t* lengths, int n) {
-    std::array<unsigned, kMaxBits + 2> count{}, start{};
+    single_ = false;
+    std::array<unsigned, kMaxBits + 2> start{};
+    count_.fill(0);
     for (int i = 0; i < n; ++i) {
       if (lengths[i] > kMaxBits) return false;
-      ++count[lengths[i]];
+      ++count_[lengths[i]];
     }
-    count[0] = 0;
-    for (int len = 1; len <= kMaxBits; ++len) start[len + 1] = (start[len] + count[len]) << 1;
+    count_[0] = 0;
+    for (int len = 1; len <= kMaxBits; ++len) start[len + 1] = (start[len] + count_[len]) << 1;
     if (start[kMaxBits + 1] > (1u << (kMaxBits + 1))) return false;  // over-full
-    std::fill(lookup_.begin(), lookup_.end(), Entry{0, 0xFF});
+    // Symbols in code order: by length, then by symbol.
+    std::array<int, kMaxBits + 2> index{};
+    for (int len = 1; len <= kMaxBits; ++len) {
+      first_[len] = start[len];
+      index[len + 1] = index[len] + static_cast<int>(count_[len]);
+      offset_[len] = index[len];
+    }
+    std::fill(fast_.begin(), fast_.end(), Entry{0, 0xFF});
     for (int i = 0; i < n; ++i) {
       const int len = lengths[i];
       if (len == 0) continue;
+      sorted_[static_cast<std::size_t>(index[len]++)] = static_cast<std::uint16_t>(i);
       const unsigned code = start[len]++;
-      const unsigned first = code << (kMaxBits - len);
-      const unsigned last = (code + 1) << (kMaxBits - len);
-      if (last > lookup_.size()) return false;
-      for (unsigned k = first; k < last; ++k) lookup_[k] = Entry{static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(len)};
+      if (len > kFastBits) continue;
+      const unsigned from = code << (kFastBits - len);
+      const unsigned to = (code + 1) << (kFastBits - len);
+      if (to > fast_.size()) return false;
+      for (unsigned k = from; k < to; ++k) fast_[k] = Entry{static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(len)};
     }
     return true;
   }
   // -1 for bits that no code begins with.
   int Read(BitReader& in) const {
-    const Entry e = lookup_[in.Peek16()];
-    if (e.length == 0xFF || e.symbol >= symbols_) return -1;
-    in.Skip(e.length);
-    return e.symbol;
+    if (single_) return singleSymbol_ < symbols_ ? singleSymbol_ : -1;
+    const unsigned bits = in.Peek16();
+    const Entry e = fast_[bits >> (kMaxBits - kFastBits)];
+    if (e.length != 0xFF) {
+      if (e.symbol >= symbols_) return -1;
+      in.Skip(e.length);
+      return e.symbol;
+    }
+    for (int len = kFastBits + 1; len <= kMaxBits; ++len) {
+      const unsigned code = bits >> (kMaxBits - len);
+      if (code - first_[len] < count_[len]) {
+        const int symbol = sorted_[offset_[len] + (code - first_[len])];
+        if (symbol >= symbols_) return -1;
+        in.Skip(len);
+        return symbol;
+      }
+    }
+    return -1;
   }
 
  private:
+  static constexpr int kFastBits = 10;
   struct Entry {
     std::uint16_t symbol;
     std::uint8_t length;
   };
   int symbols_;
-  std::vector<Entry> lookup_;
+  bool single_ = false;
+  int singleSymbol_ = 0;
+  std::array<Entry, 1u << kFastBits> fast_{};
+  std::array<unsigned, kMaxBits + 2> count_{}, first_{};
+  std::array<int, kMaxBits + 2> offset_{};
+  std::vector<std::uint16_t> sorted_;
 };
 
 class Decoder {
  public:
   Decoder(int dicBits, BitReader& in)
-      : in_(in), dicBits_(dicBits), np_(dicBits + 1), pBits_(dicBits == 13 ? 4 : 5), window_(1u << dicBits, ' '),
+      : in_(in), dicBits_(dicBits), np_(dicBits + 1), pBits_(dicBits == 13 ? 4 : 5),
         c_(kNC), p_(np_), t_(kNT) {}
 
+  // The output is decoded into one flat buffer: the window (blanks at first) followed by
+  // what is decoded, handed on and moved down whenever the buffer is nearly full.
   bool Run(const WriteFunction& write, std::uint64_t originalSize, std::uint16_t& crc) {
-    std::vector<unsigned char> out;
-    out.reserve(1 << 16);
-    std::uint64_t produced = 0;
-    unsigned remaining = 0;
-    const unsigned mask = static_cast<unsigned>(window_.size() - 1);
-    auto put = [&](unsigned char byte) {
-      window_[position_] = byte;
-      position_ = (position_ + 1) & mask;
-      out.push_back(byte);
-      ++produced;
-    };
+    const std::size_t window = std::size_t{1} << dicBits_;
+    // A small member needs no more room than its own size.
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, 1 << 18));
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(window + chunk + kMaxMatch);
+    unsigned char* const base = buffer.get();
+    std::memset(base, ' ', window);
+    std::size_t at = window;       // next byte to decode
+    std::size_t flushed = window;  // bytes before this are handed on
+    std::uint64_t left = originalSize;
     auto flush = [&]() {
-      crc = Crc16(crc, out.data(), out.size());
-      const bool ok = out.empty() || write(out.data(), out.size());
-      out.clear();
+      const std::size_t n = at - flushed;
+      crc = Crc16(crc, base + flushed, n);
+      const bool ok = n == 0 || write(base + flushed, n);
+      flushed = at;
       return ok;
     };
-    while (produced < originalSize) {
+    unsigned remaining = 0;
+    while (left > 0) {
       if (remaining == 0) {
         remaining = in_.Get(16);
         if (remaining == 0 || !ReadTables()) return false;
@@ -149,20 +204,30 @@ class Decoder {
       const int c = c_.Read(in_);
       if (c < 0) return false;
       if (c < 256) {
-        put(static_cast<unsigned char>(c));
+        base[at++] = static_cast<unsigned char>(c);
+        --left;
       } else {
-        const int length = c - 256 + 3;
         const int bits = p_.Read(in_);
         if (bits < 0) return false;
-        unsigned offset = bits <= 1 ? static_cast<unsigned>(bits) : (1u << (bits - 1)) + in_.Get(bits - 1);
-        unsigned from = (position_ - offset - 1) & mask;
-        for (int i = 0; i < length && produced < originalSize; ++i) {
-          put(window_[from]);
-          from = (from + 1) & mask;
+        const std::size_t offset = bits <= 1 ? static_cast<unsigned>(bits) : (1u << (bits - 1)) + in_.Get(bits - 1);
+        std::size_t length = static_cast<std::size_t>(c - 256 + 3);
+        if (length > left) length = static_cast<std::size_t>(left);
+        const unsigned char* from = base + at - offset - 1;
+        unsigned char* to = base + at;
+        if (offset + 1 >= length) {
+          std::memcpy(to, from, length);
+        } else {
+          for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
         }
+        at += length;
+        left -= length;
       }
       if (in_.Overrun() || in_.ReadError()) return false;
-      if (out.size() >= (1 << 16) && !flush()) return writeFailed_ = true, false;
+      if (at >= window + chunk) {
+        if (!flush()) return writeFailed_ = true, false;
+        std::memmove(base, base + at - window, window);
+        at = flushed = window;
+      }
     }
     if (!flush()) return writeFailed_ = true, false;
     return true;
@@ -170,6 +235,8 @@ class Decoder {
   bool WriteFailed() const { return writeFailed_; }
 
  private:
+  static constexpr std::size_t kMaxMatch = 256;
+
   unsigned ReadLength() {
     unsigned len = in_.Get(3);
     if (len == 7) {
@@ -228,8 +295,6 @@ class Decoder {
   int dicBits_;
   int np_;
   int pBits_;
-  std::vector<unsigned char> window_;
-  unsigned position_ = 0;
   Table c_, p_, t_;
   bool writeFailed_ = false;
 };

@@ -42,6 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlock = 1 << 16;
+// Up to this size a member is packed in memory and written with its header at once.
+constexpr std::uint64_t kSmallMember = 1 << 16;
 
 // A stored name for messages: control characters (which could steer a terminal) as "?".
 std::string Shown(const std::string& stored) { return WithoutControls(StoredNameToNative(stored)); }
@@ -125,6 +127,26 @@ class Output {
   }
   bool Write(const std::string& data) { return Write(data.data(), data.size()); }
 
+  // Copies up to `size` bytes at `offset` of `from` by copy_file_range; the bytes copied,
+  // or 0 or -1 where the kernel cannot copy between these files (the caller copies the
+  // rest itself).
+  ssize_t CopyFrom(int from, std::uint64_t offset, std::uint64_t size) {
+    if (noKernelCopy_) return 0;
+    auto in = static_cast<off_t>(offset);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{1} << 30));
+    ssize_t got;
+    do {
+      got = ::copy_file_range(from, &in, file_.fd(), nullptr, want, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      noKernelCopy_ = true;
+      return got;
+    }
+    file_.Wrote(static_cast<std::size_t>(got));
+    position_ += static_cast<std::uint64_t>(got);
+    return got;
+  }
+
   bool WriteAt(std::uint64_t offset, const std::string& data) {
     if (::pwrite(file_.fd(), data.data(), data.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(data.size())) {
       errno_ = errno ? errno : EIO;
@@ -184,10 +206,19 @@ class Output {
   std::string target_;
   int errno_ = 0;
   std::uint64_t position_ = 0;
+  bool noKernelCopy_ = false;
 };
 
 bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, Output& out, std::string& error) {
-  std::vector<char> buffer(kCopyBlock);
+  // The kernel copies (sharing blocks where the file system can); a plain copy where it
+  // cannot between these two files.
+  while (size > 0) {
+    const ssize_t got = out.CopyFrom(from, offset, size);
+    if (got <= 0) break;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::uint64_t>(got);
+  }
+  std::vector<char> buffer(size > 0 ? kCopyBlock : 0);
   while (size > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size));
     const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
@@ -564,8 +595,13 @@ class Archiver {
       error = input.nativePath + ": der Name ist zu lang für dieses Archiv";
       return WriteResult::InputFailed;
     }
+    // A small member is packed in memory and written with its header at once; a larger
+    // one goes out as it is packed, its header written again with the sizes at the end.
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    const bool small = size <= kSmallMember;
+    packed_.clear();
     const std::uint64_t headerAt = out.Position();
-    if (!out.Write(*placeholder)) {
+    if (!small && !out.Write(*placeholder)) {
       error = out.WriteError();
       return WriteResult::OutputFailed;
     }
@@ -580,17 +616,21 @@ class Archiver {
         return static_cast<long>(got);
       }
     };
-    const WriteFunction write = [&](const unsigned char* data, std::size_t size) { return out.Write(data, size); };
-    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+      if (!small) return out.Write(data, size);
+      packed_.append(reinterpret_cast<const char*>(data), size);
+      return true;
+    };
     EncodeResult result;
-    if (size > 0) result = EncodeLh5(read, write, size - 1);
+    if (size > 0) result = encoder_.Encode(read, write, size - 1);
     if (result.writeError) {
       error = out.WriteError();
       return WriteResult::OutputFailed;
     }
     if (size == 0 || result.limitReached || result.outputSize >= result.inputSize) {
       // Does not shrink: stored.
-      if (!out.TruncateTo(dataAt)) {
+      packed_.clear();
+      if (!small && !out.TruncateTo(dataAt)) {
         error = out.WriteError();
         return WriteResult::OutputFailed;
       }
@@ -604,7 +644,7 @@ class Archiver {
         if (got <= 0) break;
         crc = Crc16(crc, buffer.data(), static_cast<std::size_t>(got));
         total += static_cast<std::uint64_t>(got);
-        if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) {
+        if (!write(buffer.data(), static_cast<std::size_t>(got))) {
           error = out.WriteError();
           return WriteResult::OutputFailed;
         }
@@ -615,13 +655,20 @@ class Archiver {
     }
     if (inputError || result.readError || result.inputSize > 0xFFFFFFFFull) {
       error = input.nativePath + " kann nicht gelesen werden";
-      out.TruncateTo(headerAt);
+      if (!small) out.TruncateTo(headerAt);
       return WriteResult::InputFailed;
     }
     header.packedSize = static_cast<std::uint32_t>(result.outputSize);
     header.originalSize = static_cast<std::uint32_t>(result.inputSize);
     header.crc = result.crc;
-    if (!out.WriteAt(headerAt, *build())) {
+    if (small) {
+      std::string whole = *build();
+      whole += packed_;
+      if (!out.Write(whole)) {
+        error = out.WriteError();
+        return WriteResult::OutputFailed;
+      }
+    } else if (!out.WriteAt(headerAt, *build())) {
       error = out.WriteError();
       return WriteResult::OutputFailed;
     }
@@ -773,23 +820,26 @@ class Archiver {
     ExtractDirectory target;
     std::string error;
     if (!testOnly && !target.Open(directory, error)) return Fail(error);
-    // The whole list first: whether a name is unique.
+    // The whole list first where a name must be unique, or where a terminal shows the
+    // progress and needs the total; otherwise the archive is walked once.
     ArchiveIndex index;
-    if (!WalkArchive(archive_, index, error)) return Fail(error);
-    const std::vector<bool> selected =
-        names.empty() ? std::vector<bool>(index.members.size(), true)
-                      : Select(names, index, testOnly ? "geprüft" : "extrahiert");
-    std::uint64_t toUnpack = 0;
-    for (std::size_t m = 0; m < selected.size() && m < index.members.size(); ++m)
-      if (selected[m]) toUnpack += index.members[m].originalSize;
-    StartProgress(toUnpack);
+    std::vector<bool> selected;
+    if (!names.empty() || (!quiet_ && ::isatty(STDERR_FILENO))) {
+      if (!WalkArchive(archive_, index, error)) return Fail(error);
+      selected = names.empty() ? std::vector<bool>(index.members.size(), true)
+                               : Select(names, index, testOnly ? "geprüft" : "extrahiert");
+      std::uint64_t toUnpack = 0;
+      for (std::size_t m = 0; m < selected.size() && m < index.members.size(); ++m)
+        if (selected[m]) toUnpack += index.members[m].originalSize;
+      StartProgress(toUnpack);
+    }
     const int archiveFd = OpenRegularFile(archive_, nullptr);
     const UniqueFd closeArchive(archiveFd);
     std::vector<unsigned char> buffer(kCopyBlock);
     std::size_t visited = 0;
     const MemberVisitor visit = [&](LHAFileHeader* header, const ArchiveMember& member, LHAReader* reader) {
       const std::size_t m = visited++;
-      if (m >= selected.size() || !selected[m]) return true;
+      if (!names.empty() && (m >= selected.size() || !selected[m])) return true;
       const std::string shown = Shown(member.path);
       if (member.size64) {
         Problem(shown + ": " + Size64Text() + (testOnly ? "; nicht geprüft, die Dateien dahinter auch nicht"
@@ -828,21 +878,51 @@ class Archiver {
           return true;
         }
       }
-      std::uint16_t crc = 0;
-      std::uint64_t total = 0;
-      for (;;) {
-        const std::size_t got = lha_reader_read(reader, buffer.data(), buffer.size());
-        if (got == 0) break;
-        crc = Crc16(crc, buffer.data(), got);
-        total += got;
-        if (progress_) progress_->Advance(got);
-        if (file && !file->Write(buffer.data(), got)) {
+      const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
+      const int dictionaryBits = DecoderDictionaryBits(member.method.c_str());
+      bool intact = false;
+      bool decoded = false;
+      if (dictionaryBits >= 0 && !macBinary) {
+        // Our decoder, reading the packed data straight from the archive; its one CRC
+        // pass covers what it writes. What it refuses goes to liblhasa's reader afresh,
+        // which reads some tables ours does not.
+        const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+          if (progress_) progress_->Advance(size);
+          return !file || file->Write(data, size);
+        };
+        const DecodeResult result = DecodeLh(dictionaryBits, ReaderAt(archiveFd, member.offset + member.headerSize),
+                                             member.dataSize, write, member.originalSize);
+        if (result.writeError) {
           Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
           return true;
         }
+        decoded = result.ok;
+        intact = result.ok && result.crc == member.crc;
+        if (!decoded && !testOnly) {
+          file.reset();
+          file = target.CreateFile(*path, problem);
+          if (!file) {
+            Problem(problem);
+            return true;
+          }
+        }
       }
-      const bool macBinary = header->os_type == LHA_OS_TYPE_MACOS;
-      const bool intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
+      if (!decoded) {
+        std::uint16_t crc = 0;
+        std::uint64_t total = 0;
+        for (;;) {
+          const std::size_t got = lha_reader_read(reader, buffer.data(), buffer.size());
+          if (got == 0) break;
+          crc = Crc16(crc, buffer.data(), got);
+          total += got;
+          if (progress_) progress_->Advance(got);
+          if (file && !file->Write(buffer.data(), got)) {
+            Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
+            return true;
+          }
+        }
+        intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
+      }
       if (!intact) {
         Problem(shown + (testOnly ? ": CRC-Fehler, die Daten sind beschädigt" : ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"));
         return true;
@@ -1023,6 +1103,8 @@ class Archiver {
   bool failed_ = false;
   bool quiet_ = false;
   std::ostream silent_{nullptr};
+  Lh5Encoder encoder_;  // one for all members
+  std::string packed_;  // a small member's packed data
 };
 
 }  // namespace

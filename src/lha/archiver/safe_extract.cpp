@@ -183,10 +183,25 @@ int ExtractDirectory::OpenParent(const std::string& path, bool create, std::stri
 
 std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::string& path, std::string& error) {
   auto file = std::unique_ptr<File>(new File);
-  file->directory_ = OpenParent(path, true, file->finalName_, error);
-  if (file->directory_ < 0) return nullptr;
+  // Members come directory by directory: the parent of the file before is kept open and
+  // shared. It was walked to without following links, and extraction never removes a
+  // directory.
+  const std::vector<std::string> parts = SplitParts(path);
+  std::string parentPath;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) parentPath += parts[i] + "/";
+  if (lastParent_ && !parts.empty() && parentPath == lastParentPath_) {
+    file->finalName_ = parts.back();
+  } else {
+    const int parent = OpenParent(path, true, file->finalName_, error);
+    if (parent < 0) return nullptr;
+    lastParent_ = std::make_shared<const UniqueFd>(parent);
+    lastParentPath_ = parentPath;
+  }
+  file->parent_ = lastParent_;
+  file->directory_ = lastParent_->get();
   // Unnamed, where the file system offers it and it can be given a name later.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (procFd_ < 0) procFd_ = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+  if (procFd_ == 1) {
     file->fd_ = ::openat(file->directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     file->unnamed_ = file->fd_ >= 0;
   }
@@ -201,15 +216,15 @@ std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::
     error = path + " kann nicht angelegt werden: " + ErrorText(errno);
     return nullptr;
   }
-  // In use: no other extraction takes it for a stale one.
-  ::flock(file->fd_, LOCK_EX | LOCK_NB);
+  // In use: no other extraction takes it for a stale one (an unnamed file is locked when
+  // it is given a temporary name).
+  if (!file->unnamed_) ::flock(file->fd_, LOCK_EX | LOCK_NB);
   return file;
 }
 
 ExtractDirectory::File::~File() {
   if (fd_ >= 0) ::close(fd_);
   if (!tempName_.empty()) ::unlinkat(directory_, tempName_.c_str(), 0);
-  if (directory_ >= 0) ::close(directory_);
 }
 
 bool ExtractDirectory::File::Write(const unsigned char* data, std::size_t size) {
@@ -227,8 +242,23 @@ bool ExtractDirectory::File::Commit(std::int64_t time, int mode, std::string& er
     ::futimens(fd_, times);
   }
   if (unnamed_) {
-    // A name beside the final one first: a link cannot take the place of an entry.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    // Where the name is free, the file takes it at once; should closing fail, the name
+    // goes again.
+    if (::linkat(AT_FDCWD, self.c_str(), directory_, finalName_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      const int fd = fd_;
+      fd_ = -1;
+      if (::close(fd) != 0) {
+        const int reason = errno;
+        ::unlinkat(directory_, finalName_.c_str(), 0);
+        error = finalName_ + " kann nicht geschrieben werden: " + ErrorText(reason);
+        return false;
+      }
+      return true;
+    }
+    // Otherwise a name beside the final one first (a link cannot take the place of an
+    // entry), locked, then renamed over it.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     for (int attempt = 0; tempName_.empty() && attempt < kNameAttempts; ++attempt) {
       const std::string name = TemporaryName();
       if (::linkat(AT_FDCWD, self.c_str(), directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

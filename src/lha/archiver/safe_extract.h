@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace vlx::lzh {
 
 // A short German text for a system error number.
@@ -58,7 +60,8 @@ class ExtractDirectory {
 
    private:
     friend class ExtractDirectory;
-    int directory_ = -1;  // owned
+    std::shared_ptr<const UniqueFd> parent_;  // the directory, shared with later files in it
+    int directory_ = -1;                       // its fd
     int fd_ = -1;
     bool unnamed_ = false;
     std::string tempName_;  // of a named temporary file
@@ -87,6 +90,9 @@ class ExtractDirectory {
                                     const std::pair<std::string, std::string>& pending) const;
 
   int root_ = -1;
+  std::shared_ptr<const UniqueFd> lastParent_;  // the parent directory of the file created last
+  std::string lastParentPath_;                  // its path below the target, ending in "/"
+  int procFd_ = -1;             // whether /proc/self/fd can be used (-1: not known yet)
   std::vector<std::pair<std::string, std::string>> links_;  // made so far: path, text
   std::set<std::pair<dev_t, ino_t>> cleaned_;               // directories rid of stale files
 };
