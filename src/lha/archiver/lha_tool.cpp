@@ -42,6 +42,30 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlock = 1 << 16;
+
+// A copy of `from` in an unnamed temporary file: of the whole file (`wholeFile`, read by
+// position), else of what reading it gives, as from a pipe. -1 with errno when it cannot
+// be made.
+int CopyToUnnamedFile(int from, bool wholeFile) {
+  std::FILE* temporary = std::tmpfile();
+  if (!temporary) return -1;
+  const int fd = ::fcntl(::fileno(temporary), F_DUPFD_CLOEXEC, 0);
+  std::fclose(temporary);
+  if (fd < 0) return -1;
+  std::vector<char> buffer(kCopyBlock);
+  for (off_t at = 0;;) {
+    const ssize_t got =
+        wholeFile ? ::pread(from, buffer.data(), buffer.size(), at) : ::read(from, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) return fd;
+    if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) break;
+    at += got;
+  }
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
 // Up to this size a member is packed in memory and written with its header at once.
 constexpr std::uint64_t kSmallMember = 1 << 16;
 
@@ -107,7 +131,7 @@ class Output {
     }
     if (!existed && ::fchmod(file_.fd(), newMode) != 0) errno_ = errno;
     if (file_.InPlace() && source >= 0) {
-      copy_ = UniqueFd(CopyAside(source));
+      copy_ = UniqueFd(CopyToUnnamedFile(source, true));
       if (copy_.get() < 0) {
         error = target + " kann nicht neu geschrieben werden: keine Kopie zum Lesen möglich (" + ErrorText(errno) + ")";
         return false;
@@ -179,27 +203,6 @@ class Output {
   std::uint64_t Position() const { return position_; }
 
  private:
-  // A copy of the whole file in an unnamed temporary file; -1 when it cannot be made.
-  static int CopyAside(int from) {
-    std::FILE* temporary = std::tmpfile();
-    if (!temporary) return -1;
-    const int fd = ::fcntl(::fileno(temporary), F_DUPFD_CLOEXEC, 0);
-    std::fclose(temporary);
-    if (fd < 0) return -1;
-    std::vector<char> buffer(kCopyBlock);
-    for (off_t at = 0;;) {
-      const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
-      if (got < 0 && errno == EINTR) continue;
-      if (got == 0) return fd;
-      if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) break;
-      at += got;
-    }
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-
   ReplaceFile file_{ReplaceFile::Temporary::kUnnamedWherePossible, ReplaceFile::AtLink::kFollow,
                     ReplaceFile::InPlaceStart::kKept};
   UniqueFd copy_;
@@ -351,7 +354,7 @@ class Archiver {
     if (archive_ == "-") {
       if (std::string_view("lvt").find(command) == std::string_view::npos)
         return Usage("„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich; eine Datei namens - heißt ./-");
-      standardInput.emplace(CopyStandardInput());
+      standardInput.emplace(CopyToUnnamedFile(STDIN_FILENO, false));
       if (standardInput->get() < 0) return Fail("die Standardeingabe kann nicht gelesen werden: " + ErrorText(errno));
       archive_ = "/proc/self/fd/" + std::to_string(standardInput->get());
       archiveName_ = "(Standardeingabe)";
@@ -417,26 +420,6 @@ class Archiver {
   // What the commands report besides errors; nothing with -q.
   std::ostream& Say() { return quiet_ ? silent_ : out_; }
 
-  // A copy of standard input in an unnamed temporary file (seekable, as the archive
-  // reader needs); -1 with errno when it cannot be made.
-  static int CopyStandardInput() {
-    std::FILE* temporary = std::tmpfile();
-    if (!temporary) return -1;
-    const int fd = ::fcntl(::fileno(temporary), F_DUPFD_CLOEXEC, 0);
-    std::fclose(temporary);
-    if (fd < 0) return -1;
-    std::vector<char> buffer(kCopyBlock);
-    for (;;) {
-      const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got == 0) return fd;
-      if (got < 0 || !WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) break;
-    }
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
   // Long work shows how far it has come, unless only errors are wanted.
   void StartProgress(std::uint64_t total) {
     if (!quiet_) progress_.emplace(STDERR_FILENO, "vendolux-lha: " + archiveName_, total);
