@@ -217,6 +217,22 @@ TEST(LhaTool, ExtractsTheSharedFixturesAsLhasaDoes) {
   EXPECT_GE(compared, 25);
 }
 
+TEST(LhaTool, WhatOurDecoderRefusesIsExtractedAsLiblhasaReadsIt) {
+  // A -lh6- member whose code table leaves bit patterns unused: our decoder refuses it,
+  // liblhasa decodes a blank, which the CRC confirms.
+  TempDir dir;
+  const std::string packed("\x03\x0a\x04\xb1\x00\x00\x00\x01\x00\x00\x2d\xb8\xda", 13);
+  MemberHeader header;
+  std::memcpy(header.method, "-lh6-", 6);
+  header.packedSize = static_cast<std::uint32_t>(packed.size());
+  header.originalSize = 1;
+  header.crc = Crc16(0, " ", 1);
+  header.path = "blank.txt";
+  WriteFileBytes(dir.path() / "arc.lzh", BuildLevel2Header(header) + packed + std::string(1, '\0'));
+  const std::map<std::string, std::string> files = {{"blank.txt", " "}};
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), files);
+}
+
 TEST(LhaTool, DamagedMembersAreRefusedWithACrcErrorAndNotExtracted) {
   // Each member of one archive (-lh5- text, -lh0- random bytes, a large -lh5- member of
   // many blocks) damaged in turn at a third, the middle and the last byte.

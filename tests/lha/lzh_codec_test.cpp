@@ -295,6 +295,19 @@ TEST(Crc16, EightBytesAtATimeGiveTheBitwiseCrc) {
   EXPECT_EQ(Crc16(0, "123456789", 9), 0xBB3D);  // the check value of CRC-16/ARC
 }
 
+TEST(LhDecoder, RefusesACodeTableThatLeavesBitPatternsUnused) {
+  // -lh6-: 392 literal codes, all 16 bits long, so that most bit patterns begin no code;
+  // liblhasa reads such data otherwise (a blank here), ours refuses it.
+  const std::string packed("\x03\x0a\x04\xb1\x00\x00\x00\x01\x00\x00\x2d\xb8\xda", 13);
+  ASSERT_EQ(DecodeWithLhasa(packed, 1, "-lh6-"), " ");
+  std::string out;
+  const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+    out.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  EXPECT_FALSE(DecodeLh(15, ReaderOf(packed), packed.size(), write, 1).ok);
+}
+
 TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {
   EXPECT_EQ(DecoderDictionaryBits("-lh0-"), 0);
   EXPECT_EQ(DecoderDictionaryBits("-lh5-"), 13);

@@ -58,7 +58,6 @@ class BitReader {
     while (count_ <= 56) {
       bits_ |= static_cast<std::uint64_t>(NextByte()) << (56 - count_);
       count_ += 8;
-      if (overrun_ > 0) break;
     }
   }
 
@@ -99,7 +98,7 @@ class Table {
     single_ = true;
     singleSymbol_ = static_cast<int>(symbol);
   }
-  // False when the lengths do not form a usable code.
+  // False when the lengths do not form a complete code.
   bool Build(const std::uint8_t* lengths, int n) {
     single_ = false;
     std::array<unsigned, kMaxBits + 2> start{};
@@ -110,7 +109,10 @@ class Table {
     }
     count_[0] = 0;
     for (int len = 1; len <= kMaxBits; ++len) start[len + 1] = (start[len] + count_[len]) << 1;
-    if (start[kMaxBits + 1] > (1u << (kMaxBits + 1))) return false;  // over-full
+    // Over-full or incomplete: bits that no code begins with are read differently by
+    // other decoders, so such a table is refused (the archiver then reads the member
+    // through liblhasa).
+    if (start[kMaxBits + 1] != (1u << (kMaxBits + 1))) return false;
     // Symbols in code order: by length, then by symbol.
     std::array<int, kMaxBits + 2> index{};
     for (int len = 1; len <= kMaxBits; ++len) {

@@ -1,7 +1,8 @@
 #pragma once
 // A decoder of our own for the static-Huffman LZSS methods -lh5-, -lh6- and -lh7- and for
-// stored data (-lh0-). The archiver reads through liblhasa; this one serves the
-// self-extracting program, which must run without it.
+// stored data (-lh0-). The archiver extracts these methods with it (liblhasa reads the
+// headers, the other methods and what this one refuses); the self-extracting program,
+// which must run without liblhasa, has only this one.
 #include <cstdint>
 
 #include "lha/archiver/lh5_encoder.h"
