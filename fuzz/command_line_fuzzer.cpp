@@ -83,7 +83,9 @@ bool WriteSmallArchive(const std::string& path) {
 }
 
 struct RecordingStarter : vlx::ArchiverStarter {
-  void Start(const std::string& commandLine, const std::string&) override { lines.push_back(commandLine); }
+  void Start(const std::string& commandLine, const std::string&, const std::string&) override {
+    lines.push_back(commandLine);
+  }
   // The archiver and its response directory are always there: nothing may be refused.
   void ShowNotStarted(const std::string& text) override { Check(false, ("nothing was started: " + text).c_str()); }
   std::vector<std::string> lines;

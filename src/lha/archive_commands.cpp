@@ -24,19 +24,19 @@ constexpr int kHelpExtract = 1604;
 
 const char* const kModeNames[] = {"Add", "Move", "Update", "Freshen"};
 
-void StartArchiver(UserDialogs& dialogs, ArchiverStarter& starter, const std::string& commandLine,
-                   const std::string& directory = {}) {
+void StartArchiver(UserDialogs& dialogs, ArchiverStarter& starter, const std::string& console,
+                   const std::string& commandLine, const std::string& directory = {}) {
   dialogs.ShowStatus(Ansi(" LHA wird gestartet..."));
-  starter.Start(commandLine, directory);
+  starter.Start(commandLine, directory, console);
 }
 
 // Starts `direct` when it is short enough, else writes `responseLine` into the response
 // file and starts the archiver on it. False when the response file cannot be written.
 bool StartDirectOrThroughFile(UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup,
-                              const std::string& caption, const std::string& direct, const std::string& responseLine,
-                              const std::string& directory = {}) {
+                              const std::string& caption, const std::string& console, const std::string& direct,
+                              const std::string& responseLine, const std::string& directory = {}) {
   if (direct.size() <= kDirectCommandLimit) {
-    StartArchiver(dialogs, starter, direct, directory);
+    StartArchiver(dialogs, starter, console, direct, directory);
     return true;
   }
   // Only inside the private directory: no file of the user's is ever overwritten.
@@ -56,7 +56,7 @@ bool StartDirectOrThroughFile(UserDialogs& dialogs, ArchiverStarter& starter, co
       return false;
     }
   }
-  StartArchiver(dialogs, starter, QuoteArgument(setup.program) + " @" + QuoteArgument(path), directory);
+  StartArchiver(dialogs, starter, console, QuoteArgument(setup.program) + " @" + QuoteArgument(path), directory);
   return true;
 }
 
@@ -108,6 +108,10 @@ std::string FindArchiver(const std::string& programDirectory, const std::string&
     start = end + 1;
   }
   return {};
+}
+
+std::string ArchiverConsoleCaption(const std::string& action, const std::string& archive) {
+  return Ansi("LHA – ") + action + ": " + archive;
 }
 
 std::string ArchiverMissingText() {
@@ -173,7 +177,8 @@ void AddToArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& 
   const char letter = AddModeLetter(workspace.LhaAddMode);
   const std::string direct = WithNames(QuoteArgument(setup.program) + " " + letter + " " + archive, names);
   const std::string response = WithNames(std::string(1, letter) + " " + archive, names);
-  if (!StartDirectOrThroughFile(dialogs, starter, setup, caption, direct, response, directory)) return;
+  const std::string console = ArchiverConsoleCaption(Ansi("Hinzufügen"), workspace.ParaSet().SourceFile);
+  if (!StartDirectOrThroughFile(dialogs, starter, setup, caption, console, direct, response, directory)) return;
   if (workspace.ArchiveType() == kArchiveTypeNew)
     workspace.SetArchiveType(kArchiveTypeLevel12, ArchiveCommandsForArchive(kArchiveTypeLevel12));
 }
@@ -202,7 +207,8 @@ void DeleteOrExtract(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarte
     direct = WithNames(QuoteArgument(setup.program) + " d " + archive, names);
     response = WithNames("d " + archive, names);
   }
-  StartDirectOrThroughFile(dialogs, starter, setup, caption, direct, response);
+  StartDirectOrThroughFile(dialogs, starter, setup, caption,
+                           ArchiverConsoleCaption(extract ? "Extrahieren" : Ansi("Löschen"), source), direct, response);
 }
 
 }  // namespace
@@ -219,7 +225,9 @@ void ExtractFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverSta
 
 void ListArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup) {
   if (!ArchiverPresent(starter, setup) || !ArchivePresent(workspace, dialogs, Ansi("Archivinhalt"))) return;
-  StartArchiver(dialogs, starter, QuoteArgument(setup.program) + " l " + QuoteArgument(workspace.ParaSet().SourceFile));
+  const std::string& archive = workspace.ParaSet().SourceFile;
+  StartArchiver(dialogs, starter, ArchiverConsoleCaption("Inhalt", archive),
+                QuoteArgument(setup.program) + " l " + QuoteArgument(archive));
 }
 
 void MakeSelfExtracting(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
@@ -228,7 +236,7 @@ void MakeSelfExtracting(TWorkspace& workspace, UserDialogs& dialogs, ArchiverSta
     return;
   TParaSet& set = workspace.ParaSet();
   const PathParts parts = SplitPath(set.SourceFile);
-  StartArchiver(dialogs, starter,
+  StartArchiver(dialogs, starter, ArchiverConsoleCaption("Selbstentpackend", set.SourceFile),
                 QuoteArgument(setup.program) + " s " + QuoteArgument(set.SourceFile) +
                     (parts.directory.empty() ? std::string(" ") : " " + QuoteArgument(parts.directory)));
   set.SourceFile = JoinPath(parts.directory, parts.name, ".exe");

@@ -21,11 +21,15 @@ class ArchiverStarter {
  public:
   virtual ~ArchiverStarter() = default;
   // `commandLine` (blanks separate words, double quotes group) with `directory` as the
-  // archiver's current directory (empty: the program's own). Never waits.
-  virtual void Start(const std::string& commandLine, const std::string& directory) = 0;
+  // archiver's current directory (empty: the program's own); `caption` names the action and
+  // the archive for the user. Never waits.
+  virtual void Start(const std::string& commandLine, const std::string& directory, const std::string& caption) = 0;
   // No archiver can be started: shows `text` where its output would have shown.
   virtual void ShowNotStarted(const std::string& text) = 0;
 };
+
+// What the archiver's console is called: "LHA – Hinzufügen: /pfad/archiv.lzh" (CP1252).
+std::string ArchiverConsoleCaption(const std::string& action, const std::string& archive);
 
 struct ArchiverSetup {
   std::string program;            // the archiver's path; empty when there is none

@@ -14,6 +14,7 @@
 #include "lha/archive_scanner.h"
 #include "lha/archiver/lzh_header.h"
 #include "lha/lha_add_mode.h"
+#include "platform/cp1252.h"
 #include "platform/command_line.h"
 #include "support/current_path.h"
 #include "support/scripted_dialogs.h"
@@ -31,9 +32,10 @@ struct RecordingStarter : ArchiverStarter {
   struct Start {
     std::string line;
     std::string directory;
+    std::string caption;
   };
-  void Start(const std::string& commandLine, const std::string& directory) override {
-    starts.push_back({commandLine, directory});
+  void Start(const std::string& commandLine, const std::string& directory, const std::string& caption) override {
+    starts.push_back({commandLine, directory, caption});
   }
   void ShowNotStarted(const std::string& text) override { notStarted.push_back(text); }
   std::vector<struct Start> starts;
@@ -95,6 +97,9 @@ TEST_F(ArchiveCommandsTest, A126CharacterLineStartsDirectlyAnd127GoThroughTheRes
   EXPECT_EQ(starter_.starts[0].line, head + " " + exact);
   EXPECT_EQ(starter_.starts[1].line, "/opt/tools/lha @" + setup_.ResponseFile());
   EXPECT_EQ(starter_.starts[1].directory, "/d/");
+  // The console names the action and the archive, not the response file.
+  EXPECT_EQ(starter_.starts[1].caption, starter_.starts[0].caption);
+  EXPECT_EQ(starter_.starts[1].caption.find("response"), std::string::npos);
   EXPECT_EQ(Response(), "u /prod/prog.lzh " + exact + "n");
 }
 
@@ -231,6 +236,7 @@ TEST_F(ArchiveCommandsTest, TheMemberDialogListsStoredPathsAndPassesTheChosenOne
   EXPECT_EQ(dialogs_.archiveDialogs[0].listed, (std::vector<std::string>{"readme.txt", "a/readme.txt", "b/readme.txt"}));
   ASSERT_EQ(starter_.starts.size(), 1u);
   EXPECT_EQ(starter_.starts[0].line, "/opt/tools/lha d " + archive + " a/readme.txt");
+  EXPECT_EQ(starter_.starts[0].caption, ArchiverConsoleCaption(Ansi("Löschen"), workspace_.ParaSet().SourceFile));
 }
 
 TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
@@ -248,6 +254,7 @@ TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
   EXPECT_EQ(dialogs_.choices[0].start, archive);
   ASSERT_EQ(starter_.starts.size(), 1u);
   EXPECT_EQ(starter_.starts[0].line, "/opt/tools/lha e " + archive + " /ziel/ Apply-Ea.Cmd hello.txt");
+  EXPECT_EQ(starter_.starts[0].caption, ArchiverConsoleCaption("Extrahieren", workspace_.ParaSet().SourceFile));
 }
 
 TEST_F(ArchiveCommandsTest, DeleteWithoutSelectionStartsWithNoNames) {
@@ -273,6 +280,7 @@ TEST_F(ArchiveCommandsTest, SelfExtractingMakesTheExeTheMasterFile) {
   MakeSelfExtracting(workspace_, dialogs_, starter_, setup_);
   ASSERT_EQ(starter_.starts.size(), 1u);
   EXPECT_EQ(starter_.starts[0].line, "/opt/tools/lha s " + archive + " " + dir_.path().string() + "/");
+  EXPECT_EQ(starter_.starts[0].caption, ArchiverConsoleCaption("Selbstentpackend", archive));
   EXPECT_EQ(workspace_.ParaSet().SourceFile, (dir_.path() / "prog.exe").string());
   EXPECT_EQ(workspace_.ArchiveType(), kArchiveTypeLevel0);
   EXPECT_EQ(workspace_.ArchiveCommands(), (ArchiveCommandStates{true, true, false}));

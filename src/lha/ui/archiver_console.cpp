@@ -1,8 +1,12 @@
 #include "lha/ui/archiver_console.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "platform/ui/program_launcher.h"
 #include "platform/ui/qt_text.h"
@@ -32,10 +36,11 @@ void TArchiverConsole::SetUp() {
   resize(720, 360);
 }
 
-TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLine, const std::string& directory)
+TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLine, const std::string& directory,
+                                   const std::string& caption)
     : QWidget(owner, Qt::Window), output_(new QPlainTextEdit), process_(new QProcess(this)) {
   SetUp();
-  setWindowTitle(QStringLiteral("LHA - ") + ToQt(commandLine));
+  setWindowTitle(ToQt(caption));
   process_->setProcessChannelMode(QProcess::MergedChannels);
   if (!directory.empty()) process_->setWorkingDirectory(ToQt(directory));
   connect(process_, &QProcess::readyRead, this,
@@ -77,19 +82,36 @@ void TArchiverConsole::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void TArchiverConsole::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && Finished()) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TArchiverConsole::Append(const QString& text) {
   output_->moveCursor(QTextCursor::End);
   output_->insertPlainText(text);
   output_->moveCursor(QTextCursor::End);
 }
 
-void ConsoleArchiverStarter::Start(const std::string& commandLine, const std::string& directory) {
-  auto* console = new TArchiverConsole(owner_, commandLine, directory);
-  console->show();
+void ConsoleArchiverStarter::Start(const std::string& commandLine, const std::string& directory,
+                                   const std::string& caption) {
+  Show(new TArchiverConsole(owner_, commandLine, directory, caption));
 }
 
-void ConsoleArchiverStarter::ShowNotStarted(const std::string& text) {
-  auto* console = new TArchiverConsole(owner_, text);
+void ConsoleArchiverStarter::ShowNotStarted(const std::string& text) { Show(new TArchiverConsole(owner_, text)); }
+
+void ConsoleArchiverStarter::Show(TArchiverConsole* console) {
+  std::optional<QRect> place;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* other = qobject_cast<TArchiverConsole*>(window);
+    if (!other || other == console || !other->isVisible() || !other->Finished()) continue;
+    place = other->geometry();
+    other->close();
+  }
+  if (place) console->setGeometry(*place);
   console->show();
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "lha/lha_add_mode.h"
 #include "lha/ui/archiver_console.h"
 #include "lha/ui/lha_commands.h"
+#include "platform/cp1252.h"
 #include "platform/command_ids.h"
 #include "platform/path.h"
 #include "support/current_path.h"
@@ -95,10 +97,11 @@ TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   const fs::path demo = fs::path(VENDOLUX_DEMO);
   const std::string archive = (dir_.path() / "demo.lzh").string();
   {
-    TArchiverConsole make(nullptr, lha + " a " + archive + " vendoplan.exe liesmich.txt", demo.string());
+    TArchiverConsole make(nullptr, lha + " a " + archive + " vendoplan.exe liesmich.txt", demo.string(),
+                          ArchiverConsoleCaption(Ansi("Hinzufügen"), archive));
     ASSERT_TRUE(make.Process()->waitForFinished(test::kHangMs));
   }
-  TArchiverConsole console(nullptr, lha + " l " + archive, "");
+  TArchiverConsole console(nullptr, lha + " l " + archive, "", ArchiverConsoleCaption("Inhalt", archive));
   console.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
   QTRY_VERIFY_WITH_TIMEOUT(console.Output()->toPlainText().contains("LHA beendet, Status 0"), test::kHangMs);
@@ -106,13 +109,13 @@ TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   EXPECT_TRUE(text.contains("vendoplan.exe")) << text.toStdString();
   EXPECT_TRUE(text.contains("liesmich.txt"));
   EXPECT_TRUE(text.contains("2 Dateien"));
-  EXPECT_TRUE(console.windowTitle().startsWith("LHA - " + QString::fromStdString(lha) + " l "));
+  EXPECT_EQ(console.windowTitle(), QString::fromUtf8("LHA – Inhalt: ") + QString::fromStdString(archive));
   EXPECT_TRUE(console.Output()->font().fixedPitch());
   EXPECT_EQ(DetectArchiveType(archive), kArchiveTypeLevel12);
 }
 
 struct RecordingStarter : ArchiverStarter {
-  void Start(const std::string& commandLine, const std::string& directory) override {
+  void Start(const std::string& commandLine, const std::string& directory, const std::string&) override {
     lines.push_back(commandLine);
     directories.push_back(directory);
   }
@@ -155,6 +158,35 @@ TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
   EXPECT_EQ(starter.directories[0], WithTrailingSlash(*FromNativePath(dir_.path())));
   EXPECT_EQ(harness.workspace.LhaAddMode, kLhaAddAdd);
   EXPECT_EQ(harness.workspace.ArchiveType(), kArchiveTypeLevel12);
+}
+
+// A finished console closes with Escape and gives way to the next one, which takes its
+// place: consoles do not pile up over the main window.
+TEST_F(LhaDialogsTest, FinishedConsolesCloseWithEscapeAndGiveWayToTheNext) {
+  QWidget owner;
+  ConsoleArchiverStarter starter(&owner);
+  const auto consoles = [] {
+    std::vector<QPointer<TArchiverConsole>> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* console = qobject_cast<TArchiverConsole*>(window); console && console->isVisible()) found.push_back(console);
+    return found;
+  };
+  starter.ShowNotStarted("kein Archivprogramm");
+  ASSERT_EQ(consoles().size(), 1u);
+  QPointer<TArchiverConsole> first = consoles().front();
+  first->move(123, 234);
+  const QRect place = first->geometry();
+  starter.Start("/bin/true", "", ArchiverConsoleCaption("Inhalt", "/a/b.lzh"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(consoles().size(), 1u) << "the finished console gave way";
+  QPointer<TArchiverConsole> second = consoles().front();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->geometry(), place);
+  EXPECT_EQ(second->windowTitle(), QString::fromUtf8("LHA – Inhalt: /a/b.lzh"));
+  ASSERT_TRUE(second->Process()->waitForFinished(test::kHangMs));
+  QTest::keyClick(second, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull() || !second->isVisible());
 }
 
 }  // namespace
