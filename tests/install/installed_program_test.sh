@@ -113,7 +113,9 @@ check_prefix() {
     QT_QPA_PLATFORM=offscreen VENDOLUX_INSTALL_CHECK="$work/kunden.lzh" run "$prefix/bin/vendolux" /lha ||
       fail "vendolux: install check ended with status $?: $(cat "$scratch/out")"
     grep -qxF "Hilfe: $title" "$scratch/out" || fail "vendolux shows no help contents '$title': $(cat "$scratch/out")"
-    grep -qF "Konsole: LHA - $prefix/bin/vendolux-lha l $work/kunden.lzh" "$scratch/out" ||
+    # The console is named after the action and the archive; its first line is the command.
+    grep -qF "Konsole: LHA – Inhalt: $work/kunden.lzh" "$scratch/out" &&
+      grep -qxF "$prefix/bin/vendolux-lha l $work/kunden.lzh" "$scratch/out" ||
       fail "vendolux does not start the archiver of its prefix: $(cat "$scratch/out")"
     grep -q ' 3 Dateien$' "$scratch/out" && grep -qxF -- '--- LHA beendet, Status 0 ---' "$scratch/out" ||
       fail "vendolux's archiver console does not list the archive: $(cat "$scratch/out")"
