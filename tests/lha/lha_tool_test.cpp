@@ -1254,5 +1254,31 @@ TEST(LhaTool, AnArchiveKeptByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(Lha(dir.path(), {"l", "a.lzh"}).status, 0);
 }
 
+// A method nothing here decodes: extracting and making a self-extracting program say the
+// same, and neither pretends the data were damaged.
+TEST(LhaTool, AMethodNothingDecodesIsNamedAlikeByExtractingAndSelfExtracting) {
+  for (const char* method : {"-lh2-", "-lh3-"}) {
+    SCOPED_TRACE(method);
+    TempDir dir;
+    const std::string data = "irgendwelche gepackten Daten";
+    MemberHeader header;
+    std::memcpy(header.method, method, 5);
+    header.packedSize = static_cast<std::uint32_t>(data.size());
+    header.originalSize = 100;
+    header.crc = 0x1234;
+    header.path = "alt.txt";
+    WriteFileBytes(dir.path() / "alt.lzh", BuildLevel2Header(header) + data + std::string(1, '\0'));
+    const std::string expected = std::string("alt.txt: Methode ") + method + " wird nicht unterstützt";
+    for (const char* command : {"e", "s"}) {
+      const ProgramRun run = Lha(dir.path(), {command, "alt.lzh"});
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_NE(run.err.find(expected), std::string::npos) << command << ": " << run.err;
+      EXPECT_EQ(run.err.find("CRC"), std::string::npos) << command << ": " << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "alt.exe"));
+    EXPECT_FALSE(fs::exists(dir.path() / "alt.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace vlx::lzh

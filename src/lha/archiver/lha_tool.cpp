@@ -437,6 +437,10 @@ class Archiver {
   static std::string Clean(std::string text) { return WithoutControls(std::move(text)); }
   int Status() const { return failed_ ? kToolFailed : kToolOk; }
 
+  // A member whose method neither we nor liblhasa can decode.
+  static std::string UnsupportedMethodText(const std::string& shown, const std::string& method) {
+    return shown + ": Methode " + method + " wird nicht unterstützt";
+  }
   static std::string Size64Text() {
     return "größer als 4 GiB (64-Bit-Größenangabe), das liest vendolux-lha nicht";
   }
@@ -850,7 +854,7 @@ class Archiver {
         return true;
       }
       if (!lha_decoder_for_name(header->compress_method)) {
-        Problem(shown + ": Methode " + member.method + " wird nicht unterstützt");
+        Problem(UnsupportedMethodText(shown, member.method));
         return true;
       }
       std::unique_ptr<ExtractDirectory::File> file;
@@ -1002,10 +1006,15 @@ class Archiver {
     std::vector<std::string> report;
     struct stat archiveInfo {};
     if (::stat(archive_.c_str(), &archiveInfo) == 0) StartProgress(static_cast<std::uint64_t>(archiveInfo.st_size));
-    const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader* reader) {
+    const MemberVisitor visit = [&](LHAFileHeader* lhaHeader, const ArchiveMember& member, LHAReader* reader) {
       const std::string shown = Shown(member.path);
       if (member.size64) {
         error = shown + ": " + Size64Text();
+        return !(fatal = true);
+      }
+      if (!member.symlink && !member.directory && !lha_decoder_for_name(lhaHeader->compress_method)) {
+        // As extracting says it: no method, no self-extracting program.
+        error = UnsupportedMethodText(shown, member.method);
         return !(fatal = true);
       }
       if (member.symlink) {
