@@ -1280,5 +1280,24 @@ TEST(LhaTool, AMethodNothingDecodesIsNamedAlikeByExtractingAndSelfExtracting) {
   }
 }
 
+// Deleting the last member removes the archive (an empty one is no archive a reader knows);
+// while one member is left, the archive stays.
+TEST(LhaTool, DeletingTheLastMemberRemovesTheArchive) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "a.txt", "a");
+  WriteFileBytes(dir.path() / "b.txt", "b");
+  ASSERT_EQ(Lha(dir.path(), {"a", "w.lzh", "a.txt", "b.txt"}).status, 0);
+  ProgramRun run = Lha(dir.path(), {"d", "w.lzh", "a.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(fs::exists(dir.path() / "w.lzh"));
+  EXPECT_EQ(DetectArchiveType((dir.path() / "w.lzh").string()), kArchiveTypeLevel12);
+  run = Lha(dir.path(), {"d", "w.lzh", "b.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Gelöscht:     b.txt"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("w.lzh enthielt keine Dateien mehr und wurde entfernt"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "w.lzh")));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "b.txt"), "b") << "only the member goes, not the file it came from";
+}
+
 }  // namespace
 }  // namespace vlx::lzh

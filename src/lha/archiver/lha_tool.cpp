@@ -774,6 +774,7 @@ class Archiver {
       Say() << "Nichts gelöscht: " << archive_ << " bleibt unverändert.\n";
       return Status();
     }
+    if (std::all_of(remove.begin(), remove.end(), [](bool r) { return r; })) return RemoveEmptiedArchive(index);
     int source = OpenRegularFile(archive_, nullptr);
     if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
     const UniqueFd closeSource(source);
@@ -793,6 +794,19 @@ class Archiver {
     if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (std::size_t m = 0; m < index.members.size(); ++m)
       if (remove[m]) Say() << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
+    return Status();
+  }
+
+  // Every member is to go: an archive without members is no archive any reader knows, so
+  // the file goes, as other LHA archivers do it.
+  int RemoveEmptiedArchive(const ArchiveIndex& index) {
+    if (::unlink(archive_.c_str()) != 0)
+      return Fail(archive_ + " kann nicht entfernt werden: " + ErrorText(errno) + "; das Archiv bleibt unverändert");
+    const fs::path directory = fs::path(archive_).has_parent_path() ? fs::path(archive_).parent_path() : fs::path(".");
+    const UniqueFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directoryFd.get() >= 0) ::fsync(directoryFd.get());
+    for (const ArchiveMember& member : index.members) Say() << "Gelöscht:     " << Shown(member.path) << "\n";
+    Say() << archiveName_ << " enthielt keine Dateien mehr und wurde entfernt.\n";
     return Status();
   }
 
