@@ -1299,5 +1299,38 @@ TEST(LhaTool, DeletingTheLastMemberRemovesTheArchive) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "b.txt"), "b") << "only the member goes, not the file it came from";
 }
 
+// Adding a file selects the member stored under its name: as stored, and in a DOS header
+// (level 0 and 1: names without case) in any case; a level-2 header keeps case apart.
+TEST(LhaTool, AddingReplacesTheMemberStoredUnderTheSameName) {
+  struct Case {
+    const char* name;
+    bool dosArchive;  // the level-1 fixture with "GPL-2" stored in capitals
+    const char* member;  // made first (level 2) unless dosArchive
+    const char* added;
+    const char* members;  // what the listing ends with
+  } cases[] = {
+      {"SameCapitalsInADosHeader", true, nullptr, "GPL-2", "1 Datei"},
+      {"OtherCaseInADosHeader", true, nullptr, "gpl-2", "1 Datei"},
+      {"SameNameInALevel2Header", false, "Readme.txt", "Readme.txt", "1 Datei"},
+      {"OtherCaseInALevel2Header", false, "Readme.txt", "README.txt", "2 Dateien"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.dosArchive) {
+      fs::copy_file(fs::path(VENDOLUX_FIXTURES) / "lzh" / "lha213_l1_lh5.lzh", dir.path() / "arc.lzh");
+    } else {
+      WriteFileBytes(dir.path() / c.member, "alt");
+      ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", c.member}).status, 0);
+      fs::remove(dir.path() / c.member);
+    }
+    WriteFileBytes(dir.path() / c.added, "neu");
+    const ProgramRun added = Lha(dir.path(), {"a", "arc.lzh", c.added});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const ProgramRun listed = Lha(dir.path(), {"l", "arc.lzh"});
+    EXPECT_NE(listed.out.find(std::string(c.members) + "\n"), std::string::npos) << listed.out;
+  }
+}
+
 }  // namespace
 }  // namespace vlx::lzh

@@ -28,6 +28,7 @@ extern "C" {
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/read_at.h"
 #include "lha/archiver/safe_extract.h"
+#include "platform/ansi_text.h"
 #include "platform/command_line.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
@@ -679,20 +680,31 @@ class Archiver {
     std::vector<Input> inputs;
     CollectInputs(names, inputs);
 
-    // What each member becomes: kept (-1) or replaced by an input.
-    std::map<std::string, std::size_t> byName;
-    for (std::size_t i = 0; i < inputs.size(); ++i) byName[Normalised(inputs[i].stored)] = i;
+    // What each member becomes: kept (-1) or replaced by the input stored under its name:
+    // the name as stored, and for level 0 and 1 (DOS, whose names ignore case) in any case.
+    std::map<std::string, std::size_t> byName, byFoldedName;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      byName[Normalised(inputs[i].stored)] = i;
+      byFoldedName[AnsiLowerCase(Normalised(inputs[i].stored))] = i;
+    }
     std::vector<long> replacement(index.members.size(), -1);
     for (std::size_t m = 0; m < index.members.size(); ++m) {
-      const auto found = byName.find(Normalised(index.members[m].path));
-      if (found == byName.end() || inputs[found->second].used) continue;
-      Input& input = inputs[found->second];
+      const std::string stored = Normalised(index.members[m].storedCasePath);
+      std::optional<std::size_t> found;
+      if (const auto exact = byName.find(stored); exact != byName.end()) {
+        found = exact->second;
+      } else if (index.members[m].level < 2) {
+        if (const auto folded = byFoldedName.find(AnsiLowerCase(stored)); folded != byFoldedName.end())
+          found = folded->second;
+      }
+      if (!found || inputs[*found].used) continue;
+      Input& input = inputs[*found];
       input.used = true;  // present in the archive: never appended
       const ArchiveMember& member = index.members[m];
       // Level 0 and 1 keep the time in steps of two seconds.
       const std::int64_t fileTime = member.level < 2 ? (input.time & ~std::int64_t{1}) : input.time;
       const bool newer = fileTime > member.time;
-      if (command == 'a' || command == 'm' || newer) replacement[m] = static_cast<long>(found->second);
+      if (command == 'a' || command == 'm' || newer) replacement[m] = static_cast<long>(*found);
     }
     std::vector<std::size_t> appended;
     if (command != 'f') {
