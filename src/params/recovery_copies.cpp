@@ -55,7 +55,8 @@ bool RecoveryCopies::Keep(const std::string& paraFile, const TParaSet& set) cons
   std::error_code error;
   fs::create_directories(directory_, error);
   if (error || ::chmod(directory_.c_str(), 0700) != 0) return false;
-  ReplaceFile out;
+  // Our own file: a link planted at its name gives way, it is never written through.
+  ReplaceFile out(ReplaceFile::AtLink::kReplace);
   if (out.Open(CopyPath(paraFile)) != ReplaceFile::Opened::kYes) return false;
   const std::string text = ParaFileText(set);
   if (::fchmod(out.fd(), 0600) != 0 || !WriteAll(out.fd(), text.data(), text.size())) return false;

@@ -21,6 +21,7 @@
 #include "platform/terminal_progress.h"
 #include "support/cli_runner.h"
 #include "support/recording_feedback.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/terminal_runner.h"
 
@@ -260,6 +261,9 @@ TEST_F(CliDiskTest, NoRunWhenTheCustomerNumbersAreUsedUp) {
 // Disk runs started together from scripts: every sale is recorded, each with its own
 // number, round after round.
 TEST_F(CliDiskTest, RunsStartedTogetherRecordEveryCustomerWithItsOwnNumber) {
+  // Each run waits for the seven before it: on a busy machine that may take longer than
+  // the default wait, so only a hang ends it.
+  ::setenv("VENDOLUX_LOCK_WAIT", std::to_string(test::kHangSeconds).c_str(), 1);
   const int before = Saved().Addresses.Count();
   std::set<std::string> expected;
   for (int round = 0; round < 3; ++round) {
@@ -271,6 +275,7 @@ TEST_F(CliDiskTest, RunsStartedTogetherRecordEveryCustomerWithItsOwnNumber) {
     }
     for (const CliResult& run : test::RunCliAtOnce(runs)) ASSERT_EQ(run.exitCode, 0) << run.err;
   }
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
   const TParaSet saved = Saved();
   ASSERT_EQ(saved.Addresses.Count(), before + 24);
   std::set<std::string> names;

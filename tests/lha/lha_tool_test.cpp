@@ -1210,6 +1210,9 @@ TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
 
 // Archivers started together on one archive: every file they add arrives, round after round.
 TEST(LhaTool, AddsStartedTogetherAllArrive) {
+  // Each add waits for those before it: on a busy machine that may take longer than the
+  // default wait, so only a hang ends it.
+  ::setenv("VENDOLUX_LOCK_WAIT", std::to_string(test::kHangSeconds).c_str(), 1);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
@@ -1230,6 +1233,7 @@ TEST(LhaTool, AddsStartedTogetherAllArrive) {
     ASSERT_EQ(Lhasa(dir.path() / "aus", {"x", "../a.lzh"}).status, 0);
     EXPECT_EQ(Tree(dir.path() / "aus"), files);
   }
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
 }
 
 // Another program keeps the archive: a change waits its turn, then gives up and leaves it.
@@ -1297,6 +1301,16 @@ TEST(LhaTool, DeletingTheLastMemberRemovesTheArchive) {
   EXPECT_NE(run.out.find("w.lzh enthielt keine Dateien mehr und wurde entfernt"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "w.lzh")));
   EXPECT_EQ(ReadFileBytes(dir.path() / "b.txt"), "b") << "only the member goes, not the file it came from";
+
+  // Reached through a link, the archive is emptied where it is, not left full behind a
+  // removed link.
+  fs::create_directory(dir.path() / "echt");
+  ASSERT_EQ(Lha(dir.path(), {"a", "echt/w.lzh", "b.txt"}).status, 0);
+  fs::create_symlink("echt/w.lzh", dir.path() / "link.lzh");
+  run = Lha(dir.path(), {"d", "link.lzh", "b.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.lzh"));
+  EXPECT_EQ(Lha(dir.path(), {"l", "echt/w.lzh"}).out.find("b.txt"), std::string::npos);
 }
 
 // Adding a file selects the member stored under its name: as stored, and in a DOS header

@@ -78,6 +78,18 @@ TEST_F(RecoveryCopiesTest, AnOlderCopyIsOutOfDateAndGoesAndRemoveRemoves) {
   EXPECT_TRUE(copies_.NewerCopy(file).has_value());
 }
 
+TEST_F(RecoveryCopiesTest, ALinkAtTheCopysNameIsReplacedNotWrittenThrough) {
+  const std::string file = dir_.File("p.vlx");
+  ASSERT_TRUE(copies_.Keep(file, set_));
+  const std::string victim = dir_.File("fremd.txt");
+  test::WriteFileBytes(victim, "nicht anfassen");
+  fs::remove(copies_.CopyPath(file));
+  fs::create_symlink(victim, copies_.CopyPath(file));
+  ASSERT_TRUE(copies_.Keep(file, set_));
+  EXPECT_EQ(test::ReadFileBytes(victim), "nicht anfassen");
+  EXPECT_FALSE(fs::is_symlink(copies_.CopyPath(file)));
+}
+
 TEST_F(RecoveryCopiesTest, NothingIsKeptWithoutADirectoryOrForAnUnwritableSet) {
   RecoveryCopies none{fs::path()};
   EXPECT_FALSE(none.Keep(dir_.File("p.vlx"), set_));

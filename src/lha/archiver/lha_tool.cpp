@@ -786,7 +786,12 @@ class Archiver {
       Say() << "Nichts gelöscht: " << archive_ << " bleibt unverändert.\n";
       return Status();
     }
-    if (std::all_of(remove.begin(), remove.end(), [](bool r) { return r; })) return RemoveEmptiedArchive(index);
+    struct stat named {};
+    // Only a file with no further name goes; through a link or a further hard link every
+    // name must see the change, so it is rewritten as usual.
+    if (std::all_of(remove.begin(), remove.end(), [](bool r) { return r; }) &&
+        ::lstat(archive_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1)
+      return RemoveEmptiedArchive(index);
     int source = OpenRegularFile(archive_, nullptr);
     if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
     const UniqueFd closeSource(source);
