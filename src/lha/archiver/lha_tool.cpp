@@ -43,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlock = 1 << 16;
+constexpr std::uint64_t kKernelCopyStep = 8 << 20;
 
 // A copy of `from` in an unnamed temporary file: of the whole file (`wholeFile`, read by
 // position), else of what reading it gives, as from a pipe. -1 with errno when it cannot
@@ -158,7 +159,8 @@ class Output {
   ssize_t CopyFrom(int from, std::uint64_t offset, std::uint64_t size) {
     if (noKernelCopy_) return 0;
     auto in = static_cast<off_t>(offset);
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{1} << 30));
+    // In steps of a few MiB, so the writeback of each starts while the next is copied.
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, kKernelCopyStep));
     ssize_t got;
     do {
       got = ::copy_file_range(from, &in, file_.fd(), nullptr, want, 0);
