@@ -7,6 +7,7 @@
 #   u  of one changed member of a large archive (LARGE_ARCHIVE_MIB of input, about half
 #      already compressed): <= 1.0 x cp + sync of the archive
 #   d  of one member of that archive: <= 1.0 x cp + sync
+#      (beside it, for comparison: cp + sync + mv of the copy over the archive)
 #   e  of the 64 MiB archive and of the small files' archive: <= 1.0 x lhasa x
 #   e  of one member of LARGE_MEMBER_MIB: <= 1.0 x the faster of jlha x and lhasa x
 # Peak memory (MiB) of one run of each of ours beside it.
@@ -104,6 +105,10 @@ delete_ours() { "$lha" d "$work/t.lzh" text.txt; }
 copy_sync() { cp "$work/large.lzh" "$work/copy.lzh" && sync "$work/copy.lzh"; }
 copy_beside_u() { copy_sync; }
 copy_beside_d() { copy_sync; }
+# What replacing the archive costs any tool that keeps the old one until the new one is
+# complete: the copy, its sync, and the old file's blocks given back (slow where the file
+# system discards freed blocks at once).
+copy_replace() { cp "$work/large.lzh" "$work/copy.lzh" && sync "$work/copy.lzh" && mv "$work/copy.lzh" "$work/t.lzh"; }
 # e
 extract() {  # program and its extract command, archive
   rm -rf "$work/x"; mkdir -p "$work/x"; cd "$work/x" && "$@"
@@ -119,7 +124,7 @@ e_member_jlha() { extract "$jlha" xqf "$work/member.lzh"; }
 prepare() {
   rm -f "$work/t.lzh" "$work/copy.lzh" "$work/t.tar.gz" "$work"/*.gz
   case $1 in
-    update_ours | delete_ours) cp "$work/large.lzh" "$work/t.lzh" && sync "$work/t.lzh" ;;
+    update_ours | delete_ours | copy_replace) cp "$work/large.lzh" "$work/t.lzh" && sync "$work/t.lzh" ;;
   esac
   return 0
 }
@@ -131,7 +136,7 @@ add_ours >/dev/null; ours_size=$(stat -c %s "$work/t.lzh")
 gzip_size=0
 for f in "${files[@]}"; do gzip_size=$((gzip_size + $(gzip -6 -c "$work/corpus/$f" | wc -c))); done
 paired_runs "$runs" prepare small_ours small_tar
-paired_runs "$runs" prepare update_ours copy_beside_u
+paired_runs "$runs" prepare update_ours copy_beside_u copy_replace
 prepare update_ours; update_ours >/dev/null
 cmp -s "$work/t.lzh" "$work/large.lzh" && { echo "u did not change the archive" >&2; exit 1; }
 paired_runs "$runs" prepare delete_ours copy_beside_d
@@ -172,6 +177,7 @@ echo "size  vendolux-lha / gzip -6: $(ratio_of "$ours_size" "$gzip_size")"
 row "a $small_files files of 1 KiB" "$(p small_ours)" "tar | gzip -6 + sync" "$(p small_tar)" 1.00 "$rss_small"
 row "u one member of the large archive" "$(p update_ours)" "cp + sync" "$(p copy_beside_u)" 1.00 "$rss_u"
 row "d one member of the large archive" "$(p delete_ours)" "cp + sync" "$(p copy_beside_d)" 1.00 "$rss_d"
+row "u, beside replacing the archive" "$(p update_ours)" "cp + sync + mv over it" "$(p copy_replace)" - "$rss_u"
 row "e 64 MiB mixed archive" "$(p e_mixed_ours)" "lhasa x" "$(p e_mixed_lhasa)" 1.00 "$rss_e_mixed"
 row "e $small_files small files" "$(p e_small_ours)" "lhasa x" "$(p e_small_lhasa)" 1.00 "$rss_e_small"
 fastest=$(p e_member_lhasa); fastest_name="lhasa x"
