@@ -262,7 +262,7 @@ TEST(LhaTool, DamagedMembersAreRefusedWithACrcErrorAndNotExtracted) {
   }
 }
 
-TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
+TEST(LhaTool, ParentStepsAndOutwardLinksAreRefusedAbsolutePathsLandInside) {
   TempDir dir;
   fs::create_directories(dir.path() / "target" / "inner");
   fs::create_directories(dir.path() / "outside");
@@ -293,7 +293,6 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   const ProgramRun run = Lha(dir.path(), {"e", "evil.lzh", "target/"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.path() / "target" / "ok.txt"), "gut");
-  EXPECT_NE(run.err.find(absolute), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "target" / "inlink"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "target" / "outlink")));
   // liblhasa drops ".." parts of level-2 paths: what is left lands inside.
@@ -301,9 +300,11 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   EXPECT_FALSE(fs::exists(dir.path() / "evil2.txt"));
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil2.txt"));
   EXPECT_FALSE(fs::exists(absolute));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "target" / fs::path(absolute).relative_path()), "böse");
   EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
-  for (const std::string& name : {absolute, std::string("escape/"), std::string("outlink -> ..")})
+  for (const std::string& name : {std::string("escape/"), std::string("outlink -> ..")})
     EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
+  EXPECT_EQ(run.err.find(absolute), std::string::npos) << run.err;
 }
 
 TEST(LhaTool, ListingShowsNoControlCharacters) {

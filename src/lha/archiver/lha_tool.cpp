@@ -573,7 +573,7 @@ class Archiver {
     MemberHeader header;
     header.time = input.time;
     header.path = input.stored;
-    header.hasMode = level == 2;
+    header.hasMode = true;  // level 2 in its extended header, level 0 in its Unix area
     header.mode = input.mode;
     auto build = [&]() -> std::optional<std::string> {
       return level == 0 ? BuildLevel0Header(header) : std::optional<std::string>(BuildLevel2Header(header));
@@ -866,7 +866,7 @@ class Archiver {
       }
       const auto path = SafeMemberPath(StoredNameToNative(member.path));
       if (!path) {
-        Problem(shown + ": absoluter Pfad oder \"..\" im Namen, wird nicht extrahiert");
+        Problem(shown + ": \"..\" im Namen, wird nicht extrahiert");
         return true;
       }
       std::string problem;
@@ -1053,16 +1053,28 @@ class Archiver {
         return true;
       }
       if (member.directory) return true;
+      // Stored as the extractor will write it: below its directory, as extracting does.
+      const auto path = SafeMemberPath(member.path);
+      if (!path) {
+        error = shown + ": \"..\" im Namen, das selbstentpackende Programm würde die Datei nicht extrahieren";
+        return !(fatal = true);
+      }
       MemberHeader header;
-      header.path = member.path;
+      header.path = *path;
       header.time = member.time;
       header.crc = member.crc;
       header.originalSize = static_cast<std::uint32_t>(member.originalSize);
-      if (member.path.size() > kMaxLevel0Path) {
+      header.hasMode = member.hasMode;
+      header.mode = member.mode;
+      if (!BuildLevel0Header(header)) {
         error = shown + ": der Name ist zu lang für ein selbstentpackendes Programm";
         return !(fatal = true);
       }
-      if (DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.get(), member)) {
+      // MacLHA's members hold a MacBinary header that extracting leaves out (liblhasa's
+      // reader strips it, the CRC covers it): they are compressed anew from what
+      // extracting gives, as are the methods the extractor does not know.
+      const bool macBinary = lhaHeader->os_type == LHA_OS_TYPE_MACOS;
+      if (!macBinary && DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.get(), member)) {
         std::memcpy(header.method, member.method.c_str(), 5);
         header.packedSize = static_cast<std::uint32_t>(member.dataSize);
         if (!output.Write(*BuildLevel0Header(header)) ||
@@ -1087,10 +1099,14 @@ class Archiver {
           error = output.WriteError();
           return !(fatal = true);
         }
-        if (result.crc != member.crc || result.inputSize != member.originalSize) {
+        const bool intact = macBinary ? InnerCrcMatches(closeArchive.get(), member)
+                                      : result.crc == member.crc && result.inputSize == member.originalSize;
+        if (!intact || result.inputSize > 0xFFFFFFFFull) {
           error = shown + ": CRC-Fehler, die Daten sind beschädigt";
           return !(fatal = true);
         }
+        header.crc = result.crc;
+        header.originalSize = static_cast<std::uint32_t>(result.inputSize);
         header.packedSize = static_cast<std::uint32_t>(result.outputSize);
         if (!output.WriteAt(headerAt, *BuildLevel0Header(header))) {
           error = output.WriteError();
