@@ -149,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   if (level0) {
     const auto built = vlx::lzh::BuildLevel0Header(header);
-    Check(built.has_value() == (header.path.size() <= vlx::lzh::kMaxLevel0Path), "the level-0 limit is not as said");
+    // The Unix area with the mode takes room from the name.
+    Check(built.has_value() == (header.path.size() + LZH_LEVEL0_UNIX_AREA_SIZE <= vlx::lzh::kMaxLevel0Path),
+          "the level-0 limit is not as said");
     if (!built) return 0;
     bytes = *built;
   } else {
@@ -169,13 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // liblhasa lower-cases an all-capitals name of a header without an operating system.
     const bool allCapitals = std::none_of(header.path.begin(), header.path.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     Check(read.path == header.path || (allCapitals && read.path == AsciiLower(header.path)), "path read otherwise");
-    Check(read.timestamp == static_cast<unsigned>(vlx::lzh::FromDosTime(vlx::lzh::ToDosTime(header.time))),
-          "time read otherwise");
   } else {
     Check(read.path == header.path, "path read otherwise");
-    Check(read.hasPerms && read.perms == header.mode, "mode read otherwise");
-    Check(read.timestamp == static_cast<unsigned>(header.time), "time read otherwise");
   }
+  // Both carry the Unix time and mode (level 0 in its Unix area).
+  Check(read.hasPerms && read.perms == header.mode, "mode read otherwise");
+  Check(read.timestamp == static_cast<unsigned>(header.time), "time read otherwise");
 
   // The archive scanner and the walker find the same member.
   vlx::TStringArray names;

@@ -3,70 +3,29 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/cp1252_table.h"
+
 namespace vlx {
 namespace {
 
-// Unicode code points of the bytes 0x80..0x9F; the rest of CP1252 equals Latin-1.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t ToCodePoint(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
+char32_t ToCodePoint(unsigned char byte) { return vlx_cp1252_code_point(byte); }
 
 std::optional<unsigned char> FromCodePoint(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
-  for (std::size_t i = 0; i < kHighControls.size(); ++i)
-    if (kHighControls[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  for (std::size_t i = 0; i < 32; ++i)
+    if (vlx_cp1252_high_controls[i] == cp) return static_cast<unsigned char>(0x80 + i);
   return std::nullopt;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, vlx_utf8_encode(static_cast<std::uint32_t>(cp), bytes));
 }
 
 // Decodes one UTF-8 sequence at text[pos]; advances pos. nullopt on malformed input.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + extra >= text.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    const auto cont = static_cast<unsigned char>(text[pos + i]);
-    if ((cont & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (cont & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  pos += extra + 1;
+  std::uint32_t cp = 0;
+  if (!vlx_utf8_decode(text.data(), text.size(), &pos, &cp)) return std::nullopt;
   return cp;
 }
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,6 +37,7 @@
 #include "support/terminal_runner.h"
 #include "support/unprivileged.h"
 #include "lha/archiver/lha_archive.h"
+#include "lha/archiver/safe_extract.h"
 #include "platform/file_lock.h"
 #include "platform/terminal_progress.h"
 #include "platform/version.h"
@@ -202,10 +204,8 @@ TEST(LhaTool, ExtractsTheSharedFixturesAsLhasaDoes) {
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(fixtures)) {
     const std::string name = entry.path().filename().string();
-    // Absolute member paths: lhasa makes them relative, vendolux-lha refuses them (below).
     // A member beyond 4 GiB: lhasa cuts it, vendolux-lha refuses it (below).
-    if (name == "MANIFEST.md" || name.find("abspath") != std::string::npos || name.find("rootpath") != std::string::npos ||
-        name.find("badterm") != std::string::npos || name.find("huge") != std::string::npos)
+    if (name == "MANIFEST.md" || name.find("badterm") != std::string::npos || name.find("huge") != std::string::npos)
       continue;
     TempDir theirs, ours;
     const ProgramRun reference = Lhasa(theirs.path(), {"xqf", entry.path().string()});
@@ -262,7 +262,7 @@ TEST(LhaTool, DamagedMembersAreRefusedWithACrcErrorAndNotExtracted) {
   }
 }
 
-TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
+TEST(LhaTool, ParentStepsAndOutwardLinksAreRefusedAbsolutePathsLandInside) {
   TempDir dir;
   fs::create_directories(dir.path() / "target" / "inner");
   fs::create_directories(dir.path() / "outside");
@@ -293,7 +293,6 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   const ProgramRun run = Lha(dir.path(), {"e", "evil.lzh", "target/"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFileBytes(dir.path() / "target" / "ok.txt"), "gut");
-  EXPECT_NE(run.err.find(absolute), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "target" / "inlink"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "target" / "outlink")));
   // liblhasa drops ".." parts of level-2 paths: what is left lands inside.
@@ -301,9 +300,11 @@ TEST(LhaTool, AbsolutePathsParentStepsAndOutwardLinksAreRefused) {
   EXPECT_FALSE(fs::exists(dir.path() / "evil2.txt"));
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil2.txt"));
   EXPECT_FALSE(fs::exists(absolute));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "target" / fs::path(absolute).relative_path()), "böse");
   EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
-  for (const std::string& name : {absolute, std::string("escape/"), std::string("outlink -> ..")})
+  for (const std::string& name : {std::string("escape/"), std::string("outlink -> ..")})
     EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
+  EXPECT_EQ(run.err.find(absolute), std::string::npos) << run.err;
 }
 
 TEST(LhaTool, ListingShowsNoControlCharacters) {
@@ -921,6 +922,101 @@ TEST(LhaTool, MoveSyncsTheArchivesDirectoryBeforeRemovingTheSources) {
   const std::size_t removed = calls.find("unlink x.txt\n");
   ASSERT_NE(removed, std::string::npos) << calls;
   EXPECT_NE(calls.substr(0, removed).find("fsync directory\n"), std::string::npos) << calls;
+}
+
+// Every fixture that extracting unpacks: its self-extracting program is listed by lhasa
+// (which looks for the archive near the start of the file only) and writes exactly the
+// files extracting writes, MacBinary-wrapped members, -lh1- and absolute paths included.
+// Where extracting fails, no program is made.
+TEST(LhaTool, SelfExtractingProgramsOfTheFixturesWriteWhatExtractingWrites) {
+  const fs::path fixtures = fs::path(VENDOLUX_FIXTURES) / "lzh";
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(fixtures)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "MANIFEST.md") continue;
+    SCOPED_TRACE(name);
+    TempDir dir, extracted, selfExtracted;
+    fs::copy_file(entry.path(), dir.path() / "arc.lzh");
+    const ProgramRun extract = Lha(extracted.path(), {"e", (dir.path() / "arc.lzh").string()});
+    const std::map<std::string, std::string> files = Tree(extracted.path());
+    const ProgramRun make = Lha(dir.path(), {"s", "arc.lzh"});
+    if (extract.status != 0 || files.empty()) {
+      EXPECT_NE(make.status, 0) << make.out;
+      EXPECT_FALSE(fs::exists(dir.path() / "arc.exe"));
+      continue;
+    }
+    ++compared;
+    ASSERT_EQ(make.status, 0) << make.err;
+    const ProgramRun run = RunIn(selfExtracted.path(), (dir.path() / "arc.exe").string(), {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Tree(selfExtracted.path()), files);
+    const ProgramRun listing = Lhasa(dir.path(), {"l", "arc.exe"});
+    EXPECT_EQ(listing.status, 0);
+    std::string listed = listing.out;
+    std::transform(listed.begin(), listed.end(), listed.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const auto& [path, bytes] : files) {
+      std::string base = WithoutControls(fs::path(path).filename().string());  // lhasa shows them as "?"
+      std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_NE(listed.find(base), std::string::npos) << base << " not listed by lhasa:\n" << listing.out;
+    }
+  }
+  EXPECT_GE(compared, 25);
+}
+
+// What the self-extracting program does besides extracting: --help, existing files kept
+// unless --overwrite, the count of files written last, the executable bit kept, and the
+// time of extracting for a member without a time stamp.
+TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "start.sh", "#!/bin/sh\necho hallo\n");
+  fs::permissions(dir.path() / "start.sh", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  WriteFileBytes(dir.path() / "liesmich.txt", Text(50));
+  fs::permissions(dir.path() / "liesmich.txt", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Lha(dir.path(), {"a", "prog.lzh", "start.sh", "liesmich.txt"}).status, 0);
+  // A member whose time field is 0, as PMarc and LArc leave it.
+  std::string archive = ReadFileBytes(dir.path() / "prog.lzh");
+  MemberHeader undated;
+  std::memcpy(undated.method, "-lh0-", 6);
+  undated.packedSize = undated.originalSize = 5;
+  undated.crc = Crc16(0, "alt\r\n", 5);
+  undated.path = "alt.txt";
+  archive.insert(archive.size() - 1, BuildLevel2Header(undated) + "alt\r\n");
+  WriteFileBytes(dir.path() / "prog.lzh", archive);
+  ASSERT_EQ(Lha(dir.path(), {"s", "prog.lzh"}).status, 0);
+  const std::string program = (dir.path() / "prog.exe").string();
+
+  const ProgramRun help = RunIn(dir.path(), program, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("selbstentpackendes Archiv"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--overwrite"), std::string::npos) << help.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "alt.txt")) << "--help extracts nothing";
+  EXPECT_EQ(RunIn(dir.path(), program, {"--bitte"}).status, 2);
+
+  TempDir out;
+  const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+  const ProgramRun first = RunIn(out.path(), program, {});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(first.out.ends_with("3 Dateien extrahiert.\n")) << first.out;
+  const auto permissions = [&](const char* name) { return fs::status(out.path() / name).permissions() & fs::perms::all; };
+  EXPECT_EQ(permissions("start.sh"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(permissions("liesmich.txt"), fs::perms::owner_read | fs::perms::owner_write);
+  struct stat info {};
+  ASSERT_EQ(::stat((out.path() / "alt.txt").c_str(), &info), 0);
+  EXPECT_GE(static_cast<std::int64_t>(info.st_mtime), before - 1) << "an undated member keeps the time of extracting";
+
+  WriteFileBytes(out.path() / "liesmich.txt", "eigene Änderung");
+  const ProgramRun again = RunIn(out.path(), program, {});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadFileBytes(out.path() / "liesmich.txt"), "eigene Änderung");
+  for (const char* name : {"start.sh", "liesmich.txt", "alt.txt"})
+    EXPECT_NE(again.out.find(std::string("Übersprungen: ") + name), std::string::npos) << again.out;
+  EXPECT_TRUE(again.out.ends_with("0 Dateien extrahiert.\n")) << again.out;
+
+  const ProgramRun overwrite = RunIn(out.path(), program, {"--overwrite"});
+  EXPECT_EQ(overwrite.status, 0) << overwrite.err;
+  EXPECT_EQ(ReadFileBytes(out.path() / "liesmich.txt"), Text(50));
+  EXPECT_EQ(overwrite.out.find("Übersprungen"), std::string::npos) << overwrite.out;
+  EXPECT_TRUE(overwrite.out.ends_with("3 Dateien extrahiert.\n")) << overwrite.out;
 }
 
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {

@@ -402,7 +402,9 @@ TEST(SfxTrailer, NamesTheArchiveOffset) {
   EXPECT_FALSE(ParseSfxTrailer("short"));
 }
 
-TEST(MemberPaths, OnlyRelativePathsWithoutParentStepsAreSafe) {
+// Leading separators and drive letters are dropped (the path lands below the target, as
+// other extractors put it); a ".." part is refused.
+TEST(MemberPaths, RootsAreDroppedAndParentStepsRefused) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {"datei.txt", "datei.txt"},
       {"a/b/c.txt", "a/b/c.txt"},
@@ -411,8 +413,18 @@ TEST(MemberPaths, OnlyRelativePathsWithoutParentStepsAreSafe) {
       {"../x", std::nullopt},
       {"a/../../x", std::nullopt},
       {"a/..", std::nullopt},
-      {"/etc/passwd", std::nullopt},
-      {"\\abs", std::nullopt},
+      {"/etc/passwd", "etc/passwd"},
+      {"\\abs", "abs"},
+      {"//\\server\\x.txt", "server/x.txt"},
+      {"C:\\DOS\\x.txt", "DOS/x.txt"},
+      {"c:/x.txt", "x.txt"},
+      {"\\D:\\x.txt", "x.txt"},
+      {"a:b.txt", "a:b.txt"},
+      {"sub/C:/x", "sub/C:/x"},
+      {"/../x", std::nullopt},
+      {"C:..\\x", "C:../x"},
+      {"/", std::nullopt},
+      {"C:\\", std::nullopt},
       {"", std::nullopt},
       {"./", std::nullopt},
       {"..foo/x..", "..foo/x.."},

@@ -404,7 +404,8 @@ class Archiver {
               "  v   listet ausführlich: dazu Ebene, Rechte und Lage jedes Kopfes\n"
               "  t   prüft das Archiv: extrahiert im Speicher und vergleicht die CRCs, schreibt nichts\n"
               "  s   erzeugt das selbstentpackende Programm NAME.exe (ein Linux-Programm) im\n"
-              "      VERZEICHNIS/ oder neben dem Archiv; eine vorhandene Datei wird ersetzt\n"
+              "      VERZEICHNIS/ oder neben dem Archiv; eine vorhandene Datei wird ersetzt.\n"
+              "      Es überschreibt beim Entpacken keine vorhandene Datei (außer mit --overwrite)\n"
               "\nOptionen:\n"
               "  -q          nur Fehler ausgeben\n"
               "  --          beendet die Optionen: ein Archiv oder Name danach darf mit - beginnen\n"
@@ -575,7 +576,7 @@ class Archiver {
     MemberHeader header;
     header.time = input.time;
     header.path = input.stored;
-    header.hasMode = level == 2;
+    header.hasMode = true;  // level 2 in its extended header, level 0 in its Unix area
     header.mode = input.mode;
     auto build = [&]() -> std::optional<std::string> {
       return level == 0 ? BuildLevel0Header(header) : std::optional<std::string>(BuildLevel2Header(header));
@@ -868,7 +869,7 @@ class Archiver {
       }
       const auto path = SafeMemberPath(StoredNameToNative(member.path));
       if (!path) {
-        Problem(shown + ": absoluter Pfad oder \"..\" im Namen, wird nicht extrahiert");
+        Problem(shown + ": \"..\" im Namen, wird nicht extrahiert");
         return true;
       }
       std::string problem;
@@ -1055,16 +1056,28 @@ class Archiver {
         return true;
       }
       if (member.directory) return true;
+      // Stored as the extractor will write it: below its directory, as extracting does.
+      const auto path = SafeMemberPath(member.path);
+      if (!path) {
+        error = shown + ": \"..\" im Namen, das selbstentpackende Programm würde die Datei nicht extrahieren";
+        return !(fatal = true);
+      }
       MemberHeader header;
-      header.path = member.path;
+      header.path = *path;
       header.time = member.time;
       header.crc = member.crc;
       header.originalSize = static_cast<std::uint32_t>(member.originalSize);
-      if (member.path.size() > kMaxLevel0Path) {
+      header.hasMode = member.hasMode;
+      header.mode = member.mode;
+      if (!BuildLevel0Header(header)) {
         error = shown + ": der Name ist zu lang für ein selbstentpackendes Programm";
         return !(fatal = true);
       }
-      if (DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.get(), member)) {
+      // MacLHA's members hold a MacBinary header that extracting leaves out (liblhasa's
+      // reader strips it, the CRC covers it): they are compressed anew from what
+      // extracting gives, as are the methods the extractor does not know.
+      const bool macBinary = lhaHeader->os_type == LHA_OS_TYPE_MACOS;
+      if (!macBinary && DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.get(), member)) {
         std::memcpy(header.method, member.method.c_str(), 5);
         header.packedSize = static_cast<std::uint32_t>(member.dataSize);
         if (!output.Write(*BuildLevel0Header(header)) ||
@@ -1089,10 +1102,14 @@ class Archiver {
           error = output.WriteError();
           return !(fatal = true);
         }
-        if (result.crc != member.crc || result.inputSize != member.originalSize) {
+        const bool intact = macBinary ? InnerCrcMatches(closeArchive.get(), member)
+                                      : result.crc == member.crc && result.inputSize == member.originalSize;
+        if (!intact || result.inputSize > 0xFFFFFFFFull) {
           error = shown + ": CRC-Fehler, die Daten sind beschädigt";
           return !(fatal = true);
         }
+        header.crc = result.crc;
+        header.originalSize = static_cast<std::uint32_t>(result.inputSize);
         header.packedSize = static_cast<std::uint32_t>(result.outputSize);
         if (!output.WriteAt(headerAt, *BuildLevel0Header(header))) {
           error = output.WriteError();

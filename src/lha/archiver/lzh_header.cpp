@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "lha/archiver/lzh_crc16.h"
-#include "platform/cp1252.h"
+#include "lha/archiver/stored_name.h"
 
 namespace vlx::lzh {
 namespace {
-
-constexpr char kSfxMark[8] = {'V', 'L', 'X', 'S', 'F', 'X', '0', '1'};
 
 void Put16(std::string& out, unsigned value) {
   out += static_cast<char>(value & 0xFF);
@@ -73,7 +71,7 @@ std::string BuildLevel2Header(const MemberHeader& header) {
 }
 
 std::optional<std::string> BuildLevel0Header(const MemberHeader& header) {
-  if (header.path.size() > kMaxLevel0Path) return std::nullopt;
+  if (header.path.size() + (header.hasMode ? LZH_LEVEL0_UNIX_AREA_SIZE : 0) > kMaxLevel0Path) return std::nullopt;
   std::string name = header.path;
   for (char& c : name)
     if (c == '/') c = '\\';
@@ -83,12 +81,19 @@ std::optional<std::string> BuildLevel0Header(const MemberHeader& header) {
   out.append(header.method, 5);
   Put32(out, header.packedSize);
   Put32(out, header.originalSize);
-  Put32(out, ToDosTime(header.time));
+  Put32(out, header.time == 0 ? 0 : ToDosTime(header.time));
   out += '\x20';
   out += '\x00';
   out += static_cast<char>(name.size());
   out += name;
   Put16(out, header.crc);
+  if (header.hasMode) {
+    out += 'U';
+    out += '\0';
+    Put32(out, static_cast<std::uint32_t>(header.time));
+    Put16(out, header.mode & 0xFFFF);
+    Put32(out, 0);  // user and group: none
+  }
   out[0] = static_cast<char>(out.size() - 2);
   unsigned sum = 0;
   for (std::size_t i = 2; i < out.size(); ++i) sum += static_cast<unsigned char>(out[i]);
@@ -105,42 +110,26 @@ std::uint32_t ToDosTime(std::int64_t unixTime) {
   return (static_cast<std::uint32_t>(date) << 16) | time;
 }
 
-std::int64_t FromDosTime(std::uint32_t dosTime) {
-  std::tm local{};
-  local.tm_sec = static_cast<int>((dosTime & 0x1F) * 2);
-  local.tm_min = static_cast<int>((dosTime >> 5) & 0x3F);
-  local.tm_hour = static_cast<int>((dosTime >> 11) & 0x1F);
-  local.tm_mday = static_cast<int>((dosTime >> 16) & 0x1F);
-  local.tm_mon = static_cast<int>((dosTime >> 21) & 0x0F) - 1;
-  local.tm_year = static_cast<int>((dosTime >> 25) & 0x7F) + 80;
-  local.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&local));
-}
+std::int64_t FromDosTime(std::uint32_t dosTime) { return lzh_from_dos_time(dosTime); }
 
-bool IsValidUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
+bool IsValidUtf8(const std::string& text) { return lzh_is_valid_utf8(text.data(), text.size()) != 0; }
 
 std::string StoredNameToNative(const std::string& stored) {
-  return IsValidUtf8(stored) ? stored : Cp1252ToUtf8(stored);
+  std::string native(3 * stored.size() + 1, '\0');
+  native.resize(lzh_stored_name_to_native(stored.data(), stored.size(), native.data()));
+  return native;
 }
 
 std::string BuildSfxTrailer(std::uint64_t archiveOffset) {
-  std::string out(kSfxMark, sizeof kSfxMark);
+  std::string out(lzh_sfx_mark, sizeof lzh_sfx_mark);
   for (int i = 0; i < 8; ++i) out += static_cast<char>((archiveOffset >> (8 * i)) & 0xFF);
   return out;
 }
 
 std::optional<std::uint64_t> ParseSfxTrailer(std::string_view trailer) {
-  if (trailer.size() != kSfxTrailerSize || std::memcmp(trailer.data(), kSfxMark, sizeof kSfxMark) != 0)
-    return std::nullopt;
   std::uint64_t offset = 0;
-  for (int i = 7; i >= 0; --i) offset = (offset << 8) | static_cast<unsigned char>(trailer[8 + i]);
+  if (!lzh_parse_sfx_trailer(reinterpret_cast<const unsigned char*>(trailer.data()), trailer.size(), &offset))
+    return std::nullopt;
   return offset;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "lha/archiver/sfx_format.h"
+
 namespace vlx::lzh {
 
 struct MemberHeader {
@@ -26,8 +28,10 @@ struct MemberHeader {
 // require.
 std::string BuildLevel2Header(const MemberHeader& header);
 
-// A level-0 header (directory parts separated by "\"); nullopt when the path is too long
-// for its one-byte header size (more than kMaxLevel0Path bytes).
+// A level-0 header (directory parts separated by "\"), with the Unix extended area for
+// the time and mode when `hasMode`; nullopt when the path is too long for its one-byte
+// header size (more than kMaxLevel0Path bytes, less the area). A time of 0 (none known)
+// is stored as 0.
 constexpr std::size_t kMaxLevel0Path = 233;
 std::optional<std::string> BuildLevel0Header(const MemberHeader& header);
 
@@ -42,8 +46,8 @@ inline std::uint32_t LoadLe32(const unsigned char* p) {
 inline std::uint16_t LoadLe16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // The trailer after the members of a self-extracting program: a mark and where the first
-// header begins.
-constexpr std::size_t kSfxTrailerSize = 16;
+// header begins (sfx_format.h).
+constexpr std::size_t kSfxTrailerSize = LZH_SFX_TRAILER_SIZE;
 std::string BuildSfxTrailer(std::uint64_t archiveOffset);
 // The offset named by a trailer (the last kSfxTrailerSize bytes of a file), or nullopt.
 std::optional<std::uint64_t> ParseSfxTrailer(std::string_view trailer);

@@ -1,18 +1,15 @@
 #include "lha/archiver/safe_extract.h"
-#include "platform/file_result.h"
-#include "platform/write_all.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <random>
 #include <vector>
+
+#include "lha/archiver/member_path.h"
+#include "lha/archiver/stored_name.h"
+#include "platform/file_result.h"
 
 namespace vlx::lzh {
 namespace {
@@ -32,25 +29,9 @@ std::vector<std::string> SplitParts(std::string_view path) {
   return parts;
 }
 
-// Temporary entries are called ".vlx-" + 8 random characters + kTemporarySuffix.
-constexpr char kTemporaryPrefix[] = ".vlx-";
-constexpr char kTemporarySuffix[] = ".tmp";
 constexpr int kNameAttempts = 100;
 // As many symbolic links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
-
-std::string TemporaryName() {
-  static std::random_device random;
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-  return kTemporaryPrefix + std::string(suffix) + kTemporarySuffix;
-}
-
-bool IsTemporaryName(std::string_view name) {
-  const std::string_view prefix(kTemporaryPrefix), suffix(kTemporarySuffix);
-  return name.size() == prefix.size() + 8 + suffix.size() && name.substr(0, prefix.size()) == prefix &&
-         name.substr(name.size() - suffix.size()) == suffix;
-}
 
 // Parts of a path that the kernel separates ("/" only), without empty and "." parts.
 std::vector<std::string> KernelParts(std::string_view path) {
@@ -76,23 +57,17 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::string WithoutControls(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  lzh_without_controls(text.data(), text.size());
   return text;
 }
 
 std::string ErrorText(int error) { return SystemReason(error); }
 
 std::optional<std::string> SafeMemberPath(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.front() == '\\') return std::nullopt;
-  std::string result;
-  for (const std::string& part : SplitParts(path)) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return std::nullopt;
-    if (!result.empty()) result += '/';
-    result += part;
-  }
-  if (result.empty()) return std::nullopt;
+  std::string result(path.size() + 1, '\0');
+  const long length = lzh_safe_member_path(path.data(), path.size(), result.data(), result.size());
+  if (length < 0) return std::nullopt;
+  result.resize(static_cast<std::size_t>(length));
   return result;
 }
 
@@ -111,198 +86,56 @@ bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
   return true;
 }
 
-ExtractDirectory::~ExtractDirectory() {
-  if (root_ >= 0) ::close(root_);
+ExtractDirectory::ExtractDirectory() : target_{} {
+  target_.root = -1;
+  target_.proc_fd = -1;
 }
+
+ExtractDirectory::~ExtractDirectory() { lzh_target_close(&target_); }
 
 bool ExtractDirectory::Open(const std::string& directory, std::string& error) {
-  root_ = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root_ < 0) {
-    error = "Zielverzeichnis " + directory + " kann nicht geöffnet werden: " + ErrorText(errno);
-    return false;
-  }
-  return true;
-}
-
-void ExtractDirectory::RemoveStaleOnce(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !cleaned_.insert({info.st_dev, info.st_ino}).second) return;
-  const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  DIR* dir = ::fdopendir(listed);
-  if (!dir) {
-    ::close(listed);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir))
-    if (IsTemporaryName(entry->d_name)) stale.push_back(entry->d_name);
-  ::closedir(dir);
-  // One that an extraction still writes is locked by it.
-  for (const std::string& name : stale) {
-    const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) continue;
-    struct stat fileInfo {};
-    if (::fstat(file, &fileInfo) == 0 && S_ISREG(fileInfo.st_mode) && ::flock(file, LOCK_EX | LOCK_NB) == 0)
-      ::unlinkat(fd, name.c_str(), 0);
-    ::close(file);
-  }
-}
-
-int ExtractDirectory::OpenParent(const std::string& path, bool create, std::string& leaf, std::string& error) {
-  std::vector<std::string> parts = SplitParts(path);
-  leaf = parts.back();
-  parts.pop_back();
-  int current = ::dup(root_);
-  if (current < 0) {
-    error = ErrorText(errno);
-    return -1;
-  }
-  std::string walked;
-  for (const std::string& part : parts) {
-    walked += part + "/";
-    if (create && ::mkdirat(current, part.c_str(), 0777) != 0 && errno != EEXIST) {
-      error = "Verzeichnis " + walked + " kann nicht angelegt werden: " + ErrorText(errno);
-      ::close(current);
-      return -1;
-    }
-    const int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int openError = errno;
-    ::close(current);
-    if (next < 0) {
-      error = openError == ELOOP || openError == ENOTDIR
-                  ? walked + " ist kein Verzeichnis (oder ein symbolischer Verweis)"
-                  : "Verzeichnis " + walked + " kann nicht geöffnet werden: " + ErrorText(openError);
-      return -1;
-    }
-    current = next;
-  }
-  if (create) RemoveStaleOnce(current);
-  return current;
-}
-
-std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::string& path, std::string& error) {
-  auto file = std::unique_ptr<File>(new File);
-  // Members come directory by directory: the parent of the file before is kept open and
-  // shared. It was walked to without following links, and extraction never removes a
-  // directory.
-  const std::vector<std::string> parts = SplitParts(path);
-  std::string parentPath;
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) parentPath += parts[i] + "/";
-  if (lastParent_ && !parts.empty() && parentPath == lastParentPath_) {
-    file->finalName_ = parts.back();
-  } else {
-    const int parent = OpenParent(path, true, file->finalName_, error);
-    if (parent < 0) return nullptr;
-    lastParent_ = std::make_shared<const UniqueFd>(parent);
-    lastParentPath_ = parentPath;
-  }
-  file->parent_ = lastParent_;
-  file->directory_ = lastParent_->get();
-  // Unnamed, where the file system offers it and it can be given a name later.
-  if (procFd_ < 0) procFd_ = ::access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
-  if (procFd_ == 1) {
-    file->fd_ = ::openat(file->directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    file->unnamed_ = file->fd_ >= 0;
-  }
-  for (int attempt = 0; file->fd_ < 0 && attempt < kNameAttempts; ++attempt) {
-    file->tempName_ = TemporaryName();
-    file->fd_ = ::openat(file->directory_, file->tempName_.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file->fd_ < 0 && errno != EEXIST) break;
-  }
-  if (file->fd_ < 0) {
-    file->tempName_.clear();
-    error = path + " kann nicht angelegt werden: " + ErrorText(errno);
-    return nullptr;
-  }
-  // In use: no other extraction takes it for a stale one (an unnamed file is locked when
-  // it is given a temporary name).
-  if (!file->unnamed_) ::flock(file->fd_, LOCK_EX | LOCK_NB);
-  return file;
-}
-
-ExtractDirectory::File::~File() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!tempName_.empty()) ::unlinkat(directory_, tempName_.c_str(), 0);
-}
-
-bool ExtractDirectory::File::Write(const unsigned char* data, std::size_t size) {
-  if (WriteAll(fd_, data, size)) return true;
-  errno_ = errno;
+  char message[LZH_ERROR_SIZE];
+  if (lzh_target_open(&target_, directory.c_str(), message)) return true;
+  error = message;
   return false;
 }
 
+std::unique_ptr<ExtractDirectory::File> ExtractDirectory::CreateFile(const std::string& path, std::string& error) {
+  char message[LZH_ERROR_SIZE];
+  lzh_out_file* file = lzh_target_create_file(&target_, path.c_str(), message);
+  if (!file) {
+    error = message;
+    return nullptr;
+  }
+  return std::unique_ptr<File>(new File(file));
+}
+
+ExtractDirectory::File::~File() { lzh_out_file_free(file_); }
+
+bool ExtractDirectory::File::Write(const unsigned char* data, std::size_t size) {
+  return lzh_out_file_write(file_, data, size) != 0;
+}
+
+int ExtractDirectory::File::Errno() const { return file_->error; }
+
 bool ExtractDirectory::File::Commit(std::int64_t time, int mode, std::string& error) {
-  if (mode >= 0) ::fchmod(fd_, static_cast<mode_t>(mode & 0777));
-  if (time >= 0) {
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(time);
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::futimens(fd_, times);
-  }
-  if (unnamed_) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    // Where the name is free, the file takes it at once; should closing fail, the name
-    // goes again.
-    if (::linkat(AT_FDCWD, self.c_str(), directory_, finalName_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      const int fd = fd_;
-      fd_ = -1;
-      if (::close(fd) != 0) {
-        const int reason = errno;
-        ::unlinkat(directory_, finalName_.c_str(), 0);
-        error = finalName_ + " kann nicht geschrieben werden: " + ErrorText(reason);
-        return false;
-      }
-      return true;
-    }
-    // Otherwise a name beside the final one first (a link cannot take the place of an
-    // entry), locked, then renamed over it.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-    for (int attempt = 0; tempName_.empty() && attempt < kNameAttempts; ++attempt) {
-      const std::string name = TemporaryName();
-      if (::linkat(AT_FDCWD, self.c_str(), directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        tempName_ = name;
-      } else if (errno != EEXIST) {
-        break;
-      }
-    }
-    if (tempName_.empty()) {
-      error = finalName_ + " kann nicht angelegt werden: " + ErrorText(errno);
-      return false;
-    }
-  }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    error = finalName_ + " kann nicht geschrieben werden: " + ErrorText(errno);
-    return false;
-  }
-  if (::renameat(directory_, tempName_.c_str(), directory_, finalName_.c_str()) != 0) {
-    error = finalName_ + " kann nicht angelegt werden: " + ErrorText(errno);
-    return false;
-  }
-  tempName_.clear();
-  return true;
+  char message[LZH_ERROR_SIZE];
+  if (lzh_out_file_commit(file_, time, mode, 0, message) == LZH_COMMITTED) return true;
+  error = message;
+  return false;
 }
 
 bool ExtractDirectory::MakeDirectory(const std::string& path, std::string& error) {
-  std::string leaf;
-  const int parent = OpenParent(path, true, leaf, error);
-  if (parent < 0) return false;
-  bool ok = true;
-  if (::mkdirat(parent, leaf.c_str(), 0777) != 0 && errno != EEXIST) {
-    error = "Verzeichnis " + path + " kann nicht angelegt werden: " + ErrorText(errno);
-    ok = false;
-  }
-  ::close(parent);
-  return ok;
+  char message[LZH_ERROR_SIZE];
+  if (lzh_target_make_directory(&target_, path.c_str(), message)) return true;
+  error = message;
+  return false;
 }
 
 std::optional<std::string> ExtractDirectory::LinkAt(const std::vector<std::string>& parts,
                                                     const std::pair<std::string, std::string>& pending) const {
   if (Joined(parts) == pending.first) return pending.second;
-  int current = ::dup(root_);
+  int current = ::dup(target_.root);
   for (std::size_t i = 0; current >= 0 && i + 1 < parts.size(); ++i) {
     const int next = ::openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     ::close(current);
@@ -356,15 +189,21 @@ bool ExtractDirectory::MakeSymlink(const std::string& path, const std::string& t
     error = "Verweis " + path + " -> " + target + " zeigt aus dem Zielverzeichnis hinaus: übergangen";
     return false;
   }
-  std::string leaf;
-  const int parent = OpenParent(path, true, leaf, error);
-  if (parent < 0) return false;
+  char message[LZH_ERROR_SIZE];
+  const char* leafStart = nullptr;
+  const int parent = lzh_target_open_parent(&target_, path.c_str(), 1, &leafStart, message);
+  if (parent < 0) {
+    error = message;
+    return false;
+  }
+  const std::string leaf = leafStart;
   // Made beside its name and renamed over it, so that a failure keeps what is there.
   std::string temporary;
   int failure = 0;
   for (int attempt = 0; temporary.empty() && attempt < kNameAttempts; ++attempt) {
-    const std::string name = TemporaryName();
-    if (::symlinkat(target.c_str(), parent, name.c_str()) == 0) {
+    char name[32];
+    lzh_temporary_name(name);
+    if (::symlinkat(target.c_str(), parent, name) == 0) {
       temporary = name;
     } else if (errno != EEXIST) {
       failure = errno;
