@@ -115,19 +115,30 @@ struct RawRow {
 struct Splitter {
   std::vector<RawRow> rows;
   RawRow current;
-  int line = 1;  // of the bytes being fed
-  bool inRow = false;
+  int line = 1;       // of the bytes being fed
+  int rowStart = 1;   // the line the row under way began on
+  bool rowOpen = false;  // a row has begun and not ended
+  bool inRow = false;    // it has fields
+
+  // Before a line is fed: a line that is not blank begins a row unless one is under way.
+  void Feeding(std::string_view text) {
+    if (!rowOpen && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      rowStart = line;
+      rowOpen = true;
+    }
+  }
 
   static void Field(void* data, std::size_t size, void* self) {
     auto& s = *static_cast<Splitter*>(self);
     if (!s.inRow) {
-      s.current.line = s.line;
+      s.current.line = s.rowStart;
       s.inRow = true;
     }
     s.current.fields.emplace_back(static_cast<const char*>(data), size);
   }
   static void RowEnd(int, void* self) {
     auto& s = *static_cast<Splitter*>(self);
+    s.rowOpen = false;
     if (!s.inRow) return;
     s.rows.push_back(std::move(s.current));
     s.current = RawRow{};
@@ -147,6 +158,7 @@ bool SplitRows(std::string_view bytes, char separator, std::vector<RawRow>& rows
     std::size_t end = bytes.find('\n', at);
     end = end == std::string_view::npos ? bytes.size() : end + 1;
     const std::size_t piece = end - at;
+    splitter.Feeding(bytes.substr(at, piece));
     ok = csv_parse(&parser, bytes.data() + at, piece, Splitter::Field, Splitter::RowEnd, &splitter) == piece;
     if (ok) ++splitter.line;
     at = end;
@@ -154,7 +166,7 @@ bool SplitRows(std::string_view bytes, char separator, std::vector<RawRow>& rows
   if (ok) ok = csv_fini(&parser, Splitter::Field, Splitter::RowEnd, &splitter) == 0;
   csv_free(&parser);
   if (!ok) {
-    badLine = splitter.inRow ? splitter.current.line : splitter.line;
+    badLine = splitter.rowOpen ? splitter.rowStart : splitter.line;
     return false;
   }
   rows = std::move(splitter.rows);
