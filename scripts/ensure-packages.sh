@@ -7,7 +7,7 @@ vendolux_packages=(
   qt6-base-dev libxkbcommon-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core poppler-utils
   locales
-  liblhasa-dev lhasa musl-tools
+  liblhasa-dev lhasa musl-tools libcsv-dev
   groff-base dpkg-dev file
 )
 

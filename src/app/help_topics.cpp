@@ -6,7 +6,7 @@ namespace vlx {
 
 namespace {
 
-constexpr std::array<HelpTopic, 20> kTopics{{
+constexpr std::array<HelpTopic, 21> kTopics{{
     {1002, "Parameterdatei öffnen"},
     {1004, "Parameterdatei speichern"},
     {1005, "Übersicht der Programmparameter"},
@@ -14,6 +14,7 @@ constexpr std::array<HelpTopic, 20> kTopics{{
     {1102, "Weitere Dateien wählen"},
     {1103, "Zielverzeichnis wählen"},
     {1104, "Aktivitäten beim Erstellen einer Kundendiskette"},
+    {1105, "Aufträge abarbeiten"},
     {70, "Kundendaten eingeben"},
     {1501, "Adreßliste"},
     {1502, "Analyse der Einnahmen"},

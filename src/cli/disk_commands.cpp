@@ -11,8 +11,10 @@
 
 #include "addresses/address_input.h"
 #include "addresses/address_record.h"
+#include "cli/batch_commands.h"
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/console_dialogs.h"
 #include "diskwriter/disk_run.h"
 #include "params/para_file.h"
 #include "params/workspace.h"
@@ -44,59 +46,6 @@ constexpr std::array kFieldOptions = {
     FieldOption{"--remark", &AddressInput::Remark, kRemarkInputLength},
 };
 
-class NoBusyWindow final : public BusyWindow {
- public:
-  void ShowText() override {}
-};
-
-// The run's dialogs without a window: the address dialog answers with the options,
-// messages go to the error stream, nothing else is asked.
-class ConsoleDialogs final : public UserDialogs {
- public:
-  ConsoleDialogs(std::ostream& err, std::optional<AddressInput> answer) : err_(err), answer_(std::move(answer)) {}
-
-  // On a terminal, a long run shows the step under way on a line that updates.
-  void ShowProgressFor(std::uint64_t bytes) { progress_.emplace(STDERR_FILENO, "vendolux-cli disk:", bytes); }
-  void EndProgress() { progress_.reset(); }
-  void ShowStatus(const std::string& text) override {
-    // The status bar's texts begin with a blank.
-    const std::size_t start = text.find_first_not_of(' ');
-    if (progress_ && start != std::string::npos) progress_->Show(Cp1252ToUtf8(text.substr(start)));
-  }
-  void ShowError(const std::string&, const std::string& text) override {
-    if (progress_) progress_->Finish();
-    PrintMessage(err_, text);
-  }
-  void SetBusy(bool) override {}
-  bool AskYesNo(const std::string&, const std::string&, QuestionIcon, bool) override { return false; }
-  Answer AskYesNoCancel(const std::string&, const std::string&, QuestionIcon) override { return Answer::Cancel; }
-  bool ChooseFile(const std::string&, int, std::string&) override { return false; }
-  bool ChooseFiles(const std::string&, int, std::string&, TStringArray&) override { return false; }
-  bool ChooseDirectory(const std::string&, int, std::string&) override { return false; }
-  std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string&, const std::string&) override {
-    return std::make_unique<NoBusyWindow>();
-  }
-  void RepaintNow() override {}
-  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t) override { return false; }
-  void ShowInformation(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
-  bool ChooseArchiveFiles(const std::string&, int, std::string&, TStringArray&, int&) override { return false; }
-  bool ChooseArchiveMembers(const std::string&, int, const std::string&, TStringArray&) override { return false; }
-  bool EditCipherKeys(int, std::array<std::int16_t, 3>&) override { return false; }
-  int RunWithProgress(const std::string&, const std::string&, const ProgressJob& job) override {
-    return job([](int) {});
-  }
-  bool AskAddress(const std::string&, AddressInput& values) override {
-    if (!answer_) return false;
-    values = *answer_;
-    return true;
-  }
-
- private:
-  std::ostream& err_;
-  std::optional<AddressInput> answer_;
-  std::optional<TerminalProgress> progress_;
-};
-
 const FieldOption* FindFieldOption(const std::string& arg) {
   for (const FieldOption& option : kFieldOptions)
     if (arg == option.name) return &option;
@@ -110,9 +59,19 @@ int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::vector<KnownOption> known;
   for (const FieldOption& option : kFieldOptions) known.push_back({option.name, "T"});
   known.push_back({"--no-input"});
+  known.push_back({"--batch", "AUFTRÄGE.csv"});
+  known.push_back({"--into", "VERZEICHNIS"});
+  known.push_back({"--as", "lzh|sfx"});
   const auto words = usage.Split(args, known);
   if (!words || !usage.Count(words->operands, 1, 1) || !usage.NoStandardStream(words->operands[0]))
     return kExitUsage;
+  const auto given = [&](std::string_view name) {
+    for (const GivenOption& option : words->options)
+      if (option.name == name) return true;
+    return false;
+  };
+  if (given("--batch")) return RunDiskBatch(words->operands[0], words->options, usage, out, err);
+  if (given("--into") || given("--as")) return usage.Error("--into und --as gelten nur mit --batch.");
   AddressInput input;
   bool anyField = false;
   bool noInput = false;

@@ -16,6 +16,7 @@
 #include "cli/engine_commands.h"
 #include "cli/krypto_commands.h"
 #include "cli/analysis_commands.h"
+#include "cli/batch_commands.h"
 #include "cli/disk_commands.h"
 #include "platform/version.h"
 
@@ -37,7 +38,8 @@ const std::array kCommands = std::to_array<Command>({
     {"decrypt", kKryptoUsage, RunDecrypt, "entschlüsselt eine Datei (Ausgabe: .dec)"},
     {"revenue", "DATEI.vlx", RunRevenue, "gibt die Zahlen der Umsatzkurve aus: DATUM;TAG;SUMME"},
     {"release-date", "DATEI.vlx DATUM", RunReleaseDate, "prüft und setzt das Freigabedatum"},
-    {"disk", kDiskUsage, RunDisk, "erstellt eine Kundendiskette wie „Los!“ ohne Fenster"},
+    {"disk", kDiskUsage, RunDisk, "erstellt eine Kundendiskette wie „Los!“ ohne Fenster, mit --batch eine je Auftrag"},
+    {"import", kImportUsage, RunImport, "nimmt die Aufträge einer CSV-Datei als Kunden auf (alle oder keinen)"},
 });
 
 struct OptionHelp {
@@ -54,6 +56,11 @@ constexpr std::array kOptionHelp = std::to_array<OptionHelp>({
     {"--name T ... --remark T", "disk: die Felder des Adreßdialogs (auch --firm, --street,"},
     {"", "--postal-code, --city, --phone, --payment)"},
     {"--no-input", "disk: ohne Kundendaten, wie Abbruch im Adreßdialog"},
+    {"--batch AUFTRÄGE.csv", "disk: eine Kundendiskette je Auftrag der Liste"},
+    {"--into VERZEICHNIS", "disk --batch: jede in ein neues Verzeichnis NR_NAME darin"},
+    {"--as lzh|sfx", "disk --batch: statt dessen ein Archiv NR_NAME.lzh oder ein"},
+    {"", "selbstentpackendes Programm NR_NAME.exe je Kunde"},
+    {"--dry-run", "import: zeigt nur, welche Kunden hinzukämen"},
     {"--", "beendet die Optionen: ein Name danach darf mit - beginnen"},
     {"-", "als DATEI: die Standardeingabe (show, customers, export, revenue,"},
     {"", "detect, members); als AUSGABE von encrypt/decrypt: die Standardausgabe"},

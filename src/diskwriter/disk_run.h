@@ -18,10 +18,6 @@ enum class DiskRunResult {
   Refused,    // nothing was done
 };
 
-// The highest customer number a parameter file holds. When NextNumber has reached it,
-// a run is refused before it begins.
-inline constexpr std::int16_t kLastCustomerNumber = 32767;
-
 std::string RunCaption();          // "Los!": the busy window and the run's own refusals
 std::string AddressInputCaption(); // "Adresse eingeben"
 std::string RunNotReadyText();       // master file or target directory not chosen

@@ -21,6 +21,10 @@ constexpr std::int16_t kDefaultShiftStart = 0xA5;
 constexpr std::int16_t kDefaultShiftFeedback1 = 3;
 constexpr std::int16_t kDefaultShiftFeedback2 = 6;
 
+// The highest customer number a parameter file holds. When NextNumber has reached it, no
+// customer is added any more (no run, no import).
+inline constexpr std::int16_t kLastCustomerNumber = 32767;
+
 // "*.exe": the master file and the target directory have not been chosen yet.
 inline constexpr const char kUnchosenPath[] = "*.exe";
 

@@ -14,6 +14,7 @@ inline constexpr int FurtherFiles = 122;
 inline constexpr int TargetDir = 123;
 inline constexpr int Activities = 124;
 inline constexpr int Run = 125;
+inline constexpr int RunOrders = 126;
 
 inline constexpr int AddressMode = 151;
 inline constexpr int LhaMode = 152;

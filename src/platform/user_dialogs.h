@@ -28,6 +28,8 @@ class BusyWindow {
   virtual void ShowText() = 0;
   // Gives it the keyboard focus (after a dialog closed over it).
   virtual void TakeFocus() {}
+  // Shows `text` (CP1252) instead of its text, at once: how far the work has come.
+  virtual void SetText(const std::string&) {}
 };
 
 class UserDialogs : public UserFeedback {

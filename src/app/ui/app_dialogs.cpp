@@ -30,6 +30,7 @@ class AppBusyWindow final : public BusyWindow {
       : window_(owner, caption, text) {}
   void ShowText() override { window_.ShowText(); }
   void TakeFocus() override { window_.TakeFocus(); }
+  void SetText(const std::string& text) override { window_.SetText(text); }
 
  private:
   TBusyWindow window_;

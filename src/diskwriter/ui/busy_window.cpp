@@ -56,6 +56,16 @@ void TBusyWindow::WaitUntilExposed() {
 
 void TBusyWindow::ShowText() { RepaintNow(this); }
 
+void TBusyWindow::SetText(const std::string& text) {
+  text_ = ToQt(std::string_view(text).substr(0, kMaxTextLength));
+  const int width = QFontMetrics(font()).horizontalAdvance(text_) + 20;
+  if (width > this->width()) {
+    move(x() - (width - this->width()) / 2, y());
+    setFixedSize(width, kHeight);
+  }
+  ShowText();
+}
+
 void TBusyWindow::TakeFocus() {
   activateWindow();
   setFocus(Qt::OtherFocusReason);

@@ -19,6 +19,9 @@ class TBusyWindow : public QWidget {
   void ShowText();
   // Takes the keyboard focus (after a dialog closed over it).
   void TakeFocus();
+  // Replaces the text (CP1252, cut as at construction), widening the window where it
+  // needs more room, and paints it at once.
+  void SetText(const std::string& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

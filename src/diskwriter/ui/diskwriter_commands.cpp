@@ -1,5 +1,6 @@
 #include "diskwriter/ui/diskwriter_commands.h"
 
+#include "diskwriter/batch_command.h"
 #include "diskwriter/disk_run.h"
 #include "diskwriter/disk_settings.h"
 #include "diskwriter/ui/activities_dialog.h"
@@ -21,6 +22,7 @@ void RegisterDiskwriterCommands(CommandHost& host, TWorkspace& workspace) {
     if (confirmed) ActivitiesConfirmed(workspace, dialogs);
   });
   host.SetCommandHandler(cm::Run, [&] { RunCustomerDisk(workspace, dialogs); });
+  host.SetCommandHandler(cm::RunOrders, [&] { WorkOffOrders(workspace, dialogs); });
 }
 
 }  // namespace vlx

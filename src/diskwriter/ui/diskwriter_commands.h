@@ -1,6 +1,7 @@
 #pragma once
 // The customer-disk commands of the menu "Schreiben": master file (121), further files
-// (122), target directory (123), activities (124) and "Los!" (125).
+// (122), target directory (123), activities (124), "Los!" (125) and
+// "Aufträge abarbeiten..." (126).
 #include "params/workspace.h"
 #include "platform/ui/command_host.h"
 

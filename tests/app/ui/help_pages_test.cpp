@@ -33,7 +33,7 @@ QSet<QString> Links(const QString& html) {
 }
 
 TEST(HelpTopicsTest, EveryContextNumberOfTheDialogsHasATopic) {
-  const std::set<int> expected = {70,   325,  326,  1002, 1004, 1005, 1101, 1102, 1103, 1104,
+  const std::set<int> expected = {70,   325,  326,  1002, 1004, 1005, 1101, 1102, 1103, 1104, 1105,
                                   1501, 1502, 1601, 1602, 1603, 1604, 1701, 1702, 1704, 1705};
   std::set<int> numbers;
   for (const HelpTopic& topic : HelpTopics()) numbers.insert(topic.context);

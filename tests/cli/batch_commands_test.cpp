@@ -1,0 +1,132 @@
+// "vendolux-cli import" and "disk --batch" on a copy of the demo product: all-or-nothing
+// import, and archives and self-extracting programs read back by lhasa and run.
+#include "cli/batch_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "params/para_file.h"
+#include "platform/cp1252.h"
+#include "platform/file_result.h"
+#include "support/cli_runner.h"
+#include "support/recording_feedback.h"
+#include "support/shell_quote.h"
+#include "support/temp_dir.h"
+
+namespace vlx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliResult;
+using test::ReadFileBytes;
+using test::ShellQuote;
+
+const fs::path kDemo = fs::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo");
+
+class CliOrdersTest : public ::testing::Test {
+ protected:
+  CliOrdersTest() {
+    for (const char* name : {"demo.vlx", "vendoplan.exe", "liesmich.txt", "auftraege.csv"})
+      fs::copy_file(kDemo / name, dir_.path() / name);
+    fs::create_directory(dir_.path() / "kundendiskette");
+    fs::create_directory(dir_.path() / "versand");
+  }
+  std::string Vlx() const { return dir_.File("demo.vlx"); }
+  TParaSet Saved() const {
+    TParaSet set;
+    test::RecordingFeedback quiet;
+    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
+    return set;
+  }
+  // Runs `command` in `directory` through the shell; its exit status.
+  static int RunIn(const fs::path& directory, const std::string& command) {
+    return std::system(("cd " + ShellQuote(directory.string()) + " && " + command + " >/dev/null 2>&1").c_str());
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(CliOrdersTest, ImportAddsEveryOrderOfTheDemoList) {
+  const TParaSet before = Saved();
+  const CliResult dry = test::RunCli({"import", Vlx(), dir_.File("auftraege.csv"), "--dry-run"});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(Saved(), before) << "--dry-run changes nothing";
+  EXPECT_NE(dry.out.find("Hinzuzufügen: 3 Kunden."), std::string::npos) << dry.out;
+
+  const CliResult run = test::RunCli({"import", Vlx(), dir_.File("auftraege.csv")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, dry.out.substr(0, dry.out.find("Hinzuzufügen")) + "Hinzugefügt: 3 Kunden.\n");
+  const TParaSet after = Saved();
+  ASSERT_EQ(after.Addresses.Count(), before.Addresses.Count() + 3);
+  const TAddressRecord& weber = after.Addresses.At(before.Addresses.Count() + 1);
+  EXPECT_EQ(weber.Number, before.NextNumber + 1);
+  EXPECT_EQ(weber.Name.str(), Ansi("Jörg Weber"));
+  EXPECT_FLOAT_EQ(weber.Payment, 1234.50f);
+  EXPECT_EQ(after.Addresses.At(before.Addresses.Count() + 2).Firm.str(), Ansi("Klein & Groß, OHG"));
+  EXPECT_EQ(after.NextNumber, before.NextNumber + 3);
+}
+
+TEST_F(CliOrdersTest, ImportWithABadRowAddsNothing) {
+  test::WriteFileBytes(dir_.path() / "bad.csv", "Name;DM\nA;1,00\nB;zwölf\nC;2,00\nD;3,001\n");
+  const std::string vlx = ReadFileBytes(Vlx());
+  const CliResult run = test::RunCli({"import", Vlx(), dir_.File("bad.csv")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Zeile 3: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Zeile 5: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 von 4"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx);
+}
+
+TEST_F(CliOrdersTest, ArchivesAreReadBackByLhasaAndSelfExtractingProgramsRun) {
+  const TParaSet before = Saved();
+  const int first = before.NextNumber;
+  for (const char* form : {"lzh", "sfx"}) {
+    const CliResult run = test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into",
+                                        dir_.File("versand"), "--as", form});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("3 Kundendisketten erstellt."), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(Saved().Addresses.Count(), before.Addresses.Count() + 6);
+  const std::string anna = std::to_string(first) + "_Anna Schmidt";
+  const std::string annaSfx = std::to_string(first + 3) + "_Anna Schmidt";
+  ASSERT_TRUE(fs::exists(dir_.path() / "versand" / (anna + ".lzh")));
+  ASSERT_TRUE(fs::exists(dir_.path() / "versand" / (annaSfx + ".exe")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "versand"), fs::directory_iterator()), 6)
+      << "no directory or temporary file is left beside the archives";
+
+  for (const auto& [name, command] :
+       {std::pair{anna, "/usr/bin/lhasa x " + ShellQuote((dir_.path() / "versand" / (anna + ".lzh")).string())},
+        std::pair{annaSfx, ShellQuote((dir_.path() / "versand" / (annaSfx + ".exe")).string())}}) {
+    const fs::path out = dir_.path() / ("aus-" + name);
+    fs::create_directory(out);
+    ASSERT_EQ(RunIn(out, command), 0) << command;
+    const std::string master = ReadFileBytes(out / "vendoplan.exe");
+    EXPECT_NE(master.find("Anna Schmidt        "), std::string::npos) << name;
+    EXPECT_NE(master.find("Schmidt GmbH        "), std::string::npos) << name;
+    EXPECT_EQ(ReadFileBytes(out / "liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
+  }
+  // The same list again: nothing existing is overwritten, but new numbers give new names.
+  const CliResult again = test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into",
+                                        dir_.File("versand"), "--as", "lzh"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+TEST_F(CliOrdersTest, BatchUsageIsChecked) {
+  EXPECT_EQ(test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv")}).exitCode, 2);
+  EXPECT_EQ(test::RunCli({"disk", Vlx(), "--into", dir_.File("versand")}).exitCode, 2);
+  EXPECT_EQ(test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"),
+                          "--as", "zip"})
+                .exitCode,
+            2);
+  EXPECT_EQ(test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"),
+                          "--name", "X"})
+                .exitCode,
+            2);
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "versand"));
+}
+
+}  // namespace
+}  // namespace vlx
