@@ -109,6 +109,26 @@ std::string Words(std::size_t size) {
   return text.substr(0, size);
 }
 
+// Byte values whose Huffman tree is deeper than the 16 levels a code may have: in each of
+// four blocks, 128 values used evenly and 13 rare ones occurring 1, 1, 2, 3, 5, ... times.
+std::string DeepHuffmanTree() {
+  std::mt19937 random(11);
+  std::string bytes;
+  for (int block = 0; block < 4; ++block) {
+    std::string part(32000, '\0');
+    for (char& c : part) c = static_cast<char>(random() % 128);
+    int previous = 0, count = 1;
+    for (int rare = 0; rare < 13; ++rare) {
+      for (int i = 0; i < count; ++i) part[random() % part.size()] = static_cast<char>(128 + rare);
+      const int next = previous + count;
+      previous = count;
+      count = next;
+    }
+    bytes += part;
+  }
+  return bytes;
+}
+
 struct CodecCase {
   const char* name;
   std::string input;
@@ -134,6 +154,7 @@ std::vector<CodecCase> CodecCases() {
       {"MatchesAtTheLargestDistance", block + block + block},
       {"RepeatsJustBeyondTheWindow", block1 + block1},
       {"SparseBinary", sparse},
+      {"HuffmanTreeDeeperThanSixteenLevels", DeepHuffmanTree()},
       {"MaximalRuns", std::string(256, 'a') + std::string(257, 'b') + std::string(3, 'a') + "xyz" + std::string(1000, 'a')},
   };
 }

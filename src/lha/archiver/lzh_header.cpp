@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "lha/archiver/lzh_crc16.h"
-#include "platform/cp1252.h"
 
 namespace vlx::lzh {
 namespace {
@@ -97,6 +96,7 @@ std::optional<std::string> BuildLevel0Header(const MemberHeader& header) {
 }
 
 std::uint32_t ToDosTime(std::int64_t unixTime) {
+  if (unixTime == kNoTime) return 0;
   const std::time_t t = static_cast<std::time_t>(unixTime);
   std::tm local{};
   if (!localtime_r(&t, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1980-01-01
@@ -106,6 +106,7 @@ std::uint32_t ToDosTime(std::int64_t unixTime) {
 }
 
 std::int64_t FromDosTime(std::uint32_t dosTime) {
+  if (dosTime == 0) return kNoTime;
   std::tm local{};
   local.tm_sec = static_cast<int>((dosTime & 0x1F) * 2);
   local.tm_min = static_cast<int>((dosTime >> 5) & 0x3F);
@@ -115,19 +116,6 @@ std::int64_t FromDosTime(std::uint32_t dosTime) {
   local.tm_year = static_cast<int>((dosTime >> 25) & 0x7F) + 80;
   local.tm_isdst = -1;
   return static_cast<std::int64_t>(std::mktime(&local));
-}
-
-bool IsValidUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-std::string StoredNameToNative(const std::string& stored) {
-  return IsValidUtf8(stored) ? stored : Cp1252ToUtf8(stored);
 }
 
 std::string BuildSfxTrailer(std::uint64_t archiveOffset) {
