@@ -110,13 +110,19 @@ std::string Words(std::size_t size) {
 }
 
 // Byte values whose Huffman tree is deeper than the 16 levels a code may have: in each of
-// four blocks, 128 values used evenly and 13 rare ones occurring 1, 1, 2, 3, 5, ... times.
+// four blocks of the encoder (32768 codes), 128 values used evenly and 13 rare ones
+// occurring 1, 1, 2, 3, 5, ... times. The even values run in steps that change every 128
+// bytes (and flip their lowest bit every 64 runs), so that no three bytes repeat within
+// the window: every byte is one code.
 std::string DeepHuffmanTree() {
   std::mt19937 random(11);
   std::string bytes;
   for (int block = 0; block < 4; ++block) {
-    std::string part(32000, '\0');
-    for (char& c : part) c = static_cast<char>(random() % 128);
+    std::string part(32768, '\0');
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      const std::size_t run = i / 128, step = 2 * (run % 64) + 1;
+      part[i] = static_cast<char>((((i % 128) * step) % 128) ^ ((run / 64) % 2));
+    }
     int previous = 0, count = 1;
     for (int rare = 0; rare < 13; ++rare) {
       for (int i = 0; i < count; ++i) part[random() % part.size()] = static_cast<char>(128 + rare);
