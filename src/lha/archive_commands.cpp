@@ -191,8 +191,9 @@ void DeleteOrExtract(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarte
   if (!ArchiverPresent(starter, setup) || !ArchivePresent(workspace, dialogs, caption)) return;
   const std::string& source = workspace.ParaSet().SourceFile;
   // Listed by their stored paths, so that each entry names one member to the archiver.
-  TStringArray names;
-  ListArchiveMemberPaths(source, names, &dialogs);
+  TStringArray stored, names;
+  ListArchiveMemberPaths(source, stored, &dialogs);
+  for (const TString& name : stored) names.Add(ListedMemberName(name));
   if (!dialogs.ChooseArchiveMembers(caption, extract ? kHelpExtract : kHelpDelete, source, names)) return;
   dialogs.RepaintNow();
   const std::string archive = QuoteArgument(source);

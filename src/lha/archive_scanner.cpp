@@ -16,6 +16,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "lha/archiver/lzh_header.h"
+#include "platform/cp1252.h"
 #include "platform/path.h"
 
 // Under AddressSanitizer the unused part of the block buffer is poisoned, so a look past
@@ -589,6 +591,10 @@ void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedba
         return true;
       },
       feedback);
+}
+
+std::string ListedMemberName(const std::string& stored) {
+  return Utf8ToCp1252(lzh::StoredNameToNative(stored)).value_or(stored);
 }
 
 }  // namespace vlx

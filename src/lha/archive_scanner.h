@@ -107,4 +107,9 @@ void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedba
 // told apart.
 void ListArchiveMemberPaths(const std::string& path, TStringArray& names, UserFeedback* feedback = nullptr);
 
+// A stored name (or path) as the window shows it, in CP1252: read as the archiver reads
+// names (UTF-8 where the bytes are valid UTF-8, else CP1252); the stored bytes where CP1252
+// cannot hold the name.
+std::string ListedMemberName(const std::string& stored);
+
 }  // namespace vlx

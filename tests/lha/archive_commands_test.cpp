@@ -239,6 +239,28 @@ TEST_F(ArchiveCommandsTest, TheMemberDialogListsStoredPathsAndPassesTheChosenOne
   EXPECT_EQ(starter_.starts[0].caption, ArchiverConsoleCaption(Ansi("Löschen"), workspace_.ParaSet().SourceFile));
 }
 
+// A name stored as UTF-8 (as the archiver and Unix archivers write it) and one stored as
+// CP1252 (Windows archivers, jlha) are both listed with their umlauts, and the chosen one
+// is handed on under that name.
+TEST_F(ArchiveCommandsTest, TheMemberDialogListsUmlautNamesInEitherEncoding) {
+  const std::string archive = UseFixtureArchive();
+  std::string bytes;
+  for (const char* path : {"utf8/M\xC3\xBCller Stra\xC3\x9F" "e.txt", "cp1252/M\xFCller Stra\xDF" "e.txt"}) {
+    lzh::MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.path = path;
+    bytes += lzh::BuildLevel2Header(header);
+  }
+  test::WriteFileBytes(archive, bytes + std::string(1, '\0'));
+  dialogs_.memberSelections.push_back(std::vector<std::string>{"utf8/M\xFCller Stra\xDF" "e.txt"});
+  DeleteFromArchive(workspace_, dialogs_, starter_, setup_);
+  ASSERT_EQ(dialogs_.archiveDialogs.size(), 1u);
+  EXPECT_EQ(dialogs_.archiveDialogs[0].listed,
+            (std::vector<std::string>{"utf8/M\xFCller Stra\xDF" "e.txt", "cp1252/M\xFCller Stra\xDF" "e.txt"}));
+  ASSERT_EQ(starter_.starts.size(), 1u);
+  EXPECT_NE(starter_.starts[0].line.find(" \"utf8/M\xFCller Stra\xDF" "e.txt\""), std::string::npos) << starter_.starts[0].line;
+}
+
 TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
   const std::string archive = UseFixtureArchive();
   dialogs_.memberSelections.push_back(std::vector<std::string>{"Apply-Ea.Cmd", "hello.txt"});

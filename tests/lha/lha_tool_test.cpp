@@ -21,6 +21,8 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,9 +410,9 @@ TEST(LhaTool, DeleteRemovesNamedMembersOnly) {
   EXPECT_EQ(Extracted(dir.path() / "arc.lzh").at("c.txt"), "c.txt");
 }
 
-// The archive manager lists a member by its stored bytes read as CP1252, in the case they
-// are stored in; the archiver must know it by that name, though liblhasa lower-cases an
-// all-capital DOS name and keeps a UTF-8 name as it is.
+// The archive manager lists a member by its name read as the archiver reads it (UTF-8,
+// else CP1252), in the case it is stored in; the archiver must know it by that name, though
+// liblhasa lower-cases an all-capital DOS name.
 struct ListedNameCase {
   const char* name;
   std::string stored;  // the member's stored name
@@ -448,23 +450,25 @@ TEST_P(ListedNames, SelectTheirMemberForDeletingAndExtracting) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ListedNames,
     testing::Values(ListedNameCase{"AllCapitalDosName", "GPL-2", true, "GPL-2"},
-                    ListedNameCase{"Utf8Name", "Gr\xC3\xBC\xC3\x9F" "e.txt", false, "Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e.txt"},
+                    ListedNameCase{"Utf8Name", "Gr\xC3\xBC\xC3\x9F" "e.txt", false, "Gr\xC3\xBC\xC3\x9F" "e.txt"},
                     ListedNameCase{"Cp1252Name", "Gr\xFC\xDF" "e.txt", false, "Gr\xC3\xBC\xC3\x9F" "e.txt"}),
     test::ReadableCaseName());
 
-TEST(LhaTool, ADirectoryNameHoldingTheLevel2SeparatorIsRefused) {
-  // "ÿ" is byte 0xFF in CP1252, the byte that separates directories in a level-2 header.
+TEST(LhaTool, NamesAreStoredAsUtf8AndANameThatIsNoUtf8IsRefused) {
+  // "ÿ" is byte 0xFF in CP1252, the byte that separates directories in a level-2 header;
+  // in UTF-8 no byte of a name is 0xFF.
   TempDir dir;
   const std::string directory = "M\xC3\xBCll \xC3\xBF";  // "Müll ÿ"
   fs::create_directory(dir.path() / directory);
   WriteFileBytes(dir.path() / directory / "x.txt", "x");
-  WriteFileBytes(dir.path() / "\xC3\xBF.txt", "y");  // in a file name it is no separator
-  const ProgramRun run = Lha(dir.path(), {"a", "arc.lzh", directory + "/x.txt", "\xC3\xBF.txt"});
+  WriteFileBytes(dir.path() / "\xFF.txt", "y");  // a file name of this system that is no UTF-8
+  const ProgramRun run = Lha(dir.path(), {"a", "arc.lzh", directory + "/x.txt", "\xFF.txt"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find(directory + "/x.txt: der Name enthält Zeichen, die im Archiv nicht gespeichert werden können"),
+  EXPECT_NE(run.err.find("\xFF.txt: der Name enthält Zeichen, die im Archiv nicht gespeichert werden können"),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), (std::map<std::string, std::string>{{"\xC3\xBF.txt", "y"}}));
+  EXPECT_NE(ReadFileBytes(dir.path() / "arc.lzh").find("M\xC3\xBCll \xC3\xBF\xFF"), std::string::npos);
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), (std::map<std::string, std::string>{{directory + "/x.txt", "x"}}));
 }
 
 TEST(LhaTool, ExtractsNamedMembersIntoTheGivenDirectory) {
@@ -721,6 +725,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PathInADirectory", kReadmes, "d", {"a/readme.txt"}, {"a/readme.txt"}, ""},
         NameCase{"PathWithBackslash", kReadmes, "e", {"a\\readme.txt"}, {"a/readme.txt"}, ""},
         NameCase{"UniqueFileName", kReadmes, "e", {"nur.txt"}, {"b/nur.txt"}, ""},
+        NameCase{"RepeatedPathDeletesEveryMemberOfIt", {"readme.txt", "b/nur.txt", "readme.txt"}, "d", {"readme.txt"},
+                 {"readme.txt"}, ""},
         NameCase{"AmbiguousFileNameDeletesNothing", kTwoReadmes, "d", {"readme.txt"}, {},
                  "readme.txt ist nicht eindeutig (a/readme.txt, b/readme.txt); nichts davon wird gelöscht"},
         NameCase{"AmbiguousFileNameExtractsNothing", kTwoReadmes, "e", {"readme.txt"}, {},
@@ -1441,6 +1447,324 @@ TEST(LhaTool, AddingReplacesTheMemberStoredUnderTheSameName) {
     EXPECT_NE(listed.out.find(std::string(c.members) + "\n"), std::string::npos) << listed.out;
   }
 }
+
+// Bytes after the end mark: padding of DOS and CP/M files to a record size (0x1A or zeros),
+// a trailer of OS-9 archivers. No damage: listed with success and kept by a rewrite. Bytes
+// in place of the end mark that are no padding are still reported.
+struct TrailerCase {
+  const char* name;
+  std::string tail;  // after the member
+  bool damaged;
+};
+
+void PrintTo(const TrailerCase& c, std::ostream* os) { *os << c.name; }
+
+class Trailers : public testing::TestWithParam<TrailerCase> {};
+
+TEST_P(Trailers, AreNoDamageUnlessTheyStandInPlaceOfTheEndMark) {
+  const TrailerCase& c = GetParam();
+  TempDir dir;
+  const std::string original = Member("a.txt", "a") + c.tail;
+  WriteFileBytes(dir.path() / "arc.lzh", original);
+  WriteFileBytes(dir.path() / "b.txt", "b");
+  const ProgramRun list = Lha(dir.path(), {"l", "arc.lzh"});
+  EXPECT_NE(list.out.find("a.txt"), std::string::npos) << list.out;
+  EXPECT_EQ(list.status, c.damaged ? 1 : 0) << list.err;
+  EXPECT_EQ(list.err.find("unlesbare Daten") != std::string::npos, c.damaged) << list.err;
+
+  const ProgramRun add = Lha(dir.path(), {"a", "arc.lzh", "b.txt"});
+  if (c.damaged) {
+    EXPECT_EQ(add.status, 1);
+    EXPECT_NE(add.err.find("arc.lzh ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert"), std::string::npos)
+        << add.err;
+    EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), original);
+    return;
+  }
+  ASSERT_EQ(add.status, 0) << add.err;
+  EXPECT_EQ(Members(dir.path() / "arc.lzh"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(Lhasa(dir.path(), {"t", "arc.lzh"}).status, 0);
+  // What followed the end mark follows the new one.
+  const std::string kept = c.tail[0] == '\0' ? c.tail.substr(1) : c.tail;
+  std::string bytes = ReadFileBytes(dir.path() / "arc.lzh");
+  EXPECT_EQ(bytes.substr(bytes.size() - kept.size() - 1), std::string(1, '\0') + kept);
+  const ProgramRun remove = Lha(dir.path(), {"d", "arc.lzh", "b.txt"});
+  ASSERT_EQ(remove.status, 0) << remove.err;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), Member("a.txt", "a") + std::string(1, '\0') + kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheMembers, Trailers,
+    testing::Values(TrailerCase{"CpmPaddingAfterTheEndMark", std::string(1, '\0') + std::string(95, '\x1A'), false},
+                    TrailerCase{"ZerosAfterTheEndMark", std::string(4, '\0'), false},
+                    TrailerCase{"Os9TrailerAfterTheEndMark", std::string(1, '\0') + RandomBytes(107, 9), false},
+                    TrailerCase{"PaddingWithoutEndMark", std::string(40, '\x1A'), false},
+                    TrailerCase{"OtherBytesInPlaceOfTheEndMark", "\x1A\x1A" "XYZ", true},
+                    TrailerCase{"AHeaderCutShort", Member("c.txt", "c").substr(0, 20), true}),
+    test::ReadableCaseName());
+
+// PMarc and LArc store no time: such a member is listed with "-" and extracted with the
+// time of its extraction, never with 1970 or 1980.
+TEST(LhaTool, AMemberWithoutATimeStampIsListedWithoutOneAndKeepsItsExtractionTime) {
+  TempDir dir;
+  const fs::path fixture = fs::path(VENDOLUX_FIXTURES) / "lzh" / "pmarc2_pm0.pma";
+  const ProgramRun list = Lha(dir.path(), {"l", fixture.string()});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("% -                   -pm0-   39CC  gpl-2.gz\n"), std::string::npos) << list.out;
+  const std::time_t before = std::time(nullptr);
+  const ProgramRun extract = Lha(dir.path(), {"e", fixture.string()});
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  struct stat info {};
+  ASSERT_EQ(::stat((dir.path() / "gpl-2.gz").c_str(), &info), 0);
+  // File times may lag the clock by a tick of the kernel.
+  EXPECT_GE(info.st_mtime, before - 2);
+
+  // A header without a time is written without one (a self-extracting program keeps it so).
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.time = kNoTime;
+  header.path = "ohne.txt";
+  const std::string level0 = *BuildLevel0Header(header);
+  EXPECT_EQ(LoadLe32(reinterpret_cast<const unsigned char*>(level0.data()) + 15), 0u);
+  EXPECT_EQ(FromDosTime(0), kNoTime);
+}
+
+// Update and freshen replace a member only with a newer file: not with one of the same
+// time, and not with one whose odd second a DOS header (level 0 and 1) could not store.
+struct SameTimeCase {
+  const char* name;
+  const char* command;
+  bool dosHeader;          // the member in a level-0 header (as a self-extracting program has)
+  std::int64_t fileTime;   // the member is stored with 1000000001
+};
+
+void PrintTo(const SameTimeCase& c, std::ostream* os) { *os << c.name; }
+
+class SameTime : public testing::TestWithParam<SameTimeCase> {};
+
+TEST_P(SameTime, LeavesTheArchiveUnchanged) {
+  const SameTimeCase& c = GetParam();
+  TempDir dir;
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.packedSize = header.originalSize = 3;
+  header.crc = Crc16(0, "alt", 3);
+  header.path = "a.txt";
+  header.time = 1000000001;
+  header.hasMode = !c.dosHeader;
+  header.mode = 0100644;
+  WriteFileBytes(dir.path() / "arc.lzh",
+                 (c.dosHeader ? *BuildLevel0Header(header) : BuildLevel2Header(header)) + "alt" + std::string(1, '\0'));
+  const std::string before = ReadFileBytes(dir.path() / "arc.lzh");
+  WriteFileBytes(dir.path() / "a.txt", "neu");
+  SetTime(dir.path() / "a.txt", c.fileTime);
+  const ProgramRun run = Lha(dir.path(), {c.command, "arc.lzh", "a.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Nichts zu tun: arc.lzh bleibt unverändert."), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateAndFreshen, SameTime,
+    testing::Values(SameTimeCase{"UpdateWithTheSameTime", "u", false, 1000000001},
+                    SameTimeCase{"FreshenWithTheSameTime", "f", false, 1000000001},
+                    SameTimeCase{"UpdateWithAnOddSecondInADosHeader", "u", true, 1000000001},
+                    SameTimeCase{"FreshenWithAnOddSecondInADosHeader", "f", true, 1000000001}),
+    test::ReadableCaseName());
+
+// Names with umlauts between this archiver, lhasa and jlha. We store UTF-8 (lhasa makes
+// file names of the stored bytes); jlha stores and reads ISO 8859-1 unless told otherwise,
+// and reads UTF-8 with lha.encoding=UTF-8.
+const std::string kUmlautName = "M\xC3\xBCller Stra\xC3\x9F" "e.txt";  // "Müller Straße.txt" in UTF-8
+
+bool HaveJlha() { return ::access("/usr/bin/jlha", X_OK) == 0 && ::access("/usr/bin/java", X_OK) == 0; }
+
+TEST(LhaTool, UmlautNamesWeWriteAreTheNamesLhasaAndJlhaExtract) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / kUmlautName, "Inhalt\n");
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", kUmlautName}).status, 0);
+  EXPECT_NE(ReadFileBytes(dir.path() / "arc.lzh").find(kUmlautName), std::string::npos);
+  const ProgramRun ours = Lha(dir.path(), {"l", "arc.lzh"});
+  EXPECT_NE(ours.out.find("  " + kUmlautName + "\n"), std::string::npos) << ours.out;
+
+  fs::create_directory(dir.path() / "lhasa");
+  ASSERT_EQ(Lhasa(dir.path(), {"xqfw=lhasa", "arc.lzh"}).status, 0);
+  EXPECT_EQ(Tree(dir.path() / "lhasa"), (std::map<std::string, std::string>{{kUmlautName, "Inhalt\n"}}));
+  // lhasa lists every byte outside ASCII as "?": the two bytes of each umlaut.
+  EXPECT_NE(Lhasa(dir.path(), {"l", "arc.lzh"}).out.find("M??ller Stra??e.txt"), std::string::npos);
+
+  if (!HaveJlha()) GTEST_SKIP() << "jlha (Java) is not installed: the round trip through jlha is not checked";
+  fs::create_directory(dir.path() / "jlha");
+  const std::vector<std::string> utf8{"JAVA_TOOL_OPTIONS=-Dlha.encoding=UTF-8"};
+  const ProgramRun listed = RunIn(dir.path(), "/usr/bin/jlha", {"l", "arc.lzh"}, utf8);
+  EXPECT_NE(listed.out.find(kUmlautName), std::string::npos) << listed.out;
+  ASSERT_EQ(RunIn(dir.path() / "jlha", "/usr/bin/jlha", {"x", "../arc.lzh"}, utf8).status, 0);
+  EXPECT_EQ(Tree(dir.path() / "jlha"), (std::map<std::string, std::string>{{kUmlautName, "Inhalt\n"}}));
+}
+
+TEST(LhaTool, UmlautNamesJlhaWritesAreReadAndReplacedUnderTheirName) {
+  if (!HaveJlha()) GTEST_SKIP() << "jlha (Java) is not installed: archives it writes cannot be made";
+  TempDir dir;
+  WriteFileBytes(dir.path() / kUmlautName, "von jlha\n");
+  ASSERT_EQ(RunIn(dir.path(), "/usr/bin/jlha", {"a", "arc.lzh", kUmlautName}).status, 0);
+  ASSERT_NE(ReadFileBytes(dir.path() / "arc.lzh").find("M\xFCller Stra\xDF" "e.txt"), std::string::npos)
+      << "jlha stores ISO 8859-1";
+  const ProgramRun listed = Lha(dir.path(), {"l", "arc.lzh"});
+  EXPECT_NE(listed.out.find("  " + kUmlautName + "\n"), std::string::npos) << listed.out;
+  fs::create_directory(dir.path() / "ziel");
+  ASSERT_EQ(Lha(dir.path(), {"e", "arc.lzh", "ziel/"}).status, 0);
+  EXPECT_EQ(Tree(dir.path() / "ziel"), (std::map<std::string, std::string>{{kUmlautName, "von jlha\n"}}));
+  // The same file added again replaces its member, stored in the other encoding.
+  WriteFileBytes(dir.path() / kUmlautName, "neu\n");
+  const ProgramRun add = Lha(dir.path(), {"a", "arc.lzh", kUmlautName});
+  ASSERT_EQ(add.status, 0) << add.err;
+  EXPECT_NE(add.out.find("Ersetzt:      " + kUmlautName), std::string::npos) << add.out;
+  EXPECT_EQ(Extracted(dir.path() / "arc.lzh"), (std::map<std::string, std::string>{{kUmlautName, "neu\n"}}));
+}
+
+// ---- every fixture against lhasa ----
+
+// One member as a listing names it: lower-cased (lhasa lower-cases all-capital DOS names),
+// every byte outside printable ASCII as "?" (lhasa shows them so), and its size.
+struct ListedMember {
+  std::string name;
+  std::uint64_t size = 0;
+  friend bool operator==(const ListedMember&, const ListedMember&) = default;
+};
+
+void PrintTo(const ListedMember& m, std::ostream* os) { *os << m.name << " (" << m.size << ")"; }
+
+std::string ComparableName(std::string name) {
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    c = byte < 0x20 || byte >= 0x7F ? '?' : static_cast<char>(std::tolower(byte));
+  }
+  return name;
+}
+
+std::vector<ListedMember> ListedBy(const std::string& output, const std::regex& line) {
+  std::vector<ListedMember> members;
+  std::istringstream lines(output);
+  std::smatch match;
+  for (std::string text; std::getline(lines, text);)
+    if (std::regex_match(text, match, line)) members.push_back({ComparableName(match[2]), std::stoull(match[1])});
+  return members;
+}
+
+// lhasa v: ... PACKED SIZE RATIO METHOD CRC STAMP(12) NAME
+std::vector<ListedMember> ListedByLhasa(const fs::path& archive) {
+  static const std::regex line(R"(^.*?\s\d+\s+(\d+)\s+(?:\S+%|\*+)\s+-[a-z0-9]{3}-\s[0-9a-f]{4}\s.{12}\s(.*)$)");
+  return ListedBy(Lhasa(archive.parent_path(), {"v", archive.string()}).out, line);
+}
+
+// vendolux-lha l: SIZE PACKED RATIO DATE(19) METHOD(7) CRC  NAME
+std::vector<ListedMember> ListedByUs(const std::string& output) {
+  static const std::regex line(R"(^\s*(\d+)\s+\d+\s+\S+%\s.{19}\s.{7}\s[0-9A-F]{4}  (.*)$)");
+  return ListedBy(output, line);
+}
+
+// The bytes of each member (header and data) as the walker finds them.
+std::vector<std::string> MemberBytes(const fs::path& archive) {
+  ArchiveIndex index;
+  std::string error;
+  EXPECT_TRUE(WalkArchive(archive.string(), index, error)) << error;
+  const std::string bytes = ReadFileBytes(archive);
+  std::vector<std::string> members;
+  for (const ArchiveMember& m : index.members) members.push_back(bytes.substr(m.offset, m.headerSize + m.dataSize));
+  return members;
+}
+
+// A fixture and where vendolux-lha knowingly differs from lhasa, column by column
+// (nullptr: the same result is required). The self-extracting program of every fixture
+// is held against extracting in SelfExtractingProgramsOfTheFixturesWriteWhatExtractingWrites.
+struct FixtureCase {
+  std::string file;
+  const char* list = nullptr;
+  const char* extract = nullptr;
+  const char* update = nullptr;
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+
+const std::map<std::string, FixtureCase>& KnownDifferences() {
+  static const std::map<std::string, FixtureCase> known = [] {
+    const char* huge = "a member beyond 4 GiB: lhasa reads 32 bits of its size, vendolux-lha refuses it";
+    const char* truncated = "the archive is cut short: the same member is listed, the exit status says the "
+                            "archive is damaged, and a damaged archive is not rewritten";
+    const char* stopsEarly = "liblhasa 0.3.1 reads 2 of the 5 members (lhasa lists those two); vendolux-lha lists "
+                             "the same two, says that unreadable data follow and rewrites nothing";
+    std::map<std::string, FixtureCase> cases;
+    for (FixtureCase c : std::initializer_list<FixtureCase>{
+             {"morphos2717_l2_lh5_huge.lzh", huge, huge, huge},
+             {"regression_l1_lh5_truncated.lzh", truncated, nullptr, truncated},
+             {"lha_amiga122_l1_lh0_dirs_bug.lzh", stopsEarly, nullptr, stopsEarly},
+         })
+      cases[c.file] = c;
+    return cases;
+  }();
+  return known;
+}
+
+std::vector<FixtureCase> EveryFixture() {
+  std::vector<FixtureCase> cases;
+  for (const auto& entry : fs::directory_iterator(fs::path(VENDOLUX_FIXTURES) / "lzh")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "MANIFEST.md") continue;
+    const auto known = KnownDifferences().find(name);
+    cases.push_back(known != KnownDifferences().end() ? known->second : FixtureCase{name});
+  }
+  std::sort(cases.begin(), cases.end(), [](const FixtureCase& a, const FixtureCase& b) { return a.file < b.file; });
+  return cases;
+}
+
+class EveryFixtureAgainstLhasa : public testing::TestWithParam<FixtureCase> {
+ protected:
+  fs::path Fixture() const { return fs::path(VENDOLUX_FIXTURES) / "lzh" / GetParam().file; }
+};
+
+TEST_P(EveryFixtureAgainstLhasa, ListsWhatLhasaLists) {
+  if (GetParam().list) GTEST_SKIP() << GetParam().list;
+  TempDir dir;
+  const std::vector<ListedMember> theirs = ListedByLhasa(Fixture());
+  const ProgramRun ours = Lha(dir.path(), {"l", Fixture().string()});
+  EXPECT_EQ(ListedByUs(ours.out), theirs) << ours.out << ours.err;
+  if (!theirs.empty()) {
+    EXPECT_EQ(ours.status, 0) << ours.err;
+  }
+}
+
+TEST_P(EveryFixtureAgainstLhasa, ExtractsWhatLhasaExtracts) {
+  if (GetParam().extract) GTEST_SKIP() << GetParam().extract;
+  TempDir theirs, ours;
+  const ProgramRun reference = Lhasa(theirs.path(), {"xqf", Fixture().string()});
+  if (reference.status != 0 || Tree(theirs.path()).empty()) GTEST_SKIP() << "lhasa extracts nothing of it";
+  const ProgramRun run = Lha(ours.path(), {"e", Fixture().string()});
+  EXPECT_EQ(Tree(ours.path()), Tree(theirs.path())) << run.err;
+}
+
+TEST_P(EveryFixtureAgainstLhasa, UpdateKeepsEveryMemberAndLhasaReadsTheResult) {
+  if (GetParam().update) GTEST_SKIP() << GetParam().update;
+  TempDir dir;
+  const fs::path copy = dir.path() / GetParam().file;
+  fs::copy_file(Fixture(), copy);
+  const std::vector<std::string> before = MemberBytes(copy);
+  if (before.empty()) GTEST_SKIP() << "liblhasa finds no member in it";
+  const std::vector<ListedMember> listedBefore = ListedByLhasa(copy);
+  const int testedBefore = Lhasa(dir.path(), {"t", copy.string()}).status;
+  WriteFileBytes(dir.path() / "neu.txt", "neu\n");
+  const ProgramRun update = Lha(dir.path(), {"u", copy.string(), "neu.txt"});
+  ASSERT_EQ(update.status, 0) << update.err;
+  std::vector<std::string> after = MemberBytes(copy);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  after.pop_back();
+  EXPECT_TRUE(after == before) << "a member was changed";
+  std::vector<ListedMember> expected = listedBefore;
+  expected.push_back({"neu.txt", 4});
+  EXPECT_EQ(ListedByLhasa(copy), expected);
+  EXPECT_EQ(Lhasa(dir.path(), {"t", copy.string()}).status, testedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixtureAgainstLhasa, testing::ValuesIn(EveryFixture()),
+                         test::ReadableCaseName());
 
 }  // namespace
 }  // namespace vlx::lzh

@@ -109,6 +109,32 @@ std::string Words(std::size_t size) {
   return text.substr(0, size);
 }
 
+// Byte values whose Huffman tree is deeper than the 16 levels a code may have: in each of
+// four blocks of the encoder (32768 codes), 128 values used evenly and 13 rare ones
+// occurring 1, 1, 2, 3, 5, ... times. The even values run in steps that change every 128
+// bytes (and flip their lowest bit every 64 runs), so that no three bytes repeat within
+// the window: every byte is one code.
+std::string DeepHuffmanTree() {
+  std::mt19937 random(11);
+  std::string bytes;
+  for (int block = 0; block < 4; ++block) {
+    std::string part(32768, '\0');
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      const std::size_t run = i / 128, step = 2 * (run % 64) + 1;
+      part[i] = static_cast<char>((((i % 128) * step) % 128) ^ ((run / 64) % 2));
+    }
+    int previous = 0, count = 1;
+    for (int rare = 0; rare < 13; ++rare) {
+      for (int i = 0; i < count; ++i) part[random() % part.size()] = static_cast<char>(128 + rare);
+      const int next = previous + count;
+      previous = count;
+      count = next;
+    }
+    bytes += part;
+  }
+  return bytes;
+}
+
 struct CodecCase {
   const char* name;
   std::string input;
@@ -134,6 +160,7 @@ std::vector<CodecCase> CodecCases() {
       {"MatchesAtTheLargestDistance", block + block + block},
       {"RepeatsJustBeyondTheWindow", block1 + block1},
       {"SparseBinary", sparse},
+      {"HuffmanTreeDeeperThanSixteenLevels", DeepHuffmanTree()},
       {"MaximalRuns", std::string(256, 'a') + std::string(257, 'b') + std::string(3, 'a') + "xyz" + std::string(1000, 'a')},
   };
 }

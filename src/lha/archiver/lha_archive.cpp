@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <lhasa.h>
@@ -57,6 +58,29 @@ bool StoredNameHasLowerCase(const unsigned char* raw, std::size_t size, int leve
 bool HasSize64(const unsigned char* raw, std::size_t size, int level) {
   return AnyExtension(raw, size, level,
                       [](unsigned char type, const unsigned char*, std::size_t) { return type == 0x42; });
+}
+
+// Whether the bytes from `position` to `fileSize` end the archive: the end mark followed by
+// anything (liblhasa, like the archivers of the time, stops reading there), or padding of
+// 0x1A bytes (the DOS end of a text) without a mark. `trailer` is where the bytes that are
+// kept begin.
+bool IsEndMarkWithTrailer(int fd, std::uint64_t position, std::uint64_t fileSize, std::uint64_t& trailer) {
+  char first = 1;
+  if (!ReadAt(fd, position, &first, 1)) return false;
+  if (first == 0) {
+    trailer = position + 1;
+    return true;
+  }
+  std::vector<char> block(4096);
+  for (std::uint64_t at = position; at < fileSize;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), fileSize - at));
+    if (!ReadAt(fd, at, block.data(), want) ||
+        std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(want), [](char c) { return c != '\x1A'; }))
+      return false;
+    at += want;
+  }
+  trailer = position;
+  return true;
 }
 
 struct Closer {
@@ -183,6 +207,9 @@ bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& erro
   } else if (position + 1 + tail == index.fileSize) {
     char mark = 1;
     index.complete = ReadAt(closer.fd, position, &mark, 1) && mark == 0;
+  } else if (!index.ownSelfExtractor && position < index.fileSize && !index.members.empty()) {
+    index.complete = IsEndMarkWithTrailer(closer.fd, position, index.fileSize, index.trailerOffset);
+    if (index.complete) index.trailerSize = index.fileSize - index.trailerOffset;
   }
   return true;
 }

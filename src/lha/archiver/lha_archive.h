@@ -46,9 +46,15 @@ struct ArchiveIndex {
   std::uint64_t prefixSize = 0;   // bytes before the first header (a self-extractor)
   std::uint64_t endOffset = 0;    // after the last member
   bool ownSelfExtractor = false;  // our extractor with its trailer
-  // The bytes after the last member are the end mark (and our trailer) or nothing: the
-  // archive can be rewritten without losing anything.
+  // The bytes after the last member are the end mark (and our trailer), nothing, or the
+  // end mark followed by bytes no reader counts as members: padding with 0x1A or zeros to
+  // a record size (CP/M, DOS), a trailer of OS-9 archivers. The archive can be rewritten
+  // without losing anything.
   bool complete = false;
+  // Those bytes after the end mark (a padding of 0x1A bytes alone stands in its place):
+  // no damage; a rewrite keeps them after its own end mark.
+  std::uint64_t trailerOffset = 0;
+  std::uint64_t trailerSize = 0;
 };
 
 // Called for each member with liblhasa's reader on it (its data can be read with

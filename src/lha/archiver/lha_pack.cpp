@@ -62,9 +62,9 @@ bool PackDirectory(const std::string& directory, const std::string& target, Pack
     return false;
   }
   const fs::path archive = fs::path(work) / (targetPath.stem().string() + ".lzh");
-  std::vector<std::string> add = {"-q", "a", "--", archive.string(), (fs::path(directory) / "").string()};
+  std::vector<std::string> add = {"-q", "a", "--", archive.string()};
   add.insert(add.end(), files.begin(), files.end());
-  const ToolEnvironment environment{stub, {}};
+  const ToolEnvironment environment{stub, {}, directory};
   std::ostringstream out;
   std::ostringstream err;
   bool ok = RunArchiver(add, environment, out, err) == kToolOk;

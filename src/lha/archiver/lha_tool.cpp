@@ -263,17 +263,24 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The forms of a member's path that a given name is compared with: as read, and as the
-// archive manager lists it (the stored bytes as CP1252, in the case they are stored in).
+// The forms of a member's path that a given name is compared with: as read, in the case
+// it is stored in (as the archive manager lists it), and, for a name the manager cannot
+// hold in CP1252, its stored bytes taken as CP1252.
 std::vector<std::string> ComparedPaths(const ArchiveMember& member) {
-  return {Normalised(StoredNameToNative(member.path)), Normalised(Cp1252ToUtf8(member.storedCasePath))};
+  return {Normalised(StoredNameToNative(member.path)), Normalised(StoredNameToNative(member.storedCasePath)),
+          Normalised(Cp1252ToUtf8(member.storedCasePath))};
+}
+
+// A native name compared without case, as DOS names are: letters CP1252 holds fold.
+std::string FoldedName(const std::string& native) {
+  return AnsiLowerCase(Utf8ToCp1252(native).value_or(native));
 }
 
 // --- adding ---
 
 struct Input {
   std::string nativePath;  // as given or found
-  std::string stored;      // CP1252, "/"-separated
+  std::string stored;      // UTF-8, "/"-separated
   std::int64_t time = 0;
   unsigned mode = 0;
   bool used = false;       // replaced a member or was appended
@@ -281,6 +288,10 @@ struct Input {
 };
 
 // The name under which a file is stored: relative, without "." parts and leading "/".
+// Stored as UTF-8, the file name's own bytes, in both header kinds written here: level 2
+// marked as Unix, whose readers (lhasa, LHa for Unix) make file names of the bytes as they
+// are, and level 0 of the self-extracting program, which only readers on Linux see. Level 2
+// separates directories by byte 0xFF, which UTF-8 never holds.
 std::optional<std::string> StoredName(const std::string& native, std::string& problem) {
   std::string path = native;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
@@ -289,14 +300,11 @@ std::optional<std::string> StoredName(const std::string& native, std::string& pr
     problem = native + ": ein Name mit \"..\" wird nicht aufgenommen";
     return std::nullopt;
   }
-  auto cp1252 = Utf8ToCp1252(*safe);
-  // A level-2 header separates directories by byte 0xFF, which is "ÿ" in CP1252.
-  const std::size_t slash = cp1252 ? cp1252->rfind('/') : std::string::npos;
-  if (!cp1252 || (slash != std::string::npos && cp1252->find('\xFF') < slash)) {
+  if (!IsValidUtf8(*safe)) {
     problem = native + ": der Name enthält Zeichen, die im Archiv nicht gespeichert werden können";
     return std::nullopt;
   }
-  return cp1252;
+  return safe;
 }
 
 std::string Octal(unsigned value) {
@@ -514,7 +522,8 @@ class Archiver {
     struct stat archiveInfo {};
     const bool haveArchive = ::stat(archive_.c_str(), &archiveInfo) == 0;
     std::map<std::string, bool> seen;
-    auto addFile = [&](const std::string& native, const struct stat& info) {
+    // `native` names the file as given or found; `path` is where it lies.
+    auto addFile = [&](const std::string& native, const std::string& path, const struct stat& info) {
       if (haveArchive && info.st_dev == archiveInfo.st_dev && info.st_ino == archiveInfo.st_ino) {
         Problem(native + " ist das Archiv selbst und wird nicht aufgenommen");
         return;
@@ -527,29 +536,32 @@ class Archiver {
       }
       if (seen[*stored]) return;
       seen[*stored] = true;
-      inputs.push_back({native, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu, false,
+      inputs.push_back({path, *stored, static_cast<std::int64_t>(info.st_mtime), info.st_mode & 0xFFFFu, false,
                         static_cast<std::uint64_t>(info.st_size)});
     };
     for (const std::string& name : names) {
+      const std::string path = environment_.namesFrom.empty() || name.empty() || name.front() == '/'
+                                   ? name
+                                   : (fs::path(environment_.namesFrom) / name).string();
       struct stat info {};
-      if (::stat(name.c_str(), &info) != 0) {
+      if (::stat(path.c_str(), &info) != 0) {
         Problem(name + " nicht gefunden");
         continue;
       }
       if (S_ISDIR(info.st_mode)) {
         std::vector<std::string> files;
         std::error_code ec;
-        for (fs::recursive_directory_iterator it(name, ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
           if (it->is_regular_file(ec)) files.push_back(it->path().string());
         }
         if (ec) Problem(name + " kann nicht ganz gelesen werden: " + ec.message());
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
           struct stat fileInfo {};
-          if (::stat(file.c_str(), &fileInfo) == 0) addFile(file, fileInfo);
+          if (::stat(file.c_str(), &fileInfo) == 0) addFile(name + file.substr(path.size()), file, fileInfo);
         }
       } else if (S_ISREG(info.st_mode)) {
-        addFile(name, info);
+        addFile(name, path, info);
       } else {
         Problem(name + " ist keine normale Datei und wird nicht aufgenommen");
       }
@@ -688,16 +700,17 @@ class Archiver {
     std::map<std::string, std::size_t> byName, byFoldedName;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       byName[Normalised(inputs[i].stored)] = i;
-      byFoldedName[AnsiLowerCase(Normalised(inputs[i].stored))] = i;
+      byFoldedName[FoldedName(Normalised(inputs[i].stored))] = i;
     }
     std::vector<long> replacement(index.members.size(), -1);
     for (std::size_t m = 0; m < index.members.size(); ++m) {
-      const std::string stored = Normalised(index.members[m].storedCasePath);
+      // Compared as file names: a member stored in CP1252 is the file of its UTF-8 name.
+      const std::string stored = Normalised(StoredNameToNative(index.members[m].storedCasePath));
       std::optional<std::size_t> found;
       if (const auto exact = byName.find(stored); exact != byName.end()) {
         found = exact->second;
       } else if (index.members[m].level < 2) {
-        if (const auto folded = byFoldedName.find(AnsiLowerCase(stored)); folded != byFoldedName.end())
+        if (const auto folded = byFoldedName.find(FoldedName(stored)); folded != byFoldedName.end())
           found = folded->second;
       }
       if (!found || inputs[*found].used) continue;
@@ -762,9 +775,7 @@ class Archiver {
       if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
       if (result == WriteResult::InputFailed) Problem(error);
     }
-    if (!output.Write("\0", 1) ||
-        (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
-      return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
+    if (!EndArchive(index, source, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
     if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (const std::string& line : report) Say() << line << "\n";
     // The archive and its directory are synced: the sources can go.
@@ -808,13 +819,22 @@ class Archiver {
       if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
         return Fail(error + "; das Archiv bleibt unverändert");
     }
-    if (!output.Write("\0", 1) ||
-        (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize))))
-      return Fail(output.WriteError() + "; das Archiv bleibt unverändert");
+    if (!EndArchive(index, source, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
     if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
     for (std::size_t m = 0; m < index.members.size(); ++m)
       if (remove[m]) Say() << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
     return Status();
+  }
+
+  // The end mark after the members, then what followed the old one (padding, a trailer of
+  // another system: kept, as nothing is known to need it gone), or our trailer.
+  static bool EndArchive(const ArchiveIndex& index, int source, Output& output, std::string& error) {
+    if (!output.Write("\0", 1) ||
+        (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize)))) {
+      error = output.WriteError();
+      return false;
+    }
+    return index.trailerSize == 0 || CopyRange(source, index.trailerOffset, index.trailerSize, output, error);
   }
 
   // Every member is to go: an archive without members is no archive any reader knows, so
@@ -948,7 +968,8 @@ class Archiver {
         Problem(shown + (testOnly ? ": CRC-Fehler, die Daten sind beschädigt" : ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"));
         return true;
       }
-      if (file && !file->Commit(member.time, member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
+      // A member without a time stamp keeps the time of its extraction.
+      if (file && !file->Commit(member.time == kNoTime ? -1 : member.time, member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
         Problem(problem);
         return true;
       }
@@ -970,12 +991,12 @@ class Archiver {
     std::vector<std::string> lines;
     std::uint64_t totalOriginal = 0, totalPacked = 0;
     const MemberVisitor visit = [&](LHAFileHeader*, const ArchiveMember& member, LHAReader*) {
-      char date[32] = "";
+      char date[32] = "-";  // a member without a time stamp
       const std::time_t t = static_cast<std::time_t>(member.time);
       std::tm local{};
-      if (localtime_r(&t, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+      if (member.time != kNoTime && localtime_r(&t, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
       char line[160];
-      std::snprintf(line, sizeof line, "%10llu %10llu %s %s %-7s %04X  ",
+      std::snprintf(line, sizeof line, "%10llu %10llu %s %-19s %-7s %04X  ",
                     static_cast<unsigned long long>(member.originalSize),
                     static_cast<unsigned long long>(member.dataSize),
                     Ratio(member.dataSize, member.originalSize).c_str(), date, Clean(member.method).c_str(), member.crc);
@@ -1063,7 +1084,7 @@ class Archiver {
         return !(fatal = true);
       }
       MemberHeader header;
-      header.path = *path;
+      header.path = StoredNameToNative(*path);  // stored as this archiver stores names
       header.time = member.time;
       header.crc = member.crc;
       header.originalSize = static_cast<std::uint32_t>(member.originalSize);

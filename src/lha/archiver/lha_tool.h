@@ -20,6 +20,9 @@ struct ToolEnvironment {
   std::string sfxStub;
   // What "--version" names.
   std::string version;
+  // Where the names of files to add are found, as if it were the working directory
+  // (empty: the working directory).
+  std::string namesFrom;
 };
 
 // Runs one command line (the words after the program name). Exit status as above.

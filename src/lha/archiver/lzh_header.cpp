@@ -102,6 +102,7 @@ std::optional<std::string> BuildLevel0Header(const MemberHeader& header) {
 }
 
 std::uint32_t ToDosTime(std::int64_t unixTime) {
+  if (unixTime == kNoTime) return 0;
   const std::time_t t = static_cast<std::time_t>(unixTime);
   std::tm local{};
   if (!localtime_r(&t, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1980-01-01
@@ -110,15 +111,7 @@ std::uint32_t ToDosTime(std::int64_t unixTime) {
   return (static_cast<std::uint32_t>(date) << 16) | time;
 }
 
-std::int64_t FromDosTime(std::uint32_t dosTime) { return lzh_from_dos_time(dosTime); }
-
-bool IsValidUtf8(const std::string& text) { return lzh_is_valid_utf8(text.data(), text.size()) != 0; }
-
-std::string StoredNameToNative(const std::string& stored) {
-  std::string native(3 * stored.size() + 1, '\0');
-  native.resize(lzh_stored_name_to_native(stored.data(), stored.size(), native.data()));
-  return native;
-}
+std::int64_t FromDosTime(std::uint32_t dosTime) { return dosTime == 0 ? kNoTime : lzh_from_dos_time(dosTime); }
 
 std::string BuildSfxTrailer(std::uint64_t archiveOffset) {
   std::string out(lzh_sfx_mark, sizeof lzh_sfx_mark);
