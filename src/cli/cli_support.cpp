@@ -45,9 +45,19 @@ bool ReadStandardInput(std::string& bytes, std::ostream& err) {
 
 }  // namespace
 
+void PrintUsageLines(std::ostream& out, std::string_view lead, std::string_view nextLead, std::string_view command,
+                     std::string_view arguments) {
+  for (;; lead = nextLead) {
+    const std::size_t end = arguments.find('\n');
+    out << lead << "vendolux-cli " << command << ' ' << arguments.substr(0, end) << '\n';
+    if (end == std::string_view::npos) break;
+    arguments.remove_prefix(end + 1);
+  }
+}
+
 int CommandUsage::Error(const std::string& problem) const {
   err_ << "vendolux-cli " << command_ << ": " << problem << '\n';
-  err_ << "Aufruf: vendolux-cli " << command_ << ' ' << arguments_ << '\n';
+  PrintUsageLines(err_, "Aufruf: ", "        ", command_, arguments_);
   return kExitUsage;
 }
 

@@ -38,6 +38,11 @@ struct CommandWords {
 
 // The usage of one command and its refusals: "vendolux-cli NAME: WHAT WAS WRONG" followed
 // by "Aufruf: vendolux-cli NAME ARGUMENTS" on the error stream.
+// "vendolux-cli COMMAND ARGUMENTS" after `lead`, one line for each alternative form in
+// `arguments` (separated by a line break), the further ones after `nextLead`.
+void PrintUsageLines(std::ostream& out, std::string_view lead, std::string_view nextLead, std::string_view command,
+                     std::string_view arguments);
+
 class CommandUsage {
  public:
   CommandUsage(std::ostream& err, const char* command, const char* arguments)

@@ -6,9 +6,11 @@
 
 namespace vlx::cli {
 
+// Alternative forms of the arguments are separated by a line break.
 inline constexpr const char kDiskUsage[] =
     "DATEI.vlx [--name T] [--firm T] [--street T] [--postal-code T] [--city T] [--phone T] "
-    "[--payment T] [--remark T] [--no-input] | DATEI.vlx --batch AUFTRÄGE.csv --into VERZEICHNIS [--as lzh|sfx]";
+    "[--payment T] [--remark T] [--no-input]\n"
+    "DATEI.vlx --batch AUFTRÄGE.csv --into VERZEICHNIS [--as lzh|sfx]";
 
 // disk FILE.vlx [options]: "Los!" without a window. The options stand in for the address
 // dialog (--no-input: the dialog cancelled; without options: confirmed with empty fields).

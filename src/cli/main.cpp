@@ -71,7 +71,7 @@ constexpr std::array kOptionHelp = std::to_array<OptionHelp>({
 void PrintUsage(std::ostream& err) {
   err << "Aufruf:\n";
   for (const Command& command : kCommands)
-    if (command.run) err << "  vendolux-cli " << command.name << ' ' << command.usage << '\n';
+    if (command.run) PrintUsageLines(err, "  ", "  ", command.name, command.usage);
   err << "  vendolux-cli --help | --version\n";
 }
 

@@ -171,12 +171,16 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
       {"payment beyond the file's precision", {"--payment", "1e38"},
        Cp1252ToUtf8(PaymentRefusalText("1e38", PaymentReading::TooLarge)) + "\n"},
   };
+  const std::string usage =
+      "Aufruf: vendolux-cli disk DATEI.vlx [--name T] [--firm T] [--street T] [--postal-code T] [--city T] "
+      "[--phone T] [--payment T] [--remark T] [--no-input]\n"
+      "        vendolux-cli disk DATEI.vlx --batch AUFTRÄGE.csv --into VERZEICHNIS [--as lzh|sfx]\n";
   for (const auto& c : cases) {
     const CliResult run = Disk(c.options);
     EXPECT_EQ(run.exitCode, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    // What was wrong comes first, then the usage line.
-    EXPECT_EQ(run.err, "vendolux-cli disk: " + c.message + std::string("Aufruf: vendolux-cli disk ") + cli::kDiskUsage + "\n") << c.what;
+    // What was wrong comes first, then the usage lines, one for each form.
+    EXPECT_EQ(run.err, "vendolux-cli disk: " + c.message + usage) << c.what;
     EXPECT_EQ(ReadFileBytes(Vlx()), vlx_) << c.what;
     EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette")) << c.what;
   }
