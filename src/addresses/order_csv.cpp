@@ -82,15 +82,6 @@ std::string* TextOf(Order& order, Column column) {
   }
 }
 
-bool IsUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = Utf8SequenceLength(bytes, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -263,7 +254,7 @@ OrderList ReadOrders(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
   } else {
-    utf8 = IsUtf8(bytes);
+    utf8 = IsValidUtf8(bytes);
   }
   std::vector<RawRow> rows;
   int badLine = 0;

@@ -17,15 +17,6 @@ namespace vlx::cli {
 
 namespace {
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::string Quoted(std::string_view arg) { return "„" + ReadableArgument(arg) + "“"; }
 
 // All of standard input; false after the message when reading fails.
@@ -159,7 +150,7 @@ std::optional<std::string> PathArgument(const std::string& arg, std::ostream& er
   auto path = FromNativePath(std::filesystem::path(arg));
   if (!path)
     err << "Der Dateiname " << ReadableArgument(arg) << " kann nicht verwendet werden: "
-        << (IsUtf8(arg) ? "er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n"
+        << (IsValidUtf8(arg) ? "er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n"
                         : "er ist kein gültiger UTF-8-Text.\n");
   return path;
 }

@@ -14,17 +14,12 @@
 #include "cli/cli_support.h"
 #include "platform/cp1252.h"
 #include "platform/terminal_progress.h"
-#include "platform/user_dialogs.h"
+#include "platform/declining_dialogs.h"
 
 namespace vlx::cli {
 
-class NoBusyWindow final : public BusyWindow {
- public:
-  void ShowText() override {}
-};
-
 // `answer`: the address dialog confirmed with these values; nullopt: cancelled.
-class ConsoleDialogs final : public UserDialogs {
+class ConsoleDialogs final : public DecliningDialogs {
  public:
   ConsoleDialogs(std::ostream& err, std::optional<AddressInput> answer) : err_(err), answer_(std::move(answer)) {}
 
@@ -41,24 +36,7 @@ class ConsoleDialogs final : public UserDialogs {
     if (progress_) progress_->Finish();
     PrintMessage(err_, text);
   }
-  void SetBusy(bool) override {}
-  bool AskYesNo(const std::string&, const std::string&, QuestionIcon, bool) override { return false; }
-  Answer AskYesNoCancel(const std::string&, const std::string&, QuestionIcon) override { return Answer::Cancel; }
-  bool ChooseFile(const std::string&, int, std::string&) override { return false; }
-  bool ChooseFiles(const std::string&, int, std::string&, TStringArray&) override { return false; }
-  bool ChooseDirectory(const std::string&, int, std::string&) override { return false; }
-  std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string&, const std::string&) override {
-    return std::make_unique<NoBusyWindow>();
-  }
-  void RepaintNow() override {}
-  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t) override { return false; }
   void ShowInformation(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
-  bool ChooseArchiveFiles(const std::string&, int, std::string&, TStringArray&, int&) override { return false; }
-  bool ChooseArchiveMembers(const std::string&, int, const std::string&, TStringArray&) override { return false; }
-  bool EditCipherKeys(int, std::array<std::int16_t, 3>&) override { return false; }
-  int RunWithProgress(const std::string&, const std::string&, const ProgressJob& job) override {
-    return job([](int) {});
-  }
   bool AskAddress(const std::string&, AddressInput& values) override {
     if (!answer_) return false;
     values = *answer_;

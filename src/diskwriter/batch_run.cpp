@@ -13,20 +13,16 @@
 #include "params/order_import.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
+#include "platform/declining_dialogs.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
 
 namespace vlx {
 namespace {
 
-class NoBusyWindow final : public BusyWindow {
- public:
-  void ShowText() override {}
-};
-
 // The dialogs of one order's run: the address dialog answers with the order, messages are
 // kept for the report, nothing else is asked.
-class OrderDialogs final : public UserDialogs {
+class OrderDialogs final : public DecliningDialogs {
  public:
   OrderDialogs(UserDialogs& base, const AddressInput& address) : base_(base), address_(address) {}
 
@@ -36,22 +32,6 @@ class OrderDialogs final : public UserDialogs {
   void ShowError(const std::string&, const std::string& text) override { Keep(text); }
   void ShowInformation(const std::string&, const std::string& text) override { Keep(text); }
   void SetBusy(bool busy) override { base_.SetBusy(busy); }
-  bool AskYesNo(const std::string&, const std::string&, QuestionIcon, bool) override { return false; }
-  Answer AskYesNoCancel(const std::string&, const std::string&, QuestionIcon) override { return Answer::Cancel; }
-  bool ChooseFile(const std::string&, int, std::string&) override { return false; }
-  bool ChooseFiles(const std::string&, int, std::string&, TStringArray&) override { return false; }
-  bool ChooseDirectory(const std::string&, int, std::string&) override { return false; }
-  std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string&, const std::string&) override {
-    return std::make_unique<NoBusyWindow>();
-  }
-  void RepaintNow() override {}
-  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t) override { return false; }
-  bool ChooseArchiveFiles(const std::string&, int, std::string&, TStringArray&, int&) override { return false; }
-  bool ChooseArchiveMembers(const std::string&, int, const std::string&, TStringArray&) override { return false; }
-  bool EditCipherKeys(int, std::array<std::int16_t, 3>&) override { return false; }
-  int RunWithProgress(const std::string&, const std::string&, const ProgressJob& job) override {
-    return job([](int) {});
-  }
   bool AskAddress(const std::string&, AddressInput& values) override {
     values = address_;
     return true;

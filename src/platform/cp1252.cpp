@@ -58,6 +58,12 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
   return DecodeUtf8(text, pos) ? pos - start : 0;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();)
+    if (!DecodeUtf8(text, pos)) return false;
+  return true;
+}
+
 std::string Ansi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

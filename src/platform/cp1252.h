@@ -20,6 +20,9 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
 // when the bytes there are not one.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
+// Whether the bytes are valid UTF-8 throughout.
+bool IsValidUtf8(std::string_view text);
+
 // A fixed UTF-8 text of our own (a message, a caption) as CP1252. Such texts only use
 // characters CP1252 holds; a character it cannot hold becomes '?'.
 std::string Ansi(std::string_view utf8);

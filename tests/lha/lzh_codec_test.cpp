@@ -23,6 +23,7 @@ extern "C" {
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
+#include "platform/cp1252.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/command_line.h"
 #include "support/case_name.h"

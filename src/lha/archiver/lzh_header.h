@@ -58,8 +58,6 @@ std::string BuildSfxTrailer(std::uint64_t archiveOffset);
 // The offset named by a trailer (the last kSfxTrailerSize bytes of a file), or nullopt.
 std::optional<std::uint64_t> ParseSfxTrailer(std::string_view trailer);
 
-inline bool IsValidUtf8(const std::string& text) { return lzh_is_valid_utf8(text.data(), text.size()) != 0; }
-
 // A stored name as a native (UTF-8) file name: kept when it is valid UTF-8 (as this
 // archiver writes names, and Unix archivers store the bytes of their file names), else
 // read as CP1252 (Windows archivers, jlha). One rule for the archiver, the self-extractor
