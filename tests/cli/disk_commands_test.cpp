@@ -140,6 +140,7 @@ TEST_F(CliDiskTest, OptionsStandInForTheAddressDialog) {
 // is a terminal; the line is cleared before the result. (Into a file nothing shows, as
 // the runs above find.)
 TEST_F(CliDiskTest, ALongRunShowsItsStepsOnATerminal) {
+  if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal here (/dev/pts missing)";
   const std::string large = master_ + std::string(TerminalProgress::kThreshold, 'x');
   test::WriteFileBytes(dir_.path() / "vendoplan.exe", large);
   int status = -1;

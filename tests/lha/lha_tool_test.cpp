@@ -1241,6 +1241,7 @@ std::string LhaOnATerminal(const fs::path& cwd, const std::vector<std::string>& 
 // Long work shows a line that updates with the percentage, only on a terminal and not
 // with -q; it is cleared at the end. Into a file the error stream stays empty.
 TEST(LhaTool, ProgressOfLongWorkShowsOnATerminalOnly) {
+  if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal here (/dev/pts missing)";
   TempDir dir;
   // Bytes that do not shrink: the archive, which "s" copies, is as large as the file.
   const std::string big = RandomBytes(TerminalProgress::kThreshold + (1 << 20), 7);

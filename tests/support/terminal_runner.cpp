@@ -11,6 +11,14 @@
 
 namespace vlx::test {
 
+bool PseudoTerminalsAvailable() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  ::close(master);
+  ::close(slave);
+  return true;
+}
+
 std::string RunWithTerminalError(const std::string& program, const std::filesystem::path& cwd,
                                  const std::vector<std::string>& args, int& status) {
   int master = -1, slave = -1;

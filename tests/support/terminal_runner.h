@@ -7,6 +7,10 @@
 
 namespace vlx::test {
 
+// Whether this machine can make a pseudo-terminal (a chroot or container without
+// /dev/pts cannot); a test that needs one skips without it.
+bool PseudoTerminalsAvailable();
+
 // What the program wrote to the terminal; `status` receives its exit status (-1 when a
 // signal ended it).
 std::string RunWithTerminalError(const std::string& program, const std::filesystem::path& cwd,
