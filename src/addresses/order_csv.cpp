@@ -3,11 +3,13 @@
 #include <csv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "analysis/day_number.h"
@@ -84,7 +86,7 @@ std::string* TextOf(Order& order, Column column) {
 
 bool IsUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = Utf8SequenceLength(bytes, at);
+    const std::size_t length = static_cast<unsigned char>(bytes[at]) < 0x80 ? 1 : Utf8SequenceLength(bytes, at);
     if (length == 0) return false;
     at += length;
   }
@@ -113,7 +115,7 @@ struct RawRow {
 };
 
 struct Splitter {
-  std::vector<RawRow> rows;
+  const std::function<void(const RawRow&)>* onRow = nullptr;
   RawRow current;
   int line = 1;       // of the bytes being fed
   int rowStart = 1;   // the line the row under way began on
@@ -140,18 +142,21 @@ struct Splitter {
     auto& s = *static_cast<Splitter*>(self);
     s.rowOpen = false;
     if (!s.inRow) return;
-    s.rows.push_back(std::move(s.current));
-    s.current = RawRow{};
+    (*s.onRow)(s.current);
+    s.current.fields.clear();  // keeps its room for the next row
     s.inRow = false;
   }
 };
 
-// Splits `bytes` at `separator`; false when a quote is not closed or stands amid a field.
-bool SplitRows(std::string_view bytes, char separator, std::vector<RawRow>& rows, int& badLine) {
+// Splits `bytes` at `separator`, handing each row to `onRow` as it ends; false when a quote
+// is not closed or stands amid a field (the rows handed on before do not count then).
+bool SplitRows(std::string_view bytes, char separator, const std::function<void(const RawRow&)>& onRow,
+               int& badLine) {
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return false;
   csv_set_delim(&parser, static_cast<unsigned char>(separator));
   Splitter splitter;
+  splitter.onRow = &onRow;
   bool ok = true;
   // Fed a line at a time, so that each row knows where it begins.
   for (std::size_t at = 0; at < bytes.size() && ok;) {
@@ -169,7 +174,6 @@ bool SplitRows(std::string_view bytes, char separator, std::vector<RawRow>& rows
     badLine = splitter.rowOpen ? splitter.rowStart : splitter.line;
     return false;
   }
-  rows = std::move(splitter.rows);
   return true;
 }
 
@@ -191,7 +195,7 @@ bool AllEmpty(const RawRow& row) {
 
 std::optional<std::string> CheckText(const std::string& value, const char* label, std::size_t maxLength,
                                      bool remark) {
-  if (!remark && value.find_first_of("\r\n") != std::string::npos)
+  if (!remark && (value.find('\r') != std::string::npos || value.find('\n') != std::string::npos))
     return Ansi(label) + Ansi(": enthält einen Zeilenumbruch");
   if (value.size() > maxLength)
     return Format("%s: \"%s\" ist %zu Zeichen lang, %s %zu", Ansi(label).c_str(), value.c_str(), value.size(),
@@ -255,6 +259,28 @@ std::optional<std::string> TakeField(Column column, const std::string& value, Or
   }
 }
 
+// Which field of the header row holds which column into `columns`; the reason when the
+// header cannot be taken.
+template <typename ToCp1252>
+std::optional<OrderProblem> ReadHeader(const RawRow& header, const ToCp1252& toCp1252,
+                                       std::vector<std::optional<Column>>& columns) {
+  bool anyKnown = false;
+  for (const std::string& field : header.fields) {
+    const std::optional<std::string> name = toCp1252(field);
+    const std::optional<Column> column = name ? ColumnNamed(*name) : std::nullopt;
+    for (const auto& earlier : columns) {
+      if (column && earlier == column)
+        return OrderProblem{header.line, Ansi("die Spalte \"") + Trimmed(*name) + Ansi("\" ist zweimal genannt")};
+    }
+    anyKnown = anyKnown || column.has_value();
+    columns.push_back(column);
+  }
+  if (!anyKnown)
+    return OrderProblem{header.line, Ansi("die Kopfzeile nennt keine bekannte Spalte (Name, Firma, Straße, PLZ, "
+                                          "Stadt, Telefon, DM, Bemerkung ...)")};
+  return std::nullopt;
+}
+
 }  // namespace
 
 OrderList ReadOrders(std::string_view bytes) {
@@ -265,45 +291,22 @@ OrderList ReadOrders(std::string_view bytes) {
   } else {
     utf8 = IsUtf8(bytes);
   }
-  std::vector<RawRow> rows;
-  int badLine = 0;
-  if (!SplitRows(bytes, SeparatorOf(bytes), rows, badLine)) {
-    list.unreadable = OrderProblem{badLine, Ansi("ein Anführungszeichen ist nicht geschlossen oder steht mitten in einem Feld")};
-    return list;
-  }
-  if (rows.empty()) {
-    list.unreadable = OrderProblem{1, Ansi("die Datei enthält keine Kopfzeile mit den Namen der Spalten")};
-    return list;
-  }
   const auto toCp1252 = [&](const std::string& field) -> std::optional<std::string> {
     return utf8 ? Utf8ToCp1252(field) : std::optional<std::string>(field);
   };
 
-  // The header: which field holds which column.
+  // Each row is taken as it is split: the first names the columns, the others are orders.
+  bool headerSeen = false;
+  std::optional<OrderProblem> headerProblem;
   std::vector<std::optional<Column>> columns;
-  bool anyKnown = false;
-  for (const std::string& field : rows.front().fields) {
-    const std::optional<std::string> name = toCp1252(field);
-    const std::optional<Column> column = name ? ColumnNamed(*name) : std::nullopt;
-    for (const auto& earlier : columns) {
-      if (column && earlier == column) {
-        list.unreadable = OrderProblem{rows.front().line, Ansi("die Spalte \"") + Trimmed(*name) +
-                                                             Ansi("\" ist zweimal genannt")};
-        return list;
-      }
+  list.orders.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  const std::function<void(const RawRow&)> takeRow = [&](const RawRow& row) {
+    if (!headerSeen) {
+      headerSeen = true;
+      headerProblem = ReadHeader(row, toCp1252, columns);
+      return;
     }
-    anyKnown = anyKnown || column.has_value();
-    columns.push_back(column);
-  }
-  if (!anyKnown) {
-    list.unreadable = OrderProblem{rows.front().line, Ansi("die Kopfzeile nennt keine bekannte Spalte (Name, Firma, "
-                                                           "Straße, PLZ, Stadt, Telefon, DM, Bemerkung ...)")};
-    return list;
-  }
-
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const RawRow& row = rows[r];
-    if (AllEmpty(row)) continue;
+    if (headerProblem || AllEmpty(row)) return;
     Order order;
     order.line = row.line;
     std::optional<std::string> problem;
@@ -324,6 +327,19 @@ OrderList ReadOrders(std::string_view bytes) {
     } else {
       list.orders.push_back(std::move(order));
     }
+  };
+  int badLine = 0;
+  if (!SplitRows(bytes, SeparatorOf(bytes), takeRow, badLine)) {
+    OrderList unreadable;
+    unreadable.unreadable =
+        OrderProblem{badLine, Ansi("ein Anführungszeichen ist nicht geschlossen oder steht mitten in einem Feld")};
+    return unreadable;
+  }
+  if (!headerSeen) headerProblem = OrderProblem{1, Ansi("die Datei enthält keine Kopfzeile mit den Namen der Spalten")};
+  if (headerProblem) {
+    OrderList unreadable;
+    unreadable.unreadable = std::move(headerProblem);
+    return unreadable;
   }
   return list;
 }
