@@ -93,11 +93,12 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::optional<Column> ColumnNamed(std::string_view cp1252) {
@@ -124,7 +125,7 @@ struct Splitter {
 
   // Before a line is fed: a line that is not blank begins a row unless one is under way.
   void Feeding(std::string_view text) {
-    if (!rowOpen && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+    if (!rowOpen && std::any_of(text.begin(), text.end(), [](char c) { return !IsBlank(c) && c != '\r' && c != '\n'; })) {
       rowStart = line;
       rowOpen = true;
     }
@@ -189,7 +190,7 @@ char SeparatorOf(std::string_view bytes) {
 
 bool AllEmpty(const RawRow& row) {
   for (const std::string& field : row.fields)
-    if (!Trimmed(field).empty()) return false;
+    if (!std::all_of(field.begin(), field.end(), IsBlank)) return false;
   return true;
 }
 
@@ -237,7 +238,7 @@ std::optional<std::string> ReadIdColumn(const std::string& value, Order& order) 
 }
 
 // The value of one field into `order`; the reason when it cannot be taken.
-std::optional<std::string> TakeField(Column column, const std::string& value, Order& order) {
+std::optional<std::string> TakeField(Column column, std::string value, Order& order) {
   switch (column) {
     case Column::Number: return std::nullopt;  // numbers are given anew
     case Column::Date: return ReadDateColumn(value, order);
@@ -253,7 +254,8 @@ std::optional<std::string> TakeField(Column column, const std::string& value, Or
       for (const TextColumn& text : kTextColumns) {
         if (text.column != column) continue;
         if (auto problem = CheckText(value, text.label, text.maxLength, column == Column::Remark)) return problem;
-        *TextOf(order, column) = value;
+        *TextOf(order, column) = std::move(value);
+        break;
       }
       return std::nullopt;
   }
