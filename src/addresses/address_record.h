@@ -2,6 +2,7 @@
 // Customer records and the array that holds them, the text search over a record, and
 // the fixed-width list lines every dialog and the printout show a record in.
 // Texts are CP1252.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,8 @@ struct TAddressRecord {
 class TAddressArray {
  public:
   void Add(const TAddressRecord& record) { records_.push_back(record); }
+  // Room for `count` records in all, so that adding that many copies none.
+  void Reserve(int count) { records_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
   void RemoveAt(int index);
   // Removes the records at these indexes (any order, each once) in one pass; the others
   // keep their order.

@@ -3,11 +3,13 @@
 #include <csv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "analysis/day_number.h"
@@ -82,11 +84,12 @@ std::string* TextOf(Order& order, Column column) {
   }
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::optional<Column> ColumnNamed(std::string_view cp1252) {
@@ -104,7 +107,7 @@ struct RawRow {
 };
 
 struct Splitter {
-  std::vector<RawRow> rows;
+  const std::function<void(const RawRow&)>* onRow = nullptr;
   RawRow current;
   int line = 1;       // of the bytes being fed
   int rowStart = 1;   // the line the row under way began on
@@ -113,7 +116,7 @@ struct Splitter {
 
   // Before a line is fed: a line that is not blank begins a row unless one is under way.
   void Feeding(std::string_view text) {
-    if (!rowOpen && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+    if (!rowOpen && std::any_of(text.begin(), text.end(), [](char c) { return !IsBlank(c) && c != '\r' && c != '\n'; })) {
       rowStart = line;
       rowOpen = true;
     }
@@ -131,18 +134,21 @@ struct Splitter {
     auto& s = *static_cast<Splitter*>(self);
     s.rowOpen = false;
     if (!s.inRow) return;
-    s.rows.push_back(std::move(s.current));
-    s.current = RawRow{};
+    (*s.onRow)(s.current);
+    s.current.fields.clear();  // keeps its room for the next row
     s.inRow = false;
   }
 };
 
-// Splits `bytes` at `separator`; false when a quote is not closed or stands amid a field.
-bool SplitRows(std::string_view bytes, char separator, std::vector<RawRow>& rows, int& badLine) {
+// Splits `bytes` at `separator`, handing each row to `onRow` as it ends; false when a quote
+// is not closed or stands amid a field (the rows handed on before do not count then).
+bool SplitRows(std::string_view bytes, char separator, const std::function<void(const RawRow&)>& onRow,
+               int& badLine) {
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return false;
   csv_set_delim(&parser, static_cast<unsigned char>(separator));
   Splitter splitter;
+  splitter.onRow = &onRow;
   bool ok = true;
   // Fed a line at a time, so that each row knows where it begins.
   for (std::size_t at = 0; at < bytes.size() && ok;) {
@@ -160,7 +166,6 @@ bool SplitRows(std::string_view bytes, char separator, std::vector<RawRow>& rows
     badLine = splitter.rowOpen ? splitter.rowStart : splitter.line;
     return false;
   }
-  rows = std::move(splitter.rows);
   return true;
 }
 
@@ -176,13 +181,13 @@ char SeparatorOf(std::string_view bytes) {
 
 bool AllEmpty(const RawRow& row) {
   for (const std::string& field : row.fields)
-    if (!Trimmed(field).empty()) return false;
+    if (!std::all_of(field.begin(), field.end(), IsBlank)) return false;
   return true;
 }
 
 std::optional<std::string> CheckText(const std::string& value, const char* label, std::size_t maxLength,
                                      bool remark) {
-  if (!remark && value.find_first_of("\r\n") != std::string::npos)
+  if (!remark && (value.find('\r') != std::string::npos || value.find('\n') != std::string::npos))
     return Ansi(label) + Ansi(": enthält einen Zeilenumbruch");
   if (value.size() > maxLength)
     return Format("%s: \"%s\" ist %zu Zeichen lang, %s %zu", Ansi(label).c_str(), value.c_str(), value.size(),
@@ -224,7 +229,7 @@ std::optional<std::string> ReadIdColumn(const std::string& value, Order& order) 
 }
 
 // The value of one field into `order`; the reason when it cannot be taken.
-std::optional<std::string> TakeField(Column column, const std::string& value, Order& order) {
+std::optional<std::string> TakeField(Column column, std::string value, Order& order) {
   switch (column) {
     case Column::Number: return std::nullopt;  // numbers are given anew
     case Column::Date: return ReadDateColumn(value, order);
@@ -240,10 +245,33 @@ std::optional<std::string> TakeField(Column column, const std::string& value, Or
       for (const TextColumn& text : kTextColumns) {
         if (text.column != column) continue;
         if (auto problem = CheckText(value, text.label, text.maxLength, column == Column::Remark)) return problem;
-        *TextOf(order, column) = value;
+        *TextOf(order, column) = std::move(value);
+        break;
       }
       return std::nullopt;
   }
+}
+
+// Which field of the header row holds which column into `columns`; the reason when the
+// header cannot be taken.
+template <typename ToCp1252>
+std::optional<OrderProblem> ReadHeader(const RawRow& header, const ToCp1252& toCp1252,
+                                       std::vector<std::optional<Column>>& columns) {
+  bool anyKnown = false;
+  for (const std::string& field : header.fields) {
+    const std::optional<std::string> name = toCp1252(field);
+    const std::optional<Column> column = name ? ColumnNamed(*name) : std::nullopt;
+    for (const auto& earlier : columns) {
+      if (column && earlier == column)
+        return OrderProblem{header.line, Ansi("die Spalte \"") + Trimmed(*name) + Ansi("\" ist zweimal genannt")};
+    }
+    anyKnown = anyKnown || column.has_value();
+    columns.push_back(column);
+  }
+  if (!anyKnown)
+    return OrderProblem{header.line, Ansi("die Kopfzeile nennt keine bekannte Spalte (Name, Firma, Straße, PLZ, "
+                                          "Stadt, Telefon, DM, Bemerkung ...)")};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -256,45 +284,22 @@ OrderList ReadOrders(std::string_view bytes) {
   } else {
     utf8 = IsValidUtf8(bytes);
   }
-  std::vector<RawRow> rows;
-  int badLine = 0;
-  if (!SplitRows(bytes, SeparatorOf(bytes), rows, badLine)) {
-    list.unreadable = OrderProblem{badLine, Ansi("ein Anführungszeichen ist nicht geschlossen oder steht mitten in einem Feld")};
-    return list;
-  }
-  if (rows.empty()) {
-    list.unreadable = OrderProblem{1, Ansi("die Datei enthält keine Kopfzeile mit den Namen der Spalten")};
-    return list;
-  }
   const auto toCp1252 = [&](const std::string& field) -> std::optional<std::string> {
     return utf8 ? Utf8ToCp1252(field) : std::optional<std::string>(field);
   };
 
-  // The header: which field holds which column.
+  // Each row is taken as it is split: the first names the columns, the others are orders.
+  bool headerSeen = false;
+  std::optional<OrderProblem> headerProblem;
   std::vector<std::optional<Column>> columns;
-  bool anyKnown = false;
-  for (const std::string& field : rows.front().fields) {
-    const std::optional<std::string> name = toCp1252(field);
-    const std::optional<Column> column = name ? ColumnNamed(*name) : std::nullopt;
-    for (const auto& earlier : columns) {
-      if (column && earlier == column) {
-        list.unreadable = OrderProblem{rows.front().line, Ansi("die Spalte \"") + Trimmed(*name) +
-                                                             Ansi("\" ist zweimal genannt")};
-        return list;
-      }
+  list.orders.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  const std::function<void(const RawRow&)> takeRow = [&](const RawRow& row) {
+    if (!headerSeen) {
+      headerSeen = true;
+      headerProblem = ReadHeader(row, toCp1252, columns);
+      return;
     }
-    anyKnown = anyKnown || column.has_value();
-    columns.push_back(column);
-  }
-  if (!anyKnown) {
-    list.unreadable = OrderProblem{rows.front().line, Ansi("die Kopfzeile nennt keine bekannte Spalte (Name, Firma, "
-                                                           "Straße, PLZ, Stadt, Telefon, DM, Bemerkung ...)")};
-    return list;
-  }
-
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const RawRow& row = rows[r];
-    if (AllEmpty(row)) continue;
+    if (headerProblem || AllEmpty(row)) return;
     Order order;
     order.line = row.line;
     std::optional<std::string> problem;
@@ -315,6 +320,19 @@ OrderList ReadOrders(std::string_view bytes) {
     } else {
       list.orders.push_back(std::move(order));
     }
+  };
+  int badLine = 0;
+  if (!SplitRows(bytes, SeparatorOf(bytes), takeRow, badLine)) {
+    OrderList unreadable;
+    unreadable.unreadable =
+        OrderProblem{badLine, Ansi("ein Anführungszeichen ist nicht geschlossen oder steht mitten in einem Feld")};
+    return unreadable;
+  }
+  if (!headerSeen) headerProblem = OrderProblem{1, Ansi("die Datei enthält keine Kopfzeile mit den Namen der Spalten")};
+  if (headerProblem) {
+    OrderList unreadable;
+    unreadable.unreadable = std::move(headerProblem);
+    return unreadable;
   }
   return list;
 }

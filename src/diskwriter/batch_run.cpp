@@ -120,8 +120,8 @@ BatchOutcome RunBatch(TWorkspace& workspace, const OrderList& list, const std::s
                       UserDialogs& dialogs, BatchReport& report, const SaveAfterDisk& save) {
   BatchOutcome outcome;
   TParaSet& set = workspace.ParaSet();
-  if (!workspace.RunEnabled()) {
-    dialogs.ShowError(BatchCaption(), RunNotReadyText());
+  if (!workspace.OrdersEnabled()) {
+    dialogs.ShowError(BatchCaption(), OrdersNotReadyText());
     outcome.stopped = true;
     return outcome;
   }
@@ -207,6 +207,10 @@ std::string BatchSummaryText(const BatchOutcome& outcome) {
                                 : Format(Ansi(" %d Aufträge sind fehlgeschlagen.").c_str(), outcome.failed);
   if (outcome.stopped) text += Ansi(" Die übrigen Aufträge wurden nicht bearbeitet.");
   return text;
+}
+
+std::string OrdersNotReadyText() {
+  return Ansi("Die Quelldatei ist noch nicht gewählt.\nEs wird keine Kundendiskette erstellt.");
 }
 
 std::string BatchTargetMissingText(const std::string& into) {

@@ -54,7 +54,7 @@ using SaveAfterDisk = std::function<bool()>;
 std::string CustomerDiskName(int number, std::string_view name);
 
 // Works off `list` into the existing directory `into` (CP1252, with or without a trailing
-// "/"). Refused before anything is made when the set is not ready for a run, `into` is no
+// "/"). Refused before anything is made when the master file is not chosen, `into` is no
 // directory, or the customer numbers do not reach for all orders. A customer's directory
 // or file that exists already is never overwritten: that order fails. Messages go through
 // `report`; `dialogs` shows the status texts.
@@ -64,6 +64,7 @@ BatchOutcome RunBatch(TWorkspace& workspace, const OrderList& list, const std::s
 std::string BatchCaption();  // "Aufträge abarbeiten"
 // "N Kundendisketten erstellt." with the failed orders when there are any.
 std::string BatchSummaryText(const BatchOutcome& outcome);
+std::string OrdersNotReadyText();
 std::string BatchTargetMissingText(const std::string& into);
 std::string CustomerDiskExistsText(const std::string& path);
 

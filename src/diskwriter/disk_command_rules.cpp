@@ -10,4 +10,6 @@ bool RunEnabled(std::string_view sourceFile, std::string_view targetDir) {
   return !ContainsWildcard(sourceFile) && !ContainsWildcard(targetDir);
 }
 
+bool OrdersEnabled(std::string_view sourceFile) { return !ContainsWildcard(sourceFile); }
+
 }  // namespace vlx

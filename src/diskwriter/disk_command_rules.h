@@ -9,5 +9,8 @@ namespace vlx {
 bool FurtherFilesEnabled(std::string_view sourceFile);
 // 125 "Los!": the master file and the target directory are chosen.
 bool RunEnabled(std::string_view sourceFile, std::string_view targetDir);
+// 126 "Aufträge abarbeiten...": the master file is chosen (the directory is chosen for
+// each batch).
+bool OrdersEnabled(std::string_view sourceFile);
 
 }  // namespace vlx

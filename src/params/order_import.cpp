@@ -17,16 +17,25 @@ std::string TooFewCustomerNumbersText(const TParaSet& set, std::size_t wanted) {
                 wanted, static_cast<int>(set.NextNumber), kLastCustomerNumber - 1, CustomerNumbersLeft(set));
 }
 
-TAddressRecord OrderRecord(const Order& order, std::int16_t number, const DateTime& now) {
-  TAddressRecord record(number, "", "", "", "", "", "", order.date.value_or(FormatDate(now)),
-                        order.time.value_or(FormatTime(now)), order.serialNumber, order.id, 0.0f, "");
+namespace {
+
+// The record of `order` under `number`: the eight values of the address dialog stored as
+// the dialog stores them, serial number and ID as given, the list's date and time or
+// `date` and `time`.
+TAddressRecord OrderRecord(const Order& order, std::int16_t number, const std::string& date, const std::string& time) {
+  TAddressRecord record(number, "", "", "", "", "", "", order.date ? *order.date : date, order.time ? *order.time : time,
+                        order.serialNumber, order.id, 0.0f, "");
   StoreAddressInput(order.address, record);
   return record;
 }
 
+}  // namespace
+
 void AppendOrders(TParaSet& set, const std::vector<Order>& orders, const DateTime& now) {
+  const std::string date = FormatDate(now), time = FormatTime(now);
+  set.Addresses.Reserve(set.Addresses.Count() + static_cast<int>(orders.size()));
   for (const Order& order : orders) {
-    set.Addresses.Add(OrderRecord(order, set.NextNumber, now));
+    set.Addresses.Add(OrderRecord(order, set.NextNumber, date, time));
     ++set.NextNumber;
   }
 }

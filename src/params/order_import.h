@@ -17,11 +17,6 @@ int CustomerNumbersLeft(const TParaSet& set);
 // The refusal when `wanted` customers are more than CustomerNumbersLeft (CP1252).
 std::string TooFewCustomerNumbersText(const TParaSet& set, std::size_t wanted);
 
-// The record of `order` under `number`: the eight values of the address dialog stored as
-// the dialog stores them, serial number and ID as given, the list's date and time or those
-// of `now`.
-TAddressRecord OrderRecord(const Order& order, std::int16_t number, const DateTime& now);
-
 // Appends the records of `orders` in their order and advances NextNumber past them. The
 // caller has checked CustomerNumbersLeft.
 void AppendOrders(TParaSet& set, const std::vector<Order>& orders, const DateTime& now);

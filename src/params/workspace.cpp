@@ -100,6 +100,8 @@ bool TWorkspace::FurtherFilesEnabled() const { return vlx::FurtherFilesEnabled(p
 
 bool TWorkspace::RunEnabled() const { return vlx::RunEnabled(paraSet_.SourceFile, paraSet_.TargetDir); }
 
+bool TWorkspace::OrdersEnabled() const { return vlx::OrdersEnabled(paraSet_.SourceFile); }
+
 bool TWorkspace::CustomerCommandsEnabled() const {
   return vlx::CustomerCommandsEnabled(paraSet_.Addresses.Count());
 }

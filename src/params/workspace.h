@@ -92,6 +92,7 @@ class TWorkspace {
   bool SaveEnabled() const { return vlx::SaveEnabled(untitled_, modified_); }
   bool FurtherFilesEnabled() const;
   bool RunEnabled() const;
+  bool OrdersEnabled() const;
   bool CustomerCommandsEnabled() const;
   ArchiveCommandStates ArchiveCommands() const { return archiveCommands_; }
 

@@ -22,6 +22,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
   out.append(bytes, vlx_utf8_encode(static_cast<std::uint32_t>(cp), bytes));
 }
 
+// How many bytes from text[pos] on are ASCII.
+std::size_t AsciiRun(std::string_view text, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+  return end - pos;
+}
+
 // Decodes one UTF-8 sequence at text[pos]; advances pos. nullopt on malformed input.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   std::uint32_t cp = 0;
@@ -34,7 +41,12 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
 std::string Cp1252ToUtf8(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size() + cp1252.size() / 8);
-  for (char c : cp1252) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  for (std::size_t pos = 0; pos < cp1252.size();) {
+    const std::size_t ascii = AsciiRun(cp1252, pos);
+    out.append(cp1252.data() + pos, ascii);  // ASCII stays as it is
+    pos += ascii;
+    if (pos < cp1252.size()) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(cp1252[pos++])));
+  }
   return out;
 }
 
@@ -43,6 +55,11 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    if (const std::size_t ascii = AsciiRun(utf8, pos)) {  // ASCII stays as it is
+      out.append(utf8.data() + pos, ascii);
+      pos += ascii;
+      continue;
+    }
     const auto cp = DecodeUtf8(utf8, pos);
     if (!cp) return std::nullopt;
     const auto byte = FromCodePoint(*cp);
@@ -59,8 +76,13 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();)
-    if (!DecodeUtf8(text, pos)) return false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+    } else if (!DecodeUtf8(text, pos)) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableOrderListTest,
                          ::testing::Values(UnreadableCase{"empty", "", 1},
                                            UnreadableCase{"no known column", "Kunde;Ware\nA;B\n", 1},
                                            UnreadableCase{"a column twice", "Name;DM;Zahlung\nA;1;2\n", 1},
-                                           UnreadableCase{"unclosed quote", "Name\nA\n\"B\nC\n", 3}),
+                                           UnreadableCase{"unclosed quote", "Name\nA\n\"B\nC\n", 3},
+                                           UnreadableCase{"unclosed quote after a refused row",
+                                                          "Name;DM\nA;12DM\n\"B;1\n", 3}),
                          test::ReadableCaseName());
 
 }  // namespace

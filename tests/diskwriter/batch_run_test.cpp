@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,26 @@ TEST_F(BatchRunTest, IsRefusedBeforeAnythingIsMadeWhenTheNumbersDoNotReach) {
   EXPECT_EQ(outcome.made, 0);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "out"));
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+}
+
+TEST_F(BatchRunTest, NeedsTheMasterButNotTheSetsOwnTarget) {
+  TWorkspace workspace;
+  ASSERT_TRUE(Load(workspace));
+  workspace.ParaSet().TargetDir = kUnchosenPath;
+  RecordingReport report;
+  BatchOutcome outcome = Run(workspace, "Name\nAnna\n", report);
+  EXPECT_EQ(outcome.made, 1);
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_EQ(workspace.ParaSet().TargetDir, kUnchosenPath);
+  EXPECT_EQ(Saved().TargetDir, kUnchosenPath);
+
+  workspace.ParaSet().SourceFile = kUnchosenPath;
+  outcome = Run(workspace, "Name\nBernd\n", report);
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(outcome.made, 0);
+  ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.feedback.errors[0].text, OrdersNotReadyText());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), fs::directory_iterator()), 1);
 }
 
 TEST_F(BatchRunTest, AMissingDirectoryIsNotCreated) {

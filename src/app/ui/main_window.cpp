@@ -178,7 +178,7 @@ void TMainWindow::WorkspaceChanged(WorkspaceChange change) {
     case WorkspaceChange::DiskSettings:
       EnableCommand(cm::FurtherFiles, workspace_.FurtherFilesEnabled());
       EnableCommand(cm::Run, workspace_.RunEnabled());
-      EnableCommand(cm::RunOrders, workspace_.RunEnabled());
+      EnableCommand(cm::RunOrders, workspace_.OrdersEnabled());
       break;
     case WorkspaceChange::ArchiveCommands: {
       const ArchiveCommandStates states = workspace_.ArchiveCommands();

@@ -1,5 +1,6 @@
 // The customer-disk commands in a real main window: the menu states that follow the
-// settings, the activities dialog, and "Los!" with its busy window and address dialog.
+// settings, the activities dialog, "Los!" with its busy window and address dialog, and
+// "Aufträge abarbeiten..." from the choice of the order list to the summary.
 #include "diskwriter/ui/diskwriter_commands.h"
 
 #include <QAction>
@@ -12,15 +13,21 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "addresses/ui/address_input_dialog.h"
+#include "diskwriter/batch_command.h"
 #include "diskwriter/placeholder.h"
 #include "diskwriter/ui/activities_dialog.h"
 #include "diskwriter/ui/busy_window.h"
+#include "params/para_file.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "platform/file_result.h"
+#include "platform/path.h"
 #include "platform/ui/qt_text.h"
 #include "support/current_path.h"
+#include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -61,6 +68,7 @@ class DiskwriterCommandsTest : public ::testing::Test {
 TEST_F(DiskwriterCommandsTest, ChoosingTargetThenMasterEnablesTheFurtherFilesAndTheRun) {
   EXPECT_FALSE(Enabled(cm::FurtherFiles));
   EXPECT_FALSE(Enabled(cm::Run));
+  EXPECT_FALSE(Enabled(cm::RunOrders));
 
   // The directory dialog starts in the current directory; OK takes it.
   fs::current_path(dir_.path() / "disk");
@@ -72,6 +80,7 @@ TEST_F(DiskwriterCommandsTest, ChoosingTargetThenMasterEnablesTheFurtherFilesAnd
   EXPECT_EQ(Set().TargetDir, dir_.File("disk/"));
   EXPECT_FALSE(Enabled(cm::FurtherFiles));
   EXPECT_FALSE(Enabled(cm::Run));
+  EXPECT_FALSE(Enabled(cm::RunOrders));
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
 
   const std::string master = dir_.File("produkt/prog.exe");
@@ -84,6 +93,7 @@ TEST_F(DiskwriterCommandsTest, ChoosingTargetThenMasterEnablesTheFurtherFilesAnd
   EXPECT_EQ(Set().SourceFile, master);
   EXPECT_TRUE(Enabled(cm::FurtherFiles));
   EXPECT_TRUE(Enabled(cm::Run));
+  EXPECT_TRUE(Enabled(cm::RunOrders));
   EXPECT_TRUE(h_.boxes.boxes.empty());
   EXPECT_EQ(h_.MessageField(), " bereit");
 }
@@ -148,6 +158,122 @@ TEST_F(DiskwriterCommandsTest, LosShowsTheBusyWindowWhileItAsksForTheCustomer) {
   EXPECT_TRUE(W().MenuItem(MenuId::Address, cm::Analysis)->isEnabled());
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
   EXPECT_EQ(h_.MessageField(), " bereit");
+}
+
+TEST_F(DiskwriterCommandsTest, OrdersAreRefusedForASetWithoutAFileBeforeAnythingIsAsked) {
+  Set().SourceFile = dir_.File("produkt/prog.exe");
+  Set().TargetDir = dir_.File("disk/");
+  W().Workspace().DiskSettingsChanged();
+  ASSERT_TRUE(Enabled(cm::RunOrders));
+  ASSERT_TRUE(W().Workspace().Untitled());
+  h_.Post(cm::RunOrders);
+  EXPECT_EQ(modals_.seen, 0);
+  ASSERT_EQ(h_.boxes.boxes.size(), 1u);
+  EXPECT_EQ(h_.boxes.boxes[0].caption, QStringLiteral("Aufträge abarbeiten"));
+  EXPECT_EQ(h_.boxes.boxes[0].text, ToQt(OrdersNeedFileText()));
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "disk"));
+  EXPECT_EQ(Set().Addresses.Count(), 0);
+}
+
+// The demo product in a directory of its own, loaded as the program loads a file given
+// on its command line; its paths are relative to that directory.
+class WorkOffOrdersTest : public DiskwriterCommandsTest {
+ protected:
+  void SetUp() override {
+    const fs::path demo = fs::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo");
+    for (const char* name : {"demo.vlx", "vendoplan.exe", "liesmich.txt"})
+      fs::copy_file(demo / name, dir_.path() / name);
+    fs::create_directory(dir_.path() / "kundendiskette");
+    fs::current_path(dir_.path());
+    h_.Start({Vlx()});
+    h_.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h_.window.get()));
+    ASSERT_FALSE(W().Workspace().Untitled());
+    ASSERT_TRUE(Enabled(cm::RunOrders));
+  }
+
+  std::string Vlx() const { return dir_.File("demo.vlx"); }
+  TParaSet Saved() const {
+    TParaSet set;
+    test::RecordingFeedback quiet;
+    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
+    return set;
+  }
+  // Answers the choice of the order list with `csv` and takes the directory the
+  // directory dialog starts in.
+  void ChooseListAndDirectory(const std::string& csv) {
+    modals_.Then([csv](QDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Auftragsliste wählen"));
+      dialog.findChild<QLineEdit*>("nameEdit")->setText(ToQt(csv));
+      QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    modals_.Then([](QDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Verzeichnis für die Kundendisketten"));
+      QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+  }
+};
+
+TEST_F(WorkOffOrdersTest, MakesEveryDiskRecordsItAtOnceAndShowsTheSummary) {
+  test::WriteFileBytes(dir_.path() / "auftraege.csv",
+                       "Name;Firma;DM\n"
+                       "Anna Schmidt;Schmidt GmbH;49,90\n"
+                       "Kaputt;;12DM\n"
+                       "J\xC3\xB6rg Weber;;1.234,50\n");
+  const int before = Set().Addresses.Count();
+  const int first = Set().NextNumber;
+  ChooseListAndDirectory(dir_.File("auftraege.csv"));
+  h_.Post(cm::RunOrders);
+
+  EXPECT_EQ(modals_.seen, 2);
+  EXPECT_EQ(OpenBusyWindow(), nullptr);
+  ASSERT_EQ(h_.boxes.boxes.size(), 1u);
+  const auto& summary = h_.boxes.boxes[0];
+  EXPECT_EQ(summary.caption, QStringLiteral("Aufträge abarbeiten"));
+  EXPECT_TRUE(summary.text.startsWith(QStringLiteral("2 Kundendisketten erstellt. 1 Auftrag ist fehlgeschlagen.\nZeile 3: ")))
+      << summary.text.toStdString();
+
+  // Each disk in its own directory, stamped with its customer.
+  const std::string anna = std::to_string(first) + "_Anna Schmidt";
+  const std::string joerg = std::to_string(first + 1) + Ansi("_Jörg Weber");
+  for (const auto& [directory, name, firm] : {std::tuple{anna, std::string("Anna Schmidt"), std::string("Schmidt GmbH")},
+                                              std::tuple{joerg, Ansi("Jörg Weber"), std::string()}}) {
+    const fs::path disk = ToNativePath(dir_.File("kundendiskette/") + directory);
+    const std::string copy = test::ReadFileBytes(disk / "vendoplan.exe");
+    const std::string master = test::ReadFileBytes(dir_.path() / "vendoplan.exe");
+    ASSERT_EQ(copy.size(), master.size()) << directory;
+    EXPECT_EQ(copy.substr(master.find("NameNameNameNameName"), 20), StampedText(name)) << directory;
+    EXPECT_EQ(copy.substr(master.find("FirmFirmFirmFirmFirm"), 20), StampedText(firm)) << directory;
+    EXPECT_TRUE(fs::exists(disk / "liesmich.txt")) << directory;
+  }
+
+  // The records in the set and in its file, which is saved.
+  ASSERT_EQ(Set().Addresses.Count(), before + 2);
+  EXPECT_EQ(Set().Addresses.At(before).Number, first);
+  EXPECT_EQ(Set().Addresses.At(before).Name, "Anna Schmidt");
+  EXPECT_EQ(Set().Addresses.At(before + 1).Name, Ansi("Jörg Weber"));
+  EXPECT_EQ(Set().Addresses.At(before + 1).Payment, 1234.5f);
+  const TParaSet saved = Saved();
+  ASSERT_EQ(saved.Addresses.Count(), before + 2);
+  EXPECT_EQ(saved.Addresses.At(before + 1).Name, Ansi("Jörg Weber"));
+  EXPECT_EQ(Set().TargetDir, dir_.File("kundendiskette/")) << "the set's own target stays";
+  EXPECT_EQ(h_.SaveField(), "");
+  EXPECT_EQ(h_.MessageField(), " bereit");
+}
+
+TEST_F(WorkOffOrdersTest, AnOrderListWithoutAKnownColumnIsRefusedWithItsReason) {
+  const std::string file = test::ReadFileBytes(Vlx());
+  // An order list without a known column.
+  test::WriteFileBytes(dir_.path() / "liste.csv", "Kunde;Preis\nAnna;1\n");
+  ChooseListAndDirectory(dir_.File("liste.csv"));
+  h_.Post(cm::RunOrders);
+  ASSERT_EQ(h_.boxes.boxes.size(), 1u);
+  EXPECT_EQ(h_.boxes.boxes[0].caption, QStringLiteral("Aufträge abarbeiten"));
+  EXPECT_TRUE(h_.boxes.boxes[0].text.startsWith(ToQt(dir_.File("liste.csv")) + QStringLiteral(": Zeile 1: die Kopfzeile nennt keine bekannte Spalte")))
+      << h_.boxes.boxes[0].text.toStdString();
+
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
+  EXPECT_EQ(test::ReadFileBytes(Vlx()), file);
 }
 
 }  // namespace
