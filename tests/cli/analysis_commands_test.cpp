@@ -10,6 +10,7 @@
 #include "support/cli_runner.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -59,12 +60,7 @@ class CliReleaseDate : public ::testing::Test {
     path_ = dir_.File("kunden.vlx");
     std::filesystem::copy_file(kFixture, ToNativePath(path_));
   }
-  TParaSet Read() {
-    TParaSet set;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(path_, set, quiet), kFileDone);
-    return set;
-  }
+  TParaSet Read() { return test::SavedSet(path_); }
 
   test::TempDir dir_;
   std::string path_;

@@ -15,6 +15,7 @@
 #include "support/recording_feedback.h"
 #include "support/shell_quote.h"
 #include "support/temp_dir.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -35,12 +36,7 @@ class CliOrdersTest : public ::testing::Test {
     fs::create_directory(dir_.path() / "versand");
   }
   std::string Vlx() const { return dir_.File("demo.vlx"); }
-  TParaSet Saved() const {
-    TParaSet set;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
-    return set;
-  }
+  TParaSet Saved() const { return test::SavedSet(Vlx()); }
   // Runs `command` in `directory` through the shell; its exit status.
   static int RunIn(const fs::path& directory, const std::string& command) {
     return std::system(("cd " + ShellQuote(directory.string()) + " && " + command + " >/dev/null 2>&1").c_str());

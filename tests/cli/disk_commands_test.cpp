@@ -24,6 +24,7 @@
 #include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/terminal_runner.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -57,12 +58,7 @@ class CliDiskTest : public ::testing::Test {
     options.insert(options.begin(), {"disk", Vlx()});
     return test::RunCli(options);
   }
-  TParaSet Saved() const {
-    TParaSet set;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
-    return set;
-  }
+  TParaSet Saved() const { return test::SavedSet(Vlx()); }
   // The master with these texts in its placeholders.
   std::string Stamped(const std::string& name, const std::string& firm) const {
     std::string bytes = master_;

@@ -20,6 +20,7 @@
 #include "support/recording_feedback.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -98,12 +99,7 @@ class BatchRunTest : public ::testing::Test {
       return WriteParaFile(Vlx(), workspace.ParaSet(), quiet) == kFileDone;
     });
   }
-  TParaSet Saved() const {
-    TParaSet set;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
-    return set;
-  }
+  TParaSet Saved() const { return test::SavedSet(Vlx()); }
   // The master with this name and firm in its placeholders.
   std::string StampedFor(std::string name, std::string firm = "") const {
     std::string bytes = master_;

@@ -18,6 +18,7 @@
 #include "support/recording_listener.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -55,12 +56,7 @@ class ParaFileCommandsTest : public ::testing::Test {
     EXPECT_EQ(WriteParaFile(path, sample, quiet), kFileDone);
     return path;
   }
-  TParaSet ReadBack(const std::string& path) {
-    TParaSet read;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(path, read, quiet), kFileDone);
-    return read;
-  }
+  TParaSet ReadBack(const std::string& path) { return test::SavedSet(path); }
 
   test::TempDir dir_;
   TWorkspace workspace_;

@@ -31,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -193,12 +194,7 @@ class WorkOffOrdersTest : public DiskwriterCommandsTest {
   }
 
   std::string Vlx() const { return dir_.File("demo.vlx"); }
-  TParaSet Saved() const {
-    TParaSet set;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(Vlx(), set, quiet), kFileDone);
-    return set;
-  }
+  TParaSet Saved() const { return test::SavedSet(Vlx()); }
   // Answers the choice of the order list with `csv` and takes the directory the
   // directory dialog starts in.
   void ChooseListAndDirectory(const std::string& csv) {

@@ -20,6 +20,7 @@
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
 #include "support/ui/qt_print.h"
+#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -74,12 +75,7 @@ class ParamsCommandsTest : public ::testing::Test {
     EXPECT_EQ(WriteParaFile(path, set, quiet), kFileDone);
     return path;
   }
-  TParaSet ReadBack(const std::string& path) {
-    TParaSet set;
-    test::RecordingFeedback quiet;
-    EXPECT_EQ(ReadParaFile(path, set, quiet), kFileDone) << path;
-    return set;
-  }
+  TParaSet ReadBack(const std::string& path) { return test::SavedSet(path); }
   // The set, the name and the flags as they are now, for "nothing changed" checks.
   struct Snapshot {
     TParaSet set;
