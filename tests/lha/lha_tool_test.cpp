@@ -956,6 +956,11 @@ TEST(LhaTool, SelfExtractingProgramsOfTheFixturesWriteWhatExtractingWrites) {
     const ProgramRun run = RunIn(selfExtracted.path(), (dir.path() / "arc.exe").string(), {});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Tree(selfExtracted.path()), files);
+#ifdef VENDOLUX_SANITIZED
+    // The sanitizer build's extractor is instrumented and linked dynamically: too large for
+    // lhasa, which looks for the archive in the first 64 KiB only.
+    continue;
+#endif
     const ProgramRun listing = Lhasa(dir.path(), {"l", "arc.exe"});
     EXPECT_EQ(listing.status, 0);
     std::string listed = listing.out;
