@@ -7,7 +7,6 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "support/man_page.h"
 #include "support/lh_bits.h"
 #include "support/patience.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/terminal_runner.h"
 #include "support/unprivileged.h"
@@ -64,25 +64,13 @@ ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vec
                  const std::vector<std::string>& environment = {}) {
   TempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
-  // Made before the fork: the child of a threaded test may not allocate.
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-    ::alarm(test::kHangSeconds);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+  test::ProgramStart start{cwd, environment};
+  start.out = test::OpenForWriting(outPath);
+  start.err = test::OpenForWriting(errPath);
+  const test::ProgramEnd end = test::RunProgram(program, args, start);
+  ::close(start.out);
+  ::close(start.err);
+  return {end.status, ReadFileBytes(outPath), ReadFileBytes(errPath)};
 }
 
 ProgramRun Lha(const fs::path& cwd, const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
@@ -1121,39 +1109,21 @@ RawRun LhaRaw(const fs::path& cwd, const std::vector<std::string>& args, const s
   TempDir capture;
   const std::string inPath = capture.File("in"), outPath = capture.File("out"), errPath = capture.File("err");
   WriteFileBytes(inPath, input);
-  int outFd = -1;
-  if (output == Output::kFull) {
-    outFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  } else if (output == Output::kClosedPipe) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return {};
-    ::close(ends[0]);
-    outFd = ends[1];
-  } else {
-    outFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  test::ProgramStart start;
+  start.cwd = cwd;
+  start.out = output == Output::kFull        ? test::OpenBrokenOutput(test::BrokenOutput::kDiskFull)
+              : output == Output::kClosedPipe ? test::OpenBrokenOutput(test::BrokenOutput::kClosedPipe)
+                                              : test::OpenForWriting(outPath);
+  start.in = test::OpenForReading(inPath);
+  start.err = test::OpenForWriting(errPath);
+  RawRun run;
+  if (start.out >= 0 && start.in >= 0 && start.err >= 0) {
+    const test::ProgramEnd end = test::RunProgram(VENDOLUX_LHA, args, start);
+    run = {end.status, end.signal, output == Output::kFile ? ReadFileBytes(outPath) : "", ReadFileBytes(errPath)};
   }
-  const int inFd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
-  const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (outFd < 0 || inFd < 0 || errFd < 0) return {};
-  std::vector<char*> argv{const_cast<char*>(VENDOLUX_LHA)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::alarm(test::kHangSeconds);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::dup2(inFd, 0);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    ::execv(VENDOLUX_LHA, argv.data());
-    ::_exit(127);
-  }
-  for (const int fd : {outFd, inFd, errFd}) ::close(fd);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
-          output == Output::kFile ? ReadFileBytes(outPath) : "", ReadFileBytes(errPath)};
+  for (const int fd : {start.out, start.in, start.err})
+    if (fd >= 0) ::close(fd);
+  return run;
 }
 
 struct ConventionCase {

@@ -1,8 +1,10 @@
 #pragma once
 // Runs the built vendolux-cli as a separate process and captures what it printed. A run
-// that hangs is killed.
+// that hangs is ended (exit code -1).
 #include <string>
 #include <vector>
+
+#include "support/program_run.h"
 
 namespace vlx::test {
 
@@ -19,14 +21,7 @@ CliResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
 // Starts one vendolux-cli per argument list, all at once, and waits for every one.
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs);
 
-// Where the standard output of a run goes when it cannot be written.
-enum class BrokenOutput {
-  kDiskFull,    // /dev/full: every write fails with ENOSPC
-  kClosedPipe,  // a pipe whose reading end is closed; SIGPIPE as by default
-  kClosed,      // no descriptor 1 at all
-};
-
-// Runs vendolux-cli with such an output; `out` of the result stays empty.
+// Runs vendolux-cli with an output that cannot be written; `out` of the result stays empty.
 CliResult RunCliWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output);
 
 }  // namespace vlx::test

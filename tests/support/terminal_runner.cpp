@@ -2,12 +2,11 @@
 
 #include <fcntl.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "support/patience.h"
+#include "support/program_run.h"
 
 namespace vlx::test {
 
@@ -23,21 +22,17 @@ std::string RunWithTerminalError(const std::string& program, const std::filesyst
                                  const std::vector<std::string>& args, int& status) {
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no terminal)";
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::alarm(test::kHangSeconds);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(slave, 2);
-    ::close(master);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
+  // The program gets the terminal as its error stream only.
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ProgramStart start;
+  start.cwd = cwd;
+  start.out = null;
+  start.err = slave;
+  const pid_t child = StartProgram(program, args, start);
   ::close(slave);
+  ::close(null);
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -47,9 +42,7 @@ std::string RunWithTerminalError(const std::string& program, const std::filesyst
     text.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(master);
-  int wait = 0;
-  ::waitpid(child, &wait, 0);
-  status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  status = WaitForProgram(child).status;
   return text;
 }
 
