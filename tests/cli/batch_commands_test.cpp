@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,8 +14,8 @@
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "support/cli_runner.h"
+#include "support/program_run.h"
 #include "support/recording_feedback.h"
-#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 #include "support/saved_set.h"
 
@@ -23,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliResult;
 using test::ReadFileBytes;
-using test::ShellQuote;
 
 const fs::path kDemo = fs::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo");
 
@@ -37,9 +38,14 @@ class CliOrdersTest : public ::testing::Test {
   }
   std::string Vlx() const { return dir_.File("demo.vlx"); }
   TParaSet Saved() const { return test::SavedSet(Vlx()); }
-  // Runs `command` in `directory` through the shell; its exit status.
-  static int RunIn(const fs::path& directory, const std::string& command) {
-    return std::system(("cd " + ShellQuote(directory.string()) + " && " + command + " >/dev/null 2>&1").c_str());
+  // Runs `program` with `args` in `directory`, its output discarded; its exit status.
+  static int RunIn(const fs::path& directory, const std::string& program, const std::vector<std::string>& args) {
+    test::ProgramStart start;
+    start.cwd = directory;
+    start.out = start.err = test::OpenForWriting("/dev/null");
+    const int status = test::RunProgram(program, args, start).status;
+    ::close(start.out);
+    return status;
   }
 
   test::TempDir dir_;
@@ -93,12 +99,16 @@ TEST_F(CliOrdersTest, ArchivesAreReadBackByLhasaAndSelfExtractingProgramsRun) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "versand"), fs::directory_iterator()), 6)
       << "no directory or temporary file is left beside the archives";
 
-  for (const auto& [name, command] :
-       {std::pair{anna, "/usr/bin/lhasa x " + ShellQuote((dir_.path() / "versand" / (anna + ".lzh")).string())},
-        std::pair{annaSfx, ShellQuote((dir_.path() / "versand" / (annaSfx + ".exe")).string())}}) {
+  struct Unpacking {
+    std::string name, program;
+    std::vector<std::string> args;
+  };
+  for (const auto& [name, program, args] :
+       {Unpacking{anna, "/usr/bin/lhasa", {"x", (dir_.path() / "versand" / (anna + ".lzh")).string()}},
+        Unpacking{annaSfx, (dir_.path() / "versand" / (annaSfx + ".exe")).string(), {}}}) {
     const fs::path out = dir_.path() / ("aus-" + name);
     fs::create_directory(out);
-    ASSERT_EQ(RunIn(out, command), 0) << command;
+    ASSERT_EQ(RunIn(out, program, args), 0) << program;
     const std::string master = ReadFileBytes(out / "vendoplan.exe");
     EXPECT_NE(master.find("Anna Schmidt        "), std::string::npos) << name;
     EXPECT_NE(master.find("Schmidt GmbH        "), std::string::npos) << name;
