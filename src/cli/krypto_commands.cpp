@@ -83,8 +83,7 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, cons
   for (const GivenOption& option : words->options) {
     const std::string& value = option.value;
     const auto refuse = [&](const char* allowed) {
-      usage.Error("Der Wert „" + ReadableArgument(value) + "“ für " + option.name + " ist nicht erlaubt; erlaubt " +
-                  allowed + ".");
+      usage.BadValue(option.name, value, allowed);
       return std::nullopt;
     };
     if (option.name == "--cipher") {
