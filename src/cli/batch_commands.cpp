@@ -72,11 +72,10 @@ class LzhPacker final : public DiskPacker {
 
 class ConsoleBatchReport final : public BatchReport {
  public:
-  ConsoleBatchReport(std::ostream& out, std::ostream& err, ConsoleDialogs& dialogs)
-      : out_(out), err_(err), dialogs_(dialogs) {}
+  ConsoleBatchReport(std::ostream& out, ConsoleDialogs& dialogs) : out_(out), dialogs_(dialogs) {}
 
-  void OrderFailed(int line, const std::string& text) override { Tell(line, text); }
-  void OrderNote(int line, const std::string& text) override { Tell(line, text); }
+  void OrderFailed(int line, const std::string& text) override { dialogs_.Tell(OrderProblemText({line, text})); }
+  void OrderNote(int line, const std::string& text) override { dialogs_.Tell(OrderProblemText({line, text})); }
   void DiskMade(const TAddressRecord& record, const std::string&, int made, int orders) override {
     out_ << Cp1252ToUtf8(ListLine(record, kFirstListView)) << '\n';
     if (TerminalProgress* progress = dialogs_.Progress())
@@ -84,13 +83,7 @@ class ConsoleBatchReport final : public BatchReport {
   }
 
  private:
-  void Tell(int line, const std::string& text) {
-    if (TerminalProgress* progress = dialogs_.Progress()) progress->Finish();
-    PrintMessage(err_, OrderProblemText({line, text}));
-  }
-
   std::ostream& out_;
-  std::ostream& err_;
   ConsoleDialogs& dialogs_;
 };
 
@@ -158,9 +151,7 @@ int RunDiskBatch(const std::string& file, const std::vector<GivenOption>& option
     } else if (option.name == "--into") {
       intoArg = option.value;
     } else if (option.name == "--as") {
-      if (option.value != "lzh" && option.value != "sfx")
-        return usage.Error("Der Wert „" + ReadableArgument(option.value) + "“ für --as ist nicht erlaubt; erlaubt "
-                           "sind lzh und sfx.");
+      if (option.value != "lzh" && option.value != "sfx") return usage.BadValue(option.name, option.value, "sind lzh und sfx");
       lzhPacker.emplace(option.value == "lzh" ? lzh::PackedForm::kArchive : lzh::PackedForm::kSelfExtracting);
       packer = &*lzhPacker;
     } else {
@@ -183,7 +174,7 @@ int RunDiskBatch(const std::string& file, const std::vector<GivenOption>& option
   if (!LoadOrders(ordersArg, list, err)) return kExitFileError;
 
   dialogs.ShowProgressFor(DiskBytes(workspace.ParaSet()) * (list.orders.size() + list.refused.size()));
-  ConsoleBatchReport report(out, err, dialogs);
+  ConsoleBatchReport report(out, dialogs);
   const BatchOutcome outcome = RunBatch(workspace, list, *into, packer, dialogs, report, [&] {
     return WriteParaFile(*path, workspace.ParaSet(), dialogs) == kFileDone;
   });

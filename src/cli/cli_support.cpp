@@ -52,6 +52,11 @@ int CommandUsage::Error(const std::string& problem) const {
   return kExitUsage;
 }
 
+int CommandUsage::BadValue(std::string_view option, std::string_view value, std::string_view allowed) const {
+  return Error("Der Wert " + Quoted(value) + " für " + std::string(option) + " ist nicht erlaubt; erlaubt " +
+               std::string(allowed) + ".");
+}
+
 std::optional<CommandWords> CommandUsage::Split(const std::vector<std::string>& args,
                                                 std::span<const KnownOption> options) const {
   CommandWords words;

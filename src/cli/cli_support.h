@@ -50,6 +50,9 @@ class CommandUsage {
 
   // Prints the problem and the usage line; returns the usage exit code.
   int Error(const std::string& problem) const;
+  // Error for a value `option` does not take: "Der Wert „VALUE“ für OPTION ist nicht
+  // erlaubt; erlaubt ALLOWED." (`allowed`: "sind lzh und sfx").
+  int BadValue(std::string_view option, std::string_view value, std::string_view allowed) const;
 
   // Options are the words that start with "-" and are longer than "-" (which stands for a
   // standard stream), up to "--"; every other word, and each after "--", is an operand, as

@@ -32,11 +32,13 @@ class ConsoleDialogs final : public DecliningDialogs {
     const std::size_t start = text.find_first_not_of(' ');
     if (progress_ && start != std::string::npos) progress_->Show(Cp1252ToUtf8(text.substr(start)));
   }
-  void ShowError(const std::string&, const std::string& text) override {
+  // A message (CP1252) on a line of its own, never into the progress line.
+  void Tell(const std::string& text) {
     if (progress_) progress_->Finish();
     PrintMessage(err_, text);
   }
-  void ShowInformation(const std::string&, const std::string& text) override { PrintMessage(err_, text); }
+  void ShowError(const std::string&, const std::string& text) override { Tell(text); }
+  void ShowInformation(const std::string&, const std::string& text) override { Tell(text); }
   bool AskAddress(const std::string&, AddressInput& values) override {
     if (!answer_) return false;
     values = *answer_;

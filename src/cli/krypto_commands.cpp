@@ -1,7 +1,5 @@
 #include "cli/krypto_commands.h"
 
-#include <stdlib.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
 #include "krypto/cipher_choice.h"
+#include "lha/archive_commands.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
@@ -83,8 +82,7 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, cons
   for (const GivenOption& option : words->options) {
     const std::string& value = option.value;
     const auto refuse = [&](const char* allowed) {
-      usage.Error("Der Wert „" + ReadableArgument(value) + "“ für " + option.name + " ist nicht erlaubt; erlaubt " +
-                  allowed + ".");
+      usage.BadValue(option.name, value, allowed);
       return std::nullopt;
     };
     if (option.name == "--cipher") {
@@ -128,17 +126,13 @@ int Process(const Request& request, bool encrypt, const std::string& output) {
 // A directory of this process alone, removed with everything in it at the end.
 class PrivateDirectory {
  public:
-  PrivateDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/vendolux-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
+  PrivateDirectory() : path_(MakePrivateDirectory(std::getenv("TMPDIR"))) {}
   ~PrivateDirectory() {
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return path_; }  // with a "/" at its end
 
  private:
   std::string path_;
@@ -153,7 +147,7 @@ int RunToStandardOutput(const Request& request, bool encrypt, std::ostream& out,
         << " (prüfen Sie TMPDIR).\n";
     return kExitFileError;
   }
-  const std::string native = directory.path() + "/ausgabe";
+  const std::string native = directory.path() + "ausgabe";
   const auto output = PathArgument(native, err);
   if (!output) return kExitFileError;
   errno = 0;

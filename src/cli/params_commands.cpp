@@ -61,8 +61,7 @@ int RunCustomers(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     view = IntegerArgument(option.value);
     if (!view || *view < kFirstListView || *view > kLastListView)
-      return usage.Error(Format("Der Wert „%s“ für --view ist nicht erlaubt; erlaubt sind %d bis %d.",
-                                ReadableArgument(option.value).c_str(), kFirstListView, kLastListView));
+      return usage.BadValue(option.name, option.value, Format("sind %d bis %d", kFirstListView, kLastListView));
   }
   if (full && view) return usage.Error("--view und --full schließen einander aus.");
   TParaSet set;

@@ -6,9 +6,11 @@
 
 #include "addresses/order_csv.h"
 #include "diskwriter/batch_run.h"
+#include "params/para_file.h"
 #include "params/para_file_commands.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/file_result.h"
 
 namespace vlx {
@@ -83,13 +85,17 @@ void WorkOffOrders(TWorkspace& workspace, UserDialogs& dialogs) {
     dialogs.ShowError(BatchCaption(), listPath + ": " + OrderProblemText(*list.unreadable));
     return;
   }
+  // Held from the first disk to the last, as the command-line batch holds it: no other
+  // program changes the file between the saves.
+  FileChangeLock lock;
+  if (!LockForChange(lock, workspace.FileName(), dialogs, SaveParaFileCaption())) return;
   const int orders = static_cast<int>(list.orders.size() + list.refused.size());
   BatchOutcome outcome;
   std::vector<std::string> messages;
   {
     std::unique_ptr<BusyWindow> busy = dialogs.OpenBusyWindow(BatchCaption(), OrderCountText(1, orders));
     WindowBatchReport report(*busy, orders);
-    outcome = RunBatch(workspace, list, into, nullptr, dialogs, report, [&] { return SaveParaFile(workspace, dialogs); });
+    outcome = RunBatch(workspace, list, into, nullptr, dialogs, report, [&] { return SaveParaFileUnderLock(workspace, dialogs); });
     messages = report.Messages();
   }
   dialogs.ShowIdleText();

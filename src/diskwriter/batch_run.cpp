@@ -49,11 +49,6 @@ class OrderDialogs final : public DecliningDialogs {
   std::string messages_;
 };
 
-bool IsDirectory(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(ToNativePath(path), error);
-}
-
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(ToNativePath(path).c_str(), &info) == 0 || errno != ENOENT;

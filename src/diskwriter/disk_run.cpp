@@ -46,11 +46,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return same && !error;
 }
 
-bool IsDirectory(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(ToNativePath(path), error);
-}
-
 // A further file is a name in the master's directory: no directory part of its own, so
 // its copy cannot land outside the target directory.
 bool IsBareName(const std::string& name) {

@@ -33,11 +33,6 @@ std::string AbsoluteDirectory(std::string_view directory, std::string_view base)
   return WithTrailingSlash(normal);
 }
 
-bool IsDirectory(std::string_view cp1252Path) {
-  std::error_code error;
-  return fs::is_directory(ToNativePath(cp1252Path), error);
-}
-
 std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home != '/') return {};

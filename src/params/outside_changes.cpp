@@ -54,7 +54,7 @@ int TakeOverCustomersAddedElsewhere(TParaSet& set, const TAddressArray& seen, co
     set.Addresses.Add(record);
     ++taken;
   }
-  set.NextNumber = static_cast<std::int16_t>(std::min(next, 32767));
+  set.NextNumber = static_cast<std::int16_t>(std::min<int>(next, kLastCustomerNumber));
   return taken;
 }
 

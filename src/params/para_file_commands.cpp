@@ -137,6 +137,10 @@ bool SaveParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
   if (workspace.Untitled()) return SaveParaFileAs(workspace, dialogs);
   FileChangeLock lock;
   if (!LockForChange(lock, workspace.FileName(), dialogs, SaveParaFileCaption())) return false;
+  return SaveParaFileUnderLock(workspace, dialogs);
+}
+
+bool SaveParaFileUnderLock(TWorkspace& workspace, UserDialogs& dialogs) {
   if (!TakeOverChangesMadeElsewhere(workspace, dialogs)) return false;
   FileStamp stamp;
   if (WriteParaFile(workspace.FileName(), workspace.ParaSet(), dialogs, &stamp) != kFileDone) return false;

@@ -37,6 +37,9 @@ void OpenParaFile(TWorkspace& workspace, UserDialogs& dialogs);
 // program changed the file since this set read or wrote it, asks first (default No, which
 // writes nothing) and takes over the customers recorded there.
 bool SaveParaFile(TWorkspace& workspace, UserDialogs& dialogs);
+// SaveParaFile of a titled set for a caller that holds the file's change lock already
+// (a batch holds it from its first disk to its last).
+bool SaveParaFileUnderLock(TWorkspace& workspace, UserDialogs& dialogs);
 bool SaveParaFileAs(TWorkspace& workspace, UserDialogs& dialogs);
 
 }  // namespace vlx

@@ -54,6 +54,11 @@ std::optional<std::string> FromNativePath(const std::filesystem::path& path) {
   return Utf8ToCp1252(path.native());
 }
 
+bool IsDirectory(std::string_view cp1252Path) {
+  std::error_code error;
+  return std::filesystem::is_directory(ToNativePath(cp1252Path), error);
+}
+
 std::string CurrentDirectory() {
   std::error_code error;
   const auto current = std::filesystem::current_path(error);

@@ -28,6 +28,9 @@ std::filesystem::path ToNativePath(std::string_view cp1252Path);
 // nullopt when CP1252 cannot hold the name.
 std::optional<std::string> FromNativePath(const std::filesystem::path& path);
 
+// Whether `path` names a directory (after links); false when it cannot be told.
+bool IsDirectory(std::string_view cp1252Path);
+
 // The current directory with one trailing "/"; empty if it cannot be determined
 // or CP1252 cannot hold it.
 std::string CurrentDirectory();

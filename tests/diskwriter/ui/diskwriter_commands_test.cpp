@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -23,6 +25,7 @@
 #include "params/para_file.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
 #include "platform/ui/qt_text.h"
@@ -255,6 +258,26 @@ TEST_F(WorkOffOrdersTest, MakesEveryDiskRecordsItAtOnceAndShowsTheSummary) {
   EXPECT_EQ(Set().TargetDir, dir_.File("kundendiskette/")) << "the set's own target stays";
   EXPECT_EQ(h_.SaveField(), "");
   EXPECT_EQ(h_.MessageField(), " bereit");
+}
+
+// The batch takes the file's lock before its first disk: while another program holds it,
+// no disk is made that the file could then not record.
+TEST_F(WorkOffOrdersTest, AnotherProgramChangingTheFileHoldsTheBatchBackBeforeAnyDisk) {
+  const std::string file = test::ReadFileBytes(Vlx());
+  test::WriteFileBytes(dir_.path() / "auftraege.csv", "Name\nAnna Schmidt\n");
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(Vlx(), std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  ChooseListAndDirectory(dir_.File("auftraege.csv"));
+  h_.Post(cm::RunOrders);
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+
+  EXPECT_EQ(modals_.seen, 2);
+  ASSERT_EQ(h_.boxes.boxes.size(), 1u);
+  EXPECT_EQ(h_.boxes.boxes[0].text, ToQt(FileBusyText(Vlx())));
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
+  EXPECT_EQ(test::ReadFileBytes(Vlx()), file);
+  EXPECT_EQ(Set().Addresses.Count(), test::SavedSet(Vlx()).Addresses.Count());
 }
 
 TEST_F(WorkOffOrdersTest, AnOrderListWithoutAKnownColumnIsRefusedWithItsReason) {
