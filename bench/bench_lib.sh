@@ -2,9 +2,9 @@
 
 now() { date +%s%N; }
 
-# The median of nanosecond values, in seconds.
+# The median of nanosecond values, in seconds (to the microsecond).
 median() {
-  printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'
+  printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }'
 }
 
 # A / B with two decimals.
@@ -57,7 +57,7 @@ paired_runs() {
   done
   for _pr_name in "$@"; do
     # shellcheck disable=SC2086  # the times are separate words
-    PAIRED[$_pr_name]=$(printf '%s\n' ${_pr_times[$_pr_name]} | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }')
+    PAIRED[$_pr_name]=$(median ${_pr_times[$_pr_name]})
   done
 }
 

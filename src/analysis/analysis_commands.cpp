@@ -23,10 +23,6 @@ std::string InvalidReleaseDateText() {
 
 std::string ReleaseDateTooLongText() { return Ansi("Das Datum darf höchstens 8 Zeichen lang sein."); }
 
-bool IsValidReleaseDate(std::string_view text, int dateFormat) {
-  return ReadReleaseDate(text, dateFormat).has_value();
-}
-
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

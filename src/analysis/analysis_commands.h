@@ -19,9 +19,6 @@ std::string ReleaseDatePrompt(int dateFormat);   // "Datum (TT.MM.JJ):" or "Datu
 std::string InvalidReleaseDateText();            // names the years 1994 to 2093
 std::string ReleaseDateTooLongText();            // more than kReleaseDateInputLength characters
 
-// A real calendar date of the window in the convention of `dateFormat`.
-bool IsValidReleaseDate(std::string_view text, int dateFormat);
-
 // What becomes of a typed release date: blanks and tabs at its ends are dropped; the rest
 // is stored as typed when it is a date that can be saved, otherwise `refusal` says what
 // is wrong with it (the form, a blank inside, the year, the month or the day).

@@ -32,32 +32,6 @@ class ReleaseDateCommandTest : public ::testing::Test {
   test::RecordingListener listener_{user_.log};
 };
 
-TEST_F(ReleaseDateCommandTest, ValidDateIsStoredAsTypedAndMarksTheSetModified) {
-  const struct {
-    int dateFormat;
-    std::string typed;
-  } cases[] = {{0, "1.3.95"}, {0, "29.02.00"}, {0, "31.12.93"}, {0, "01.02.26"}, {1, "02/29/96"}, {3, "12/31/99"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    TWorkspace workspace;
-    workspace.ParaSet().ReleaseDate = "01.02.26";
-    workspace.ParaSet().DateFormat = static_cast<std::int16_t>(c.dateFormat);
-    test::ScriptedDialogs user;
-    user.lines.push_back(c.typed);
-    EXPECT_TRUE(ChangeReleaseDate(workspace, user));
-    EXPECT_EQ(workspace.ParaSet().ReleaseDate, c.typed);
-    // Also a date equal to the old one.
-    EXPECT_TRUE(workspace.Modified());
-    ASSERT_EQ(user.lineInputs.size(), 1u);
-    EXPECT_EQ(user.lineInputs[0].caption, "Freigabedatum");
-    EXPECT_EQ(user.lineInputs[0].prompt, c.dateFormat == 0 ? "Datum (TT.MM.JJ):" : "Datum (MM/TT/JJ):");
-    EXPECT_EQ(user.lineInputs[0].start, "01.02.26");
-    EXPECT_EQ(user.lineInputs[0].maxLength, 8u);
-    EXPECT_EQ(user.log, (Log{"line", "repaint"}));
-    EXPECT_TRUE(user.informations.empty());
-  }
-}
-
 // A typed release date: what is stored, or the message that says what is wrong with it.
 struct TypedDateCase {
   const char* name;
@@ -79,10 +53,17 @@ TEST_P(TypedReleaseDateTest, IsStoredAsItCanBeSavedOrRefusedWithTheReason) {
   test::ScriptedDialogs user;
   user.lines.push_back(std::string(c.typed));
   const bool stored = ChangeReleaseDate(workspace, user);
+  ASSERT_EQ(user.lineInputs.size(), 1u);
+  EXPECT_EQ(user.lineInputs[0].caption, "Freigabedatum");
+  EXPECT_EQ(user.lineInputs[0].prompt, c.dateFormat == 0 ? "Datum (TT.MM.JJ):" : "Datum (MM/TT/JJ):");
+  EXPECT_EQ(user.lineInputs[0].start, "01.02.26");
+  EXPECT_EQ(user.lineInputs[0].maxLength, 8u);
   if (c.stored) {
     EXPECT_TRUE(stored);
     EXPECT_EQ(workspace.ParaSet().ReleaseDate, c.stored);
+    // Also a date equal to the old one.
     EXPECT_TRUE(workspace.Modified());
+    EXPECT_EQ(user.log, (Log{"line", "repaint"}));
     EXPECT_TRUE(user.informations.empty());
     // What is stored can be saved.
     EXPECT_FALSE(UnwritableValue(workspace.ParaSet()).has_value());
@@ -104,6 +85,12 @@ constexpr const char kYear[] =
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedReleaseDateTest,
     testing::Values(
+        TypedDateCase{"ShortParts", 0, "1.3.95", "1.3.95", ""},
+        TypedDateCase{"LeapDay", 0, "29.02.00", "29.02.00", ""},
+        TypedDateCase{"LastDayOf1993", 0, "31.12.93", "31.12.93", ""},
+        TypedDateCase{"TheOldDate", 0, "01.02.26", "01.02.26", ""},
+        TypedDateCase{"MonthFirstLeapDay", 1, "02/29/96", "02/29/96", ""},
+        TypedDateCase{"MonthFirstOfAnyNonZeroFormat", 3, "12/31/99", "12/31/99", ""},
         TypedDateCase{"BlanksInFrontAreDropped", 0, " 1.2.95", "1.2.95", ""},
         TypedDateCase{"BlanksAtBothEndsAreDropped", 0, "  1.2.95", "1.2.95", ""},
         TypedDateCase{"TabBehindIsDropped", 0, "1.2.95\t", "1.2.95", ""},

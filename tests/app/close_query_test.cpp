@@ -9,7 +9,7 @@
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "support/case_name.h"
-#include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -63,10 +63,7 @@ TEST_P(CloseQueryTest, AnswersDecide) {
   EXPECT_EQ(chartClosed, c.closes ? 1 : 0);
 
   if (c.titled && c.writable) {
-    TParaSet onDisk;
-    test::RecordingFeedback quiet;
-    ASSERT_EQ(ReadParaFile(path, onDisk, quiet), kFileDone);
-    EXPECT_EQ(onDisk.ReleaseDate == "24.12.26", c.fileWritten);
+    EXPECT_EQ(test::SavedSet(path).ReleaseDate == "24.12.26", c.fileWritten);
   }
   if (c.saveAs == CloseCase::kSaveAsChosen) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Neu.vlx"));

@@ -46,7 +46,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/qt_text.h"
-#include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
@@ -481,9 +481,7 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     EXPECT_EQ(Set().Addresses.At(5).Name.str(), Ansi("Jörg Weiß"));
     EXPECT_EQ(Set().Addresses.At(6).Firm.str(), Ansi("Öztürk GmbH"));
     EXPECT_EQ(Set().Addresses.At(6).Payment, 45.5f);
-    TParaSet demo;
-    test::RecordingFeedback quiet;
-    ASSERT_EQ(ReadParaFile((fs::path(VENDOLUX_DEMO) / "demo.vlx").string(), demo, quiet), kFileDone);
+    const TParaSet demo = test::SavedSet((fs::path(VENDOLUX_DEMO) / "demo.vlx").string());
     EXPECT_NE(Set().CaesarKey1, demo.CaesarKey1);
     EXPECT_NE(Set().ShiftStart, demo.ShiftStart);
     EXPECT_TRUE(h_->boxes.boxes.empty());
@@ -557,10 +555,7 @@ TEST_F(JourneyTest, AKillAfterARunLosesNoSale) {
   EXPECT_EQ(h_->SaveField(), "SPEICHERN");
 
   h_->Post(cm::ParaSave);
-  TParaSet saved;
-  test::RecordingFeedback quiet;
-  ASSERT_EQ(ReadParaFile(vlx, saved, quiet), kFileDone);
-  EXPECT_EQ(saved, Set());
+  EXPECT_EQ(test::SavedSet(vlx), Set());
   EXPECT_FALSE(fs::exists(copies.CopyPath(vlx))) << "a clean save leaves no recovery copy";
 }
 

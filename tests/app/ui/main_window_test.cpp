@@ -19,6 +19,7 @@
 #include "support/case_name.h"
 #include "support/cli_runner.h"
 #include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -159,10 +160,7 @@ TEST_F(StartUpTest, ARelativeNameIsSavedWhereItWasLoadedFrom) {
   EXPECT_EQ(w.Workspace().FileName(), path);
   EXPECT_EQ(h.Caption(), QString::fromStdString("Vendolux: " + Cp1252ToUtf8(path)));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "demo" / "demo"));
-  TParaSet onDisk;
-  test::RecordingFeedback quiet;
-  ASSERT_EQ(ReadParaFile(path, onDisk, quiet), kFileDone);
-  EXPECT_EQ(onDisk.ReleaseDate, "24.12.26");
+  EXPECT_EQ(test::SavedSet(path).ReleaseDate, "24.12.26");
   EXPECT_FALSE(w.Workspace().Modified());
 }
 
@@ -785,9 +783,7 @@ TEST(CloseTest, StartedAsToolOnAFileAsksAboutAMarkedChange) {
       EXPECT_EQ(w.close(), answer != MessageAnswer::Cancel);
       ASSERT_EQ(h.boxes.boxes.size(), 1u);
       EXPECT_EQ(h.boxes.boxes[0].caption, U("Vendolux beenden"));
-      TParaSet saved;
-      ASSERT_EQ(ReadParaFile(vlx, saved, quiet), kFileDone);
-      EXPECT_EQ(saved.CaesarKey1 == 42, answer == MessageAnswer::Yes);
+      EXPECT_EQ(test::SavedSet(vlx).CaesarKey1 == 42, answer == MessageAnswer::Yes);
       if (answer != MessageAnswer::Yes) {
         EXPECT_EQ(test::ReadFileBytes(vlx), before);
       }

@@ -11,11 +11,20 @@
 
 namespace vlx::test {
 
-std::vector<std::string> PdfPages(const std::string& path) {
+namespace {
+
+// What `pdftotext OPTIONS PATH -` prints.
+QByteArray PdfToText(const QStringList& options, const std::string& path) {
   QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(path), QStringLiteral("-")});
-  EXPECT_TRUE(process.waitForFinished(test::kHangMs)) << "pdftotext " << path;
-  const std::string text = process.readAllStandardOutput().toStdString();
+  process.start(QStringLiteral("pdftotext"), options + QStringList{QString::fromStdString(path), QStringLiteral("-")});
+  EXPECT_TRUE(process.waitForFinished(test::kHangMs)) << "pdftotext " << options.join(' ').toStdString() << " " << path;
+  return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+std::vector<std::string> PdfPages(const std::string& path) {
+  const std::string text = PdfToText({QStringLiteral("-layout")}, path).toStdString();
   std::vector<std::string> pages;
   std::string page;
   bool blank = false;
@@ -38,13 +47,9 @@ std::vector<std::string> PdfPages(const std::string& path) {
 }
 
 std::vector<std::vector<PdfWord>> PdfWordLines(const std::string& path, int page) {
-  QProcess process;
   const QString number = QString::number(page);
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
-                                              QStringLiteral("-l"), number, QString::fromStdString(path),
-                                              QStringLiteral("-")});
-  EXPECT_TRUE(process.waitForFinished(test::kHangMs)) << "pdftotext -bbox " << path;
-  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  const QString html = QString::fromUtf8(
+      PdfToText({QStringLiteral("-bbox"), QStringLiteral("-f"), number, QStringLiteral("-l"), number}, path));
   static const QRegularExpression word(
       QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re"));
   std::vector<PdfWord> words;
