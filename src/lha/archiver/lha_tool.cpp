@@ -555,7 +555,7 @@ class Archiver {
         for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
           if (it->is_regular_file(ec)) files.push_back(it->path().string());
         }
-        if (ec) Problem(name + " kann nicht ganz gelesen werden: " + ec.message());
+        if (ec) Problem(name + " kann nicht ganz gelesen werden: " + SystemReason(ec.value()));
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
           struct stat fileInfo {};
