@@ -442,6 +442,8 @@ class Archiver {
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     return status;
   }
+  // A rewrite that stopped before replacing the archive.
+  int FailUnchanged(const std::string& message) { return Fail(message + "; das Archiv bleibt unverändert"); }
   void Problem(const std::string& message) {
     if (progress_) progress_->Finish();
     err_ << "vendolux-lha: " << Clean(message) << "\n";
@@ -741,7 +743,7 @@ class Archiver {
     if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + SystemReason(errno));
     Output output;
     std::string error;
-    if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!output.Open(archive_, source, NewFileMode(), error)) return FailUnchanged(error);
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
     std::uint64_t toPack = 0;
@@ -764,20 +766,20 @@ class Archiver {
       const ArchiveMember& member = index.members[m];
       if (replacement[m] >= 0) {
         const WriteResult result = writeInput(static_cast<std::size_t>(replacement[m]), "Ersetzt:      ");
-        if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
+        if (result == WriteResult::OutputFailed) return FailUnchanged(error);
         if (result == WriteResult::Ok) continue;
         Problem(error + "; der alte Stand bleibt im Archiv");
       }
       if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
-        return Fail(error + "; das Archiv bleibt unverändert");
+        return FailUnchanged(error);
     }
     for (std::size_t i : appended) {
       const WriteResult result = writeInput(i, "Hinzugefügt:  ");
-      if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
+      if (result == WriteResult::OutputFailed) return FailUnchanged(error);
       if (result == WriteResult::InputFailed) Problem(error);
     }
-    if (!EndArchive(index, source, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
-    if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!EndArchive(index, source, output, error)) return FailUnchanged(error);
+    if (!output.Commit(error)) return FailUnchanged(error);
     for (const std::string& line : report) Say() << line << "\n";
     // The archive and its directory are synced: the sources can go.
     if (command == 'm') {
@@ -812,16 +814,16 @@ class Archiver {
     const UniqueFd closeSource(source);
     Output output;
     std::string error;
-    if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
-    if (!CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!output.Open(archive_, source, NewFileMode(), error)) return FailUnchanged(error);
+    if (!CopyRange(source, 0, index.prefixSize, output, error)) return FailUnchanged(error);
     for (std::size_t m = 0; m < index.members.size(); ++m) {
       const ArchiveMember& member = index.members[m];
       if (remove[m]) continue;
       if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
-        return Fail(error + "; das Archiv bleibt unverändert");
+        return FailUnchanged(error);
     }
-    if (!EndArchive(index, source, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
-    if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!EndArchive(index, source, output, error)) return FailUnchanged(error);
+    if (!output.Commit(error)) return FailUnchanged(error);
     for (std::size_t m = 0; m < index.members.size(); ++m)
       if (remove[m]) Say() << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
     return Status();
@@ -842,7 +844,7 @@ class Archiver {
   // the file goes, as other LHA archivers do it.
   int RemoveEmptiedArchive(const ArchiveIndex& index) {
     if (::unlink(archive_.c_str()) != 0)
-      return Fail(archive_ + " kann nicht entfernt werden: " + SystemReason(errno) + "; das Archiv bleibt unverändert");
+      return FailUnchanged(archive_ + " kann nicht entfernt werden: " + SystemReason(errno));
     const fs::path directory = fs::path(archive_).has_parent_path() ? fs::path(archive_).parent_path() : fs::path(".");
     const UniqueFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directoryFd.get() >= 0) ::fsync(directoryFd.get());
