@@ -1,6 +1,5 @@
 #include "platform/cp1252.h"
 
-#include <array>
 #include <cstdint>
 
 #include "platform/cp1252_table.h"
@@ -75,16 +74,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
   return DecodeUtf8(text, pos) ? pos - start : 0;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-    } else if (!DecodeUtf8(text, pos)) {
-      return false;
-    }
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view text) { return vlx_utf8_valid(text.data(), text.size()) != 0; }
 
 std::string Ansi(std::string_view utf8) {
   std::string out;

@@ -44,6 +44,18 @@ int vlx_utf8_decode(const char* text, size_t size, size_t* pos, uint32_t* code_p
   return 1;
 }
 
+int vlx_utf8_valid(const char* text, size_t size) {
+  uint32_t code_point;
+  for (size_t pos = 0; pos < size;) {
+    if ((unsigned char)text[pos] < 0x80) {
+      ++pos;
+    } else if (!vlx_utf8_decode(text, size, &pos, &code_point)) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
 size_t vlx_utf8_encode(uint32_t cp, char* out) {
   if (cp < 0x80) {
     out[0] = (char)cp;

@@ -17,6 +17,9 @@ uint32_t vlx_cp1252_code_point(unsigned char byte);
 // *pos; 0 (nothing changed) when the bytes there are not one.
 int vlx_utf8_decode(const char* text, size_t size, size_t* pos, uint32_t* code_point);
 
+// Whether the bytes are well-formed UTF-8 throughout.
+int vlx_utf8_valid(const char* text, size_t size);
+
 // Writes the UTF-8 form of a code point below 0x10000 to `out`; its length (1 to 3).
 size_t vlx_utf8_encode(uint32_t code_point, char* out);
 

@@ -15,8 +15,8 @@ extern "C" {
 }
 
 #include "lha/archiver/lzh_header.h"
-#include "lha/archiver/safe_extract.h"
 #include "lha/archiver/read_at.h"
+#include "platform/file_result.h"
 #include "platform/replace_file.h"
 
 namespace vlx::lzh {
@@ -107,7 +107,7 @@ bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& erro
     const int reason = errno;
     error = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)
                 ? path + " ist keine normale Datei und wird nicht als Archiv gelesen"
-                : "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(reason);
+                : "Archiv " + path + " kann nicht geöffnet werden: " + SystemReason(reason);
     return false;
   }
   index.fileSize = static_cast<std::uint64_t>(info.st_size);
@@ -129,7 +129,7 @@ bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& erro
   closer.file = streamFd >= 0 ? ::fdopen(streamFd, "rb") : nullptr;
   if (!closer.file) {
     if (streamFd >= 0) ::close(streamFd);
-    error = "Archiv " + path + " kann nicht geöffnet werden: " + ErrorText(errno);
+    error = "Archiv " + path + " kann nicht geöffnet werden: " + SystemReason(errno);
     return false;
   }
   if (index.ownSelfExtractor) std::fseek(closer.file, static_cast<long>(trailerOffset), SEEK_SET);

@@ -32,6 +32,7 @@ extern "C" {
 #include "platform/command_line.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
+#include "platform/file_result.h"
 #include "platform/replace_file.h"
 #include "platform/terminal_progress.h"
 #include "platform/unique_fd.h"
@@ -128,14 +129,14 @@ class Output {
     struct stat info {};
     const bool existed = ::stat(target.c_str(), &info) == 0;
     if (file_.Open(target) != ReplaceFile::Opened::kYes) {
-      error = target + " kann nicht geschrieben werden: " + ErrorText(errno ? errno : EACCES);
+      error = target + " kann nicht geschrieben werden: " + SystemReason(errno ? errno : EACCES);
       return false;
     }
     if (!existed && ::fchmod(file_.fd(), newMode) != 0) errno_ = errno;
     if (file_.InPlace() && source >= 0) {
       copy_ = UniqueFd(CopyToUnnamedFile(source, true));
       if (copy_.get() < 0) {
-        error = target + " kann nicht neu geschrieben werden: keine Kopie zum Lesen möglich (" + ErrorText(errno) + ")";
+        error = target + " kann nicht neu geschrieben werden: keine Kopie zum Lesen möglich (" + SystemReason(errno) + ")";
         return false;
       }
       source = copy_.get();
@@ -202,7 +203,7 @@ class Output {
     return true;
   }
 
-  std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + ErrorText(errno_ ? errno_ : EIO); }
+  std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + SystemReason(errno_ ? errno_ : EIO); }
   std::uint64_t Position() const { return position_; }
 
  private:
@@ -230,7 +231,7 @@ bool CopyRange(int from, std::uint64_t offset, std::uint64_t size, Output& out, 
     const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
     if (got <= 0) {
       if (got < 0 && errno == EINTR) continue;
-      error = "Archiv kann nicht gelesen werden: " + (got < 0 ? ErrorText(errno) : std::string("zu kurz"));
+      error = "Archiv kann nicht gelesen werden: " + (got < 0 ? SystemReason(errno) : std::string("zu kurz"));
       return false;
     }
     if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) {
@@ -366,7 +367,7 @@ class Archiver {
       if (std::string_view("lvt").find(command) == std::string_view::npos)
         return Usage("„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich; eine Datei namens - heißt ./-");
       standardInput.emplace(CopyToUnnamedFile(STDIN_FILENO, false));
-      if (standardInput->get() < 0) return Fail("die Standardeingabe kann nicht gelesen werden: " + ErrorText(errno));
+      if (standardInput->get() < 0) return Fail("die Standardeingabe kann nicht gelesen werden: " + SystemReason(errno));
       archive_ = "/proc/self/fd/" + std::to_string(standardInput->get());
       archiveName_ = "(Standardeingabe)";
     } else {
@@ -441,6 +442,8 @@ class Archiver {
     err_ << "vendolux-lha: " << Clean(message) << "\n";
     return status;
   }
+  // A rewrite that stopped before replacing the archive.
+  int FailUnchanged(const std::string& message) { return Fail(message + "; das Archiv bleibt unverändert"); }
   void Problem(const std::string& message) {
     if (progress_) progress_->Finish();
     err_ << "vendolux-lha: " << Clean(message) << "\n";
@@ -554,7 +557,7 @@ class Archiver {
         for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
           if (it->is_regular_file(ec)) files.push_back(it->path().string());
         }
-        if (ec) Problem(name + " kann nicht ganz gelesen werden: " + ec.message());
+        if (ec) Problem(name + " kann nicht ganz gelesen werden: " + SystemReason(ec.value()));
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
           struct stat fileInfo {};
@@ -575,7 +578,7 @@ class Archiver {
                           std::uint64_t& packedSize, std::uint64_t& originalSize) {
     const int fd = ::open(input.nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      error = input.nativePath + " kann nicht gelesen werden: " + ErrorText(errno);
+      error = input.nativePath + " kann nicht gelesen werden: " + SystemReason(errno);
       return WriteResult::InputFailed;
     }
     const UniqueFd closeInput(fd);
@@ -737,10 +740,10 @@ class Archiver {
     int source = -1;
     if (exists) source = OpenRegularFile(archive_, nullptr);
     const UniqueFd closeSource(source);
-    if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
+    if (exists && source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + SystemReason(errno));
     Output output;
     std::string error;
-    if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!output.Open(archive_, source, NewFileMode(), error)) return FailUnchanged(error);
     if (index.prefixSize > 0 && !CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error);
 
     std::uint64_t toPack = 0;
@@ -763,26 +766,26 @@ class Archiver {
       const ArchiveMember& member = index.members[m];
       if (replacement[m] >= 0) {
         const WriteResult result = writeInput(static_cast<std::size_t>(replacement[m]), "Ersetzt:      ");
-        if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
+        if (result == WriteResult::OutputFailed) return FailUnchanged(error);
         if (result == WriteResult::Ok) continue;
         Problem(error + "; der alte Stand bleibt im Archiv");
       }
       if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
-        return Fail(error + "; das Archiv bleibt unverändert");
+        return FailUnchanged(error);
     }
     for (std::size_t i : appended) {
       const WriteResult result = writeInput(i, "Hinzugefügt:  ");
-      if (result == WriteResult::OutputFailed) return Fail(error + "; das Archiv bleibt unverändert");
+      if (result == WriteResult::OutputFailed) return FailUnchanged(error);
       if (result == WriteResult::InputFailed) Problem(error);
     }
-    if (!EndArchive(index, source, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
-    if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!EndArchive(index, source, output, error)) return FailUnchanged(error);
+    if (!output.Commit(error)) return FailUnchanged(error);
     for (const std::string& line : report) Say() << line << "\n";
     // The archive and its directory are synced: the sources can go.
     if (command == 'm') {
       for (std::size_t i : written) {
         if (::unlink(inputs[i].nativePath.c_str()) != 0)
-          Problem(inputs[i].nativePath + " kann nicht gelöscht werden: " + ErrorText(errno));
+          Problem(inputs[i].nativePath + " kann nicht gelöscht werden: " + SystemReason(errno));
       }
     }
     return Status();
@@ -807,20 +810,20 @@ class Archiver {
         ::lstat(archive_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1)
       return RemoveEmptiedArchive(index);
     int source = OpenRegularFile(archive_, nullptr);
-    if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + ErrorText(errno));
+    if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + SystemReason(errno));
     const UniqueFd closeSource(source);
     Output output;
     std::string error;
-    if (!output.Open(archive_, source, NewFileMode(), error)) return Fail(error + "; das Archiv bleibt unverändert");
-    if (!CopyRange(source, 0, index.prefixSize, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!output.Open(archive_, source, NewFileMode(), error)) return FailUnchanged(error);
+    if (!CopyRange(source, 0, index.prefixSize, output, error)) return FailUnchanged(error);
     for (std::size_t m = 0; m < index.members.size(); ++m) {
       const ArchiveMember& member = index.members[m];
       if (remove[m]) continue;
       if (!CopyRange(source, member.offset, member.headerSize + member.dataSize, output, error))
-        return Fail(error + "; das Archiv bleibt unverändert");
+        return FailUnchanged(error);
     }
-    if (!EndArchive(index, source, output, error)) return Fail(error + "; das Archiv bleibt unverändert");
-    if (!output.Commit(error)) return Fail(error + "; das Archiv bleibt unverändert");
+    if (!EndArchive(index, source, output, error)) return FailUnchanged(error);
+    if (!output.Commit(error)) return FailUnchanged(error);
     for (std::size_t m = 0; m < index.members.size(); ++m)
       if (remove[m]) Say() << "Gelöscht:     " << Shown(index.members[m].path) << "\n";
     return Status();
@@ -841,7 +844,7 @@ class Archiver {
   // the file goes, as other LHA archivers do it.
   int RemoveEmptiedArchive(const ArchiveIndex& index) {
     if (::unlink(archive_.c_str()) != 0)
-      return Fail(archive_ + " kann nicht entfernt werden: " + ErrorText(errno) + "; das Archiv bleibt unverändert");
+      return FailUnchanged(archive_ + " kann nicht entfernt werden: " + SystemReason(errno));
     const fs::path directory = fs::path(archive_).has_parent_path() ? fs::path(archive_).parent_path() : fs::path(".");
     const UniqueFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directoryFd.get() >= 0) ::fsync(directoryFd.get());
@@ -934,7 +937,7 @@ class Archiver {
         const DecodeResult result = DecodeLh(dictionaryBits, ReaderAt(archiveFd, member.offset + member.headerSize),
                                              member.dataSize, write, member.originalSize);
         if (result.writeError) {
-          Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
+          Problem(*path + " kann nicht geschrieben werden: " + SystemReason(file->Errno()));
           return true;
         }
         decoded = result.ok;
@@ -958,7 +961,7 @@ class Archiver {
           total += got;
           if (progress_) progress_->Advance(got);
           if (file && !file->Write(buffer.data(), got)) {
-            Problem(*path + " kann nicht geschrieben werden: " + ErrorText(file->Errno()));
+            Problem(*path + " kann nicht geschrieben werden: " + SystemReason(file->Errno()));
             return true;
           }
         }

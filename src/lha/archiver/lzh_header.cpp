@@ -81,7 +81,7 @@ std::optional<std::string> BuildLevel0Header(const MemberHeader& header) {
   out.append(header.method, 5);
   Put32(out, header.packedSize);
   Put32(out, header.originalSize);
-  Put32(out, header.time == 0 ? 0 : ToDosTime(header.time));
+  Put32(out, ToDosTime(header.time));  // 0 for a member without a time
   out += '\x20';
   out += '\x00';
   out += static_cast<char>(name.size());

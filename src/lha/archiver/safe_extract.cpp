@@ -61,8 +61,6 @@ std::string WithoutControls(std::string text) {
   return text;
 }
 
-std::string ErrorText(int error) { return SystemReason(error); }
-
 std::optional<std::string> SafeMemberPath(std::string_view path) {
   std::string result(path.size() + 1, '\0');
   const long length = lzh_safe_member_path(path.data(), path.size(), result.data(), result.size());
@@ -217,7 +215,7 @@ bool ExtractDirectory::MakeSymlink(const std::string& path, const std::string& t
   }
   ::close(parent);
   if (temporary.empty()) {
-    error = "Verweis " + path + " kann nicht angelegt werden: " + ErrorText(failure ? failure : EEXIST);
+    error = "Verweis " + path + " kann nicht angelegt werden: " + SystemReason(failure ? failure : EEXIST);
     return false;
   }
   links_.push_back(pending);

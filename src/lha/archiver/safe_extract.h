@@ -19,9 +19,6 @@
 
 namespace vlx::lzh {
 
-// A short German text for a system error number.
-std::string ErrorText(int error);
-
 // The member path in normal form ("a/b/c": no empty or "." parts; leading separators and
 // drive letters dropped), or nullopt when nothing is left or it holds a ".." part. "\"
 // counts as a separator as well (lzh_safe_member_path).

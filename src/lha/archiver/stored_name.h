@@ -7,9 +7,6 @@
 extern "C" {
 #endif
 
-// Whether the bytes are valid UTF-8.
-int lzh_is_valid_utf8(const char* text, size_t size);
-
 // The name kept when it is valid UTF-8, else read as CP1252; written with a closing NUL
 // into `out`, which must have room for 3 * size + 1 bytes. Returns the length.
 size_t lzh_stored_name_to_native(const char* stored, size_t size, char* out);

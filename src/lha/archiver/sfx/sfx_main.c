@@ -33,11 +33,15 @@ static const char kHelp[] =
 
 // Names in the texts are shown as the archiver lists them: nothing in them steers the
 // terminal.
-static int Problem(const char* text) {
+static void Show(FILE* stream, const char* text) {
   char shown[LZH_ERROR_SIZE];
   snprintf(shown, sizeof shown, "%s", text);
   lzh_without_controls(shown, strlen(shown));
-  fprintf(stderr, "%s\n", shown);
+  fprintf(stream, "%s\n", shown);
+}
+
+static int Problem(const char* text) {
+  Show(stderr, text);
   return 1;
 }
 
@@ -152,8 +156,7 @@ int main(int argc, char** argv) {
       if (lzh_target_make_directory(&target, path, error)) {
         char line[LZH_ERROR_SIZE];
         snprintf(line, sizeof line, "Extrahiert: %s/", path);
-        lzh_without_controls(line, strlen(line));
-        printf("%s\n", line);
+        Show(stdout, line);
       } else {
         status = Problem(error);
       }
@@ -167,9 +170,8 @@ int main(int argc, char** argv) {
     }
     char line[LZH_ERROR_SIZE];
     snprintf(line, sizeof line, "Übersprungen: %s (ist schon vorhanden)", path);
-    lzh_without_controls(line, strlen(line));
     if (!overwrite && lzh_target_has_entry(&target, path)) {
-      printf("%s\n", line);
+      Show(stdout, line);
       ++skipped;
       continue;
     }
@@ -194,12 +196,11 @@ int main(int argc, char** argv) {
     if (committed == LZH_COMMIT_FAILED) {
       status = Problem(error);
     } else if (committed == LZH_COMMIT_EXISTS) {
-      printf("%s\n", line);
+      Show(stdout, line);
       ++skipped;
     } else {
       snprintf(line, sizeof line, "Extrahiert: %s", path);
-      lzh_without_controls(line, strlen(line));
-      printf("%s\n", line);
+      Show(stdout, line);
       ++written;
     }
   }
