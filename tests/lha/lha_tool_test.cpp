@@ -962,6 +962,21 @@ TEST(LhaTool, SelfExtractingProgramsOfTheFixturesWriteWhatExtractingWrites) {
   EXPECT_GE(compared, 25);
 }
 
+// A link at the name of the new program gives way to it: nothing is written through a
+// link "s" did not make.
+TEST(LhaTool, SelfExtractingProgramReplacesALinkAtItsName) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "a.txt", "a");
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "a.txt"}).status, 0);
+  WriteFileBytes(dir.path() / "fremd", "fremd");
+  fs::create_symlink("fremd", dir.path() / "arc.exe");
+  const ProgramRun run = Lha(dir.path(), {"s", "arc.lzh"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "fremd"), "fremd");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "arc.exe"));
+  EXPECT_EQ(DetectArchiveType((dir.path() / "arc.exe").string()), kArchiveTypeLevel0);
+}
+
 // What the self-extracting program does besides extracting: --help, existing files kept
 // unless --overwrite, the count of files written last, the executable bit kept, and the
 // time of extracting for a member without a time stamp.

@@ -121,6 +121,11 @@ bool ExtractorReads(int fd, const ArchiveMember& member) {
 // copied aside first.
 class Output {
  public:
+  // An archive that is rewritten follows a link to it; a new program replaces a link at
+  // its name (AtLink::kReplace), never writing through it.
+  explicit Output(ReplaceFile::AtLink atLink = ReplaceFile::AtLink::kFollow)
+      : file_(ReplaceFile::Temporary::kUnnamedWherePossible, atLink, ReplaceFile::InPlaceStart::kKept) {}
+
   // Opens the output for `target`; `source` (-1: none) reads the old contents and is
   // changed to read the copy when the target is written in place. A new target gets
   // `newMode`.
@@ -207,8 +212,7 @@ class Output {
   std::uint64_t Position() const { return position_; }
 
  private:
-  ReplaceFile file_{ReplaceFile::Temporary::kUnnamedWherePossible, ReplaceFile::AtLink::kFollow,
-                    ReplaceFile::InPlaceStart::kKept};
+  ReplaceFile file_;
   UniqueFd copy_;
   std::string target_;
   int errno_ = 0;
@@ -1054,7 +1058,7 @@ class Archiver {
     struct stat stubInfo {};
     ::fstat(stub, &stubInfo);
 
-    Output output;
+    Output output(ReplaceFile::AtLink::kReplace);
     std::string error;
     int noSource = -1;
     if (!output.Open(target, noSource, NewFileMode() | ((NewFileMode() & 0444) >> 2), error)) return Fail(error);
