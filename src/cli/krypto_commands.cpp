@@ -15,7 +15,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
 #include "krypto/cipher_choice.h"
-#include "lha/archive_commands.h"
+#include "platform/private_directory.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"

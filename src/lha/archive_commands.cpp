@@ -119,16 +119,6 @@ std::string ArchiverMissingText() {
               "von PATH liegt ein Programm lha.\nEs wird nichts gestartet.");
 }
 
-std::string MakePrivateDirectory(const char* tmpdir, const std::string& fallback) {
-  std::string base = fallback;
-  struct stat info {};
-  if (tmpdir && tmpdir[0] == '/' && ::stat(tmpdir, &info) == 0 && S_ISDIR(info.st_mode)) base = tmpdir;
-  if (base.empty() || base.front() != '/') return {};
-  std::string pattern = WithTrailingSlash(base) + "vendolux-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return {};
-  return pattern + "/";
-}
-
 std::string QuoteArgument(const std::string& name) {
   if (!name.empty() && name.find_first_of(" \t\r\n\"") == std::string::npos) return name;
   std::string quoted = "\"";

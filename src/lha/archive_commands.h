@@ -47,11 +47,6 @@ std::string FindArchiver(const std::string& programDirectory, const std::string&
 // What the archive commands show when there is no archiver.
 std::string ArchiverMissingText();
 
-// Makes a private directory (mode 0700) for the response file in `tmpdir` (the value of
-// TMPDIR) when that is an absolute path of a directory, else in `fallback`. Its path
-// with a "/" at the end (native), or empty when it cannot be made.
-std::string MakePrivateDirectory(const char* tmpdir, const std::string& fallback = "/tmp");
-
 // A name as one word of a command line (see SplitCommandLine): in double quotes when it
 // is empty or holds a blank, a line end or a double quote, which is then doubled.
 std::string QuoteArgument(const std::string& name);

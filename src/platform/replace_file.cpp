@@ -24,8 +24,6 @@ constexpr int kMaxLinks = 40;
 // that was killed before it finished; the next output for the same target removes it.
 constexpr std::string_view kTemporarySuffix = ".vlxneu";
 constexpr int kNameAttempts = 100;
-// The writeback of the output starts in pieces of this size while it is written.
-constexpr off_t kWritebackStep = 8 << 20;
 
 // The file at the end of the chain of symbolic links that starts at `path`: the path
 // itself when it is no link or does not exist.
@@ -94,6 +92,14 @@ int OpenRegularFile(const fs::path& path, struct stat* info) {
     return -1;
   }
   return fd;
+}
+
+void SyncDirectoryOf(const fs::path& path) {
+  const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 ReplaceFile::~ReplaceFile() { Discard(); }

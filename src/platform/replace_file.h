@@ -21,6 +21,10 @@ struct FileIdentity {
 // a pipe or device). Never blocks on a pipe. `info` receives its status.
 int OpenRegularFile(const std::filesystem::path& path, struct stat* info);
 
+// Makes a name just made, renamed or removed in the directory of `path` last, where the
+// directory can be synced.
+void SyncDirectoryOf(const std::filesystem::path& path);
+
 // An output that takes the place of its target only when it is complete.
 //
 // The data go into a temporary file in the target's directory: an unnamed one where the
@@ -80,9 +84,11 @@ class ReplaceFile {
 
   // Writes data[0..n) to the output; false on an error.
   bool Write(const void* data, std::size_t n);
-  // Tells that `n` more bytes were written to fd() by other means. Every few MiB the
-  // writeback of what was written starts, so that Commit() has little left to sync.
+  // Tells that `n` more bytes were written to fd() by other means. Every kWritebackStep
+  // bytes the writeback of what was written starts, so that Commit() has little left to
+  // sync; a writer that copies in steps of that size lets the disk write while it copies.
   void Wrote(std::size_t n);
+  static constexpr off_t kWritebackStep = 8 << 20;
 
   // Syncs the output and puts it in the target's place; closes it in any case. false when
   // that fails: the target is then left as it was, unless written in place.

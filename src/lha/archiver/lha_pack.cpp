@@ -13,6 +13,7 @@
 
 #include "lha/archiver/lha_tool.h"
 #include "platform/file_result.h"
+#include "platform/replace_file.h"
 
 namespace vlx::lzh {
 namespace {
@@ -80,13 +81,7 @@ bool PackDirectory(const std::string& directory, const std::string& target, Pack
     error = errno == EEXIST ? target + " gibt es schon; es wird nicht überschrieben"
                             : target + " kann nicht geschrieben werden: " + SystemReason(errno);
   } else {
-    // The new name lasts once its directory is synced.
-    const int parent = ::open(targetPath.parent_path().empty() ? "." : targetPath.parent_path().c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent >= 0) {
-      ::fsync(parent);
-      ::close(parent);
-    }
+    SyncDirectoryOf(targetPath);
   }
   fs::remove_all(work, ec);
   return ok;

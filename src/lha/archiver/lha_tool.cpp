@@ -44,7 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBlock = 1 << 16;
-constexpr std::uint64_t kKernelCopyStep = 8 << 20;
 
 // A copy of `from` in an unnamed temporary file: of the whole file (`wholeFile`, read by
 // position), else of what reading it gives, as from a pipe. -1 with errno when it cannot
@@ -165,8 +164,9 @@ class Output {
   ssize_t CopyFrom(int from, std::uint64_t offset, std::uint64_t size) {
     if (noKernelCopy_) return 0;
     auto in = static_cast<off_t>(offset);
-    // In steps of a few MiB, so the writeback of each starts while the next is copied.
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, kKernelCopyStep));
+    // In the output's writeback steps, so the writeback of each starts while the next is copied.
+    const auto step = static_cast<std::uint64_t>(ReplaceFile::kWritebackStep);
+    const std::size_t want = static_cast<std::size_t>(std::min(size, step));
     ssize_t got;
     do {
       got = ::copy_file_range(from, &in, file_.fd(), nullptr, want, 0);
@@ -849,9 +849,7 @@ class Archiver {
   int RemoveEmptiedArchive(const ArchiveIndex& index) {
     if (::unlink(archive_.c_str()) != 0)
       return FailUnchanged(archive_ + " kann nicht entfernt werden: " + SystemReason(errno));
-    const fs::path directory = fs::path(archive_).has_parent_path() ? fs::path(archive_).parent_path() : fs::path(".");
-    const UniqueFd directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directoryFd.get() >= 0) ::fsync(directoryFd.get());
+    SyncDirectoryOf(archive_);
     for (const ArchiveMember& member : index.members) Say() << "Gelöscht:     " << Shown(member.path) << "\n";
     Say() << archiveName_ << " enthielt keine Dateien mehr und wurde entfernt.\n";
     return Status();

@@ -11,6 +11,7 @@
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
+#include "platform/private_directory.h"
 #include "platform/ui/qt_text.h"
 
 namespace vlx {
