@@ -418,7 +418,7 @@ class Archiver {
               "  t   prüft das Archiv: extrahiert im Speicher und vergleicht die CRCs, schreibt nichts\n"
               "  s   erzeugt das selbstentpackende Programm NAME.exe (ein Linux-Programm) im\n"
               "      VERZEICHNIS/ oder neben dem Archiv; eine vorhandene Datei wird ersetzt.\n"
-              "      Es überschreibt beim Entpacken keine vorhandene Datei (außer mit --overwrite)\n"
+              "      Es überschreibt beim Extrahieren keine vorhandene Datei (außer mit --overwrite)\n"
               "\nOptionen:\n"
               "  -q          nur Fehler ausgeben\n"
               "  --          beendet die Optionen: ein Archiv oder Name danach darf mit - beginnen\n"

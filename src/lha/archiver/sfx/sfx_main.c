@@ -22,7 +22,7 @@ static const char kHelp[] =
     "Aufruf: %s [--overwrite]\n"
     "        %s --help\n"
     "\n"
-    "Ein selbstentpackendes Archiv: entpackt die enthaltenen Dateien mit ihren\n"
+    "Ein selbstentpackendes Archiv: extrahiert die enthaltenen Dateien mit ihren\n"
     "Verzeichnissen in das aktuelle Verzeichnis und nennt jede geschriebene Datei.\n"
     "Vorhandene Dateien bleiben unverändert und werden als übersprungen genannt.\n"
     "\n"
