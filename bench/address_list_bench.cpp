@@ -5,11 +5,10 @@
 // Usage: vendolux-address-list-bench PARAMETER_FILE RUNS
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLineEdit>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -110,7 +109,8 @@ int main(int argc, char** argv) {
     list.reset();
     open();
   };
-  rows.push_back({"open the list", Measure(runs, [&] { list.reset(); }, open)});
+  rows.push_back({"open the list", Measure(
+                                       runs, [&] { list.reset(); }, open)});
   auto click = [&](int id) {
     list->Button(id)->click();
     Settle(*list);
@@ -149,21 +149,25 @@ int main(int argc, char** argv) {
   workspace.ParaSet() = original;
 
   // References: the core search over every record, and one page put into a QListWidget line by line.
-  const double search = Measure(runs, [] {}, [&] {
-    volatile int found = workspace.ParaSet().Addresses.FindText("zaunk", false, 0);
-    (void)found;
-  });
+  const double search = Measure(
+      runs, [] {},
+      [&] {
+        volatile int found = workspace.ParaSet().Addresses.FindText("zaunk", false, 0);
+        (void)found;
+      });
   std::vector<QString> page;
   for (int i = 0; i < std::min(count, kAddressPageSize); ++i)
     page.push_back(ToQt(ListLine(workspace.ParaSet().Addresses.At(i), 0)));
   std::unique_ptr<QListWidget> widget;
-  const double widgetPage = Measure(runs, [&] { widget.reset(); }, [&] {
-    widget = std::make_unique<QListWidget>();
-    widget->setFont(AddressListFont());
-    for (const QString& line : page) widget->addItem(line);
-    widget->show();
-    Settle(*widget);
-  });
+  const double widgetPage = Measure(
+      runs, [&] { widget.reset(); },
+      [&] {
+        widget = std::make_unique<QListWidget>();
+        widget->setFont(AddressListFont());
+        for (const QString& line : page) widget->addItem(line);
+        widget->show();
+        Settle(*widget);
+      });
 
   std::printf("%-28s %9s\n", "operation", "median ms");
   double worst = 0;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
-
 #include <cstdio>
 
 class Shown : public QObject {

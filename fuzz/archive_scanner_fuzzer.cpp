@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<vlx::test::RuleHeader> rules = vlx::test::HeadersByTheRules(bytes);
   Check(rules.size() == small.size());
   for (std::size_t i = 0; i < rules.size(); ++i)
-    Check(rules[i] == vlx::test::RuleHeader{small[i].offset, small[i].level, small[i].method, small[i].name,
-                                                small[i].directory});
+    Check(rules[i] ==
+          vlx::test::RuleHeader{small[i].offset, small[i].level, small[i].method, small[i].name, small[i].directory});
   const std::vector<Found> first = Scan(bytes, blockSize, vlx::ScanExtent::kFirstHeader);
   Check(first.size() == (small.empty() ? 0 : 1) && (small.empty() || first.front() == small.front()));
 

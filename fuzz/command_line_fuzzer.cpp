@@ -25,8 +25,8 @@
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
-#include "platform/cp1252.h"
 #include "platform/command_line.h"
+#include "platform/cp1252.h"
 #include "support/scripted_dialogs.h"
 #include "work_directory.h"
 

@@ -114,7 +114,7 @@ void CheckKernels(const std::uint8_t* shape, const std::string& text) {
   start.reportStep = shape[4] % 2 == 0 ? 1 + shape[5] : start.reportStep;
 
   std::vector<unsigned char> in(text.begin(), text.end());
-  in.resize(text.size() + vlx::kLineLanes - 1, 'x');  // the kernels may read this far
+  in.resize(text.size() + vlx::kLineLanes - 1, 'x');                  // the kernels may read this far
   const std::size_t outSize = 2 * text.size() + vlx::kLineLanes - 1;  // CR LF for every byte at most
   const std::vector<vlx::NamedLineKernel> kernels = vlx::AvailableLineKernels();
   std::vector<unsigned char> expected;
@@ -142,7 +142,9 @@ void CheckKernels(const std::uint8_t* shape, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 7) return 0;
   const bool caesar = (data[0] & 1) != 0;
-  const auto key = [&](int i) { return static_cast<int>(static_cast<std::int16_t>(data[1 + 2 * i] | (data[2 + 2 * i] << 8))); };
+  const auto key = [&](int i) {
+    return static_cast<int>(static_cast<std::int16_t>(data[1 + 2 * i] | (data[2 + 2 * i] << 8)));
+  };
   ref::Keys keys;
   keys.k1 = keys.start = key(0);
   keys.k2 = keys.f1 = key(1);

@@ -32,13 +32,13 @@ extern "C" {
 #include <lhasa.h>
 }
 
+#include "lha/archive_scanner.h"
 #include "lha/archiver/lh_decoder.h"
 #include "lha/archiver/lha_archive.h"
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/safe_extract.h"
-#include "lha/archive_scanner.h"
 #include "platform/cp1252.h"
 #include "work_directory.h"
 
@@ -114,7 +114,7 @@ bool NoTerminalControls(const std::string& text) {
 // A member as read: its bytes in the archive, and its data when liblhasa reads it intact.
 struct Member {
   ArchiveMember info;
-  std::string raw;   // header and packed data
+  std::string raw;  // header and packed data
   bool intact = false;
   std::string data;  // when intact
 };
@@ -128,21 +128,22 @@ bool Walk(const fs::path& path, ArchiveIndex& index, std::vector<Member>& member
   const std::string file = ReadAll(path);
   std::vector<std::uint8_t> buffer(65536);
   std::string error;
-  const bool walked = WalkArchive(path.string(), index, error, [&](LHAFileHeader* header, const ArchiveMember& m,
-                                                                    LHAReader* reader) {
-    Member member{m, Slice(file, m.offset, m.headerSize + m.dataSize), false, {}};
-    const bool decodable = !m.directory && !m.symlink && m.originalSize <= kDecodeLimit &&
-                           lha_decoder_for_name(header->compress_method) != nullptr &&
-                           header->os_type != LHA_OS_TYPE_MACOS;
-    if (decodable) {
-      for (std::size_t got; (got = lha_reader_read(reader, buffer.data(), buffer.size())) > 0;)
-        member.data.append(reinterpret_cast<const char*>(buffer.data()), got);
-      member.intact = member.data.size() == m.originalSize && Crc16(0, member.data.data(), member.data.size()) == m.crc &&
-                      m.offset + m.headerSize + m.dataSize <= file.size();
-    }
-    members.push_back(std::move(member));
-    return true;
-  });
+  const bool walked =
+      WalkArchive(path.string(), index, error, [&](LHAFileHeader* header, const ArchiveMember& m, LHAReader* reader) {
+        Member member{m, Slice(file, m.offset, m.headerSize + m.dataSize), false, {}};
+        const bool decodable = !m.directory && !m.symlink && m.originalSize <= kDecodeLimit &&
+                               lha_decoder_for_name(header->compress_method) != nullptr &&
+                               header->os_type != LHA_OS_TYPE_MACOS;
+        if (decodable) {
+          for (std::size_t got; (got = lha_reader_read(reader, buffer.data(), buffer.size())) > 0;)
+            member.data.append(reinterpret_cast<const char*>(buffer.data()), got);
+          member.intact = member.data.size() == m.originalSize &&
+                          Crc16(0, member.data.data(), member.data.size()) == m.crc &&
+                          m.offset + m.headerSize + m.dataSize <= file.size();
+        }
+        members.push_back(std::move(member));
+        return true;
+      });
   return walked;
 }
 
@@ -293,7 +294,8 @@ void CheckSelfExtracting(const std::vector<Member>& members) {
     // liblhasa lower-cases an all-capital name of a level-0 header as it reads it.
     const std::string& name = files[i]->info.path;
     const bool capitals = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    Check(packed[i].info.level == 0 && (packed[i].info.path == name || (capitals && packed[i].info.path == AsciiLower(name))),
+    Check(packed[i].info.level == 0 &&
+              (packed[i].info.path == name || (capitals && packed[i].info.path == AsciiLower(name))),
           "a member changed its name");
     if (!files[i]->intact) continue;
     std::string out;
@@ -331,10 +333,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(NoTerminalControls(list.out) && NoTerminalControls(list.err), "listing: control characters shown");
 
   switch (control % 4) {
-    case 0: CheckExtract(members); break;
-    case 1: CheckDelete(file, index, members, control / 8, (control & 4) != 0); break;
-    case 2: CheckAdd(file, index, members); break;
-    case 3: CheckSelfExtracting(members); break;
+    case 0:
+      CheckExtract(members);
+      break;
+    case 1:
+      CheckDelete(file, index, members, control / 8, (control & 4) != 0);
+      break;
+    case 2:
+      CheckAdd(file, index, members);
+      break;
+    case 3:
+      CheckSelfExtracting(members);
+      break;
   }
   return 0;
 }

@@ -15,8 +15,7 @@ namespace vlx::fuzz {
 
 // What liblhasa decodes from `packed` with `method` ("-lh5-" ...) for a member of `length`
 // bytes; nullopt when it has no decoder for the method.
-inline std::optional<std::string> DecodeWithLhasa(const char* method, const std::string& packed,
-                                                  std::size_t length) {
+inline std::optional<std::string> DecodeWithLhasa(const char* method, const std::string& packed, std::size_t length) {
   struct Source {
     const std::string* bytes;
     std::size_t at;

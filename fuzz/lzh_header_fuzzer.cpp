@@ -1,8 +1,8 @@
 // Member headers as the archiver writes them, read back by liblhasa, by the archive
 // scanner and by the archive walker; and stored names made native. The first 16 input
 // bytes give the header's numbers, the rest is a member path (made safe as the archiver
-// makes every name it stores; it refuses a directory name with byte 0xFF). What is written must read back as it was meant, and a
-// stored name must always become valid UTF-8: kept when it is UTF-8, else read as CP1252.
+// makes every name it stores; it refuses a directory name with byte 0xFF). What is written must read back as it was
+// meant, and a stored name must always become valid UTF-8: kept when it is UTF-8, else read as CP1252.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -120,7 +120,10 @@ const std::string& ArchivePath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 16) return 0;
-  const auto word = [&](int at) { return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24)); };
+  const auto word = [&](int at) {
+    return static_cast<std::uint32_t>(data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) |
+                                      (static_cast<std::uint32_t>(data[at + 3]) << 24));
+  };
   const std::string_view rest(reinterpret_cast<const char*>(data + 16), size - 16);
 
   // Any stored name becomes valid UTF-8; valid UTF-8 stays as it is.
@@ -169,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "sizes or CRC read otherwise");
   if (level0) {
     // liblhasa lower-cases an all-capitals name of a header without an operating system.
-    const bool allCapitals = std::none_of(header.path.begin(), header.path.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool allCapitals =
+        std::none_of(header.path.begin(), header.path.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     Check(read.path == header.path || (allCapitals && read.path == AsciiLower(header.path)), "path read otherwise");
   } else {
     Check(read.path == header.path, "path read otherwise");

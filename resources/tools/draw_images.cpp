@@ -11,7 +11,6 @@
 #include <QPolygonF>
 #include <QRandomGenerator>
 #include <QtMath>
-
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -66,8 +65,8 @@ QPen Stroke(const QColor& color, qreal width = 1.0) {
 // A page with a folded corner; lines are drawn by the caller inside `r`.
 void Document(QPainter& p, QRectF r, qreal fold = 5) {
   QPolygonF page;
-  page << r.topLeft() << QPointF(r.right() - fold, r.top()) << QPointF(r.right(), r.top() + fold)
-       << r.bottomRight() << r.bottomLeft();
+  page << r.topLeft() << QPointF(r.right() - fold, r.top()) << QPointF(r.right(), r.top() + fold) << r.bottomRight()
+       << r.bottomLeft();
   p.setPen(Stroke(kInk));
   p.setBrush(kPaper);
   p.drawPolygon(page);
@@ -78,8 +77,7 @@ void Document(QPainter& p, QRectF r, qreal fold = 5) {
   p.drawPolygon(corner);
 }
 
-void TextLines(QPainter& p, qreal x0, qreal x1, qreal y, int count, qreal step = 3,
-               const QColor& color = kTextLine) {
+void TextLines(QPainter& p, qreal x0, qreal x1, qreal y, int count, qreal step = 3, const QColor& color = kTextLine) {
   p.setPen(Stroke(color));
   for (int i = 0; i < count; ++i) {
     const qreal right = (i % 3 == 2) ? x0 + (x1 - x0) * 0.6 : x1;
@@ -90,11 +88,11 @@ void TextLines(QPainter& p, qreal x0, qreal x1, qreal y, int count, qreal step =
 // A closed cardboard box with a red strap: the archive. `r` is the front face.
 void ArchiveBox(QPainter& p, QRectF r, qreal depth = 4) {
   QPolygonF top;
-  top << r.topLeft() << QPointF(r.left() + depth, r.top() - depth)
-      << QPointF(r.right() + depth, r.top() - depth) << r.topRight();
+  top << r.topLeft() << QPointF(r.left() + depth, r.top() - depth) << QPointF(r.right() + depth, r.top() - depth)
+      << r.topRight();
   QPolygonF side;
-  side << r.topRight() << QPointF(r.right() + depth, r.top() - depth)
-       << QPointF(r.right() + depth, r.bottom() - depth) << r.bottomRight();
+  side << r.topRight() << QPointF(r.right() + depth, r.top() - depth) << QPointF(r.right() + depth, r.bottom() - depth)
+       << r.bottomRight();
   p.setPen(Stroke(kBoxInk));
   p.setBrush(kBoxTop);
   p.drawPolygon(top);
@@ -119,16 +117,15 @@ void ArchiveBox(QPainter& p, QRectF r, qreal depth = 4) {
 }
 
 // A thick arrow from `from` to `to` (horizontal or vertical or diagonal).
-void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color, qreal shaft = 3,
-           qreal head = 8) {
+void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color, qreal shaft = 3, qreal head = 8) {
   const QLineF line(from, to);
   const qreal len = line.length();
   const QPointF u = (to - from) / len;
   const QPointF n(-u.y(), u.x());
   const QPointF neck = to - u * (head * 0.8);
   QPolygonF poly;
-  poly << from + n * shaft / 2 << neck + n * shaft / 2 << neck + n * head / 2 << to
-       << neck - n * head / 2 << neck - n * shaft / 2 << from - n * shaft / 2;
+  poly << from + n * shaft / 2 << neck + n * shaft / 2 << neck + n * head / 2 << to << neck - n * head / 2
+       << neck - n * shaft / 2 << from - n * shaft / 2;
   p.setPen(Stroke(color.darker(160), 1));
   p.setBrush(color);
   p.drawPolygon(poly);
@@ -186,16 +183,14 @@ void Folder(QPainter& p, QRectF r, bool open) {
   p.setPen(Stroke(QColor(120, 90, 0)));
   p.setBrush(QColor(232, 196, 64));
   QPolygonF back;
-  back << QPointF(r.left(), r.top() + 2) << QPointF(r.left() + 6, r.top() + 2)
-       << QPointF(r.left() + 8, r.top()) << QPointF(r.left() + 14, r.top())
-       << QPointF(r.left() + 16, r.top() + 2) << QPointF(r.right(), r.top() + 2) << r.bottomRight()
-       << r.bottomLeft();
+  back << QPointF(r.left(), r.top() + 2) << QPointF(r.left() + 6, r.top() + 2) << QPointF(r.left() + 8, r.top())
+       << QPointF(r.left() + 14, r.top()) << QPointF(r.left() + 16, r.top() + 2) << QPointF(r.right(), r.top() + 2)
+       << r.bottomRight() << r.bottomLeft();
   p.drawPolygon(back);
   if (open) {
     QPolygonF flap;
-    flap << QPointF(r.left() + 5, r.top() + r.height() * 0.45)
-         << QPointF(r.right() + 5, r.top() + r.height() * 0.45) << r.bottomRight()
-         << r.bottomLeft();
+    flap << QPointF(r.left() + 5, r.top() + r.height() * 0.45) << QPointF(r.right() + 5, r.top() + r.height() * 0.45)
+         << r.bottomRight() << r.bottomLeft();
     p.setBrush(QColor(250, 224, 120));
     p.drawPolygon(flap);
   }
@@ -234,8 +229,8 @@ QImage Address1() {
   // front card with its tab
   p.setBrush(kPaper);
   QPolygonF card;
-  card << QPointF(9.5, 10.5) << QPointF(14.5, 10.5) << QPointF(15.5, 8.5) << QPointF(22.5, 8.5)
-       << QPointF(23.5, 10.5) << QPointF(34.5, 10.5) << QPointF(34.5, 26.5) << QPointF(9.5, 26.5);
+  card << QPointF(9.5, 10.5) << QPointF(14.5, 10.5) << QPointF(15.5, 8.5) << QPointF(22.5, 8.5) << QPointF(23.5, 10.5)
+       << QPointF(34.5, 10.5) << QPointF(34.5, 26.5) << QPointF(9.5, 26.5);
   p.drawPolygon(card);
   // the person
   p.setPen(Qt::NoPen);
@@ -270,9 +265,9 @@ QImage Address2() {
   p.drawLine(QPointF(13, 24.5), QPointF(39, 24.5));
   // running total: a rising staircase
   QPolygonF total;
-  total << QPointF(14, 23) << QPointF(18, 23) << QPointF(18, 20) << QPointF(23, 20)
-        << QPointF(23, 16) << QPointF(26, 16) << QPointF(26, 14) << QPointF(31, 14)
-        << QPointF(31, 9) << QPointF(35, 9) << QPointF(35, 6) << QPointF(38.5, 6);
+  total << QPointF(14, 23) << QPointF(18, 23) << QPointF(18, 20) << QPointF(23, 20) << QPointF(23, 16)
+        << QPointF(26, 16) << QPointF(26, 14) << QPointF(31, 14) << QPointF(31, 9) << QPointF(35, 9) << QPointF(35, 6)
+        << QPointF(38.5, 6);
   p.setPen(Stroke(kRed, 2));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(total);
@@ -286,8 +281,8 @@ QImage Lha1() {
   p.setPen(Stroke(QColor(120, 90, 0)));
   p.setBrush(QColor(232, 196, 64));
   QPolygonF back;
-  back << QPointF(8.5, 8.5) << QPointF(14.5, 8.5) << QPointF(16.5, 6.5) << QPointF(23.5, 6.5)
-       << QPointF(25.5, 8.5) << QPointF(38.5, 8.5) << QPointF(38.5, 26.5) << QPointF(8.5, 26.5);
+  back << QPointF(8.5, 8.5) << QPointF(14.5, 8.5) << QPointF(16.5, 6.5) << QPointF(23.5, 6.5) << QPointF(25.5, 8.5)
+       << QPointF(38.5, 8.5) << QPointF(38.5, 26.5) << QPointF(8.5, 26.5);
   p.drawPolygon(back);
   ArchiveBox(p, QRectF(16.5, 9.5, 15, 11), 4);
   QPolygonF flap;
@@ -376,8 +371,8 @@ QImage Lha6() {
   p.drawRect(QRectF(43, 5.5, 2.5, 2.5));
   // the bolt
   QPolygonF bolt;
-  bolt << QPointF(40, 10.5) << QPointF(34, 18) << QPointF(37.5, 18) << QPointF(35, 24.5)
-       << QPointF(42, 15.5) << QPointF(38.5, 15.5) << QPointF(41, 10.5);
+  bolt << QPointF(40, 10.5) << QPointF(34, 18) << QPointF(37.5, 18) << QPointF(35, 24.5) << QPointF(42, 15.5)
+       << QPointF(38.5, 15.5) << QPointF(41, 10.5);
   p.setPen(Stroke(kGoldDark));
   p.setBrush(kGold);
   p.drawPolygon(bolt);
@@ -416,9 +411,8 @@ QImage Crypto2() {
   QImage image = NewFace();
   Pen p(&image);
   // 5 x 7 pixel digits, sharp at this size
-  static const char* const glyphs[2][7] = {
-      {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
-      {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}};
+  static const char* const glyphs[2][7] = {{".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+                                           {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}};
   const int bits[] = {1, 0, 1, 1};
   for (int i = 0; i < 4; ++i) {
     const QRectF cell(2.5 + i * 8, 13.5, 8, 11);
@@ -660,8 +654,7 @@ double PeriodicNoise(double x, double y, int cells, int period, quint32 seed) {
   double tx = fx - ix, ty = fy - iy;
   tx = tx * tx * (3 - 2 * tx);
   ty = ty * ty * (3 - 2 * ty);
-  const double a = value(ix, iy), b = value(ix + 1, iy), c = value(ix, iy + 1),
-               d = value(ix + 1, iy + 1);
+  const double a = value(ix, iy), b = value(ix + 1, iy), c = value(ix, iy + 1), d = value(ix + 1, iy + 1);
   return (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty;
 }
 
@@ -675,8 +668,9 @@ QImage Tile() {
                  0.2 * PeriodicNoise(x, y, 20, 120, 37);
       n += 0.06 * (PeriodicNoise(x, y, 60, 120, 51) - 0.5);
       const double shade = (n - 0.5) * 26;
-      image.setPixel(x, y, qRgb(qBound(0, int(86 + shade), 255), qBound(0, int(112 + shade), 255),
-                                qBound(0, int(136 + shade * 1.1), 255)));
+      image.setPixel(x, y,
+                     qRgb(qBound(0, int(86 + shade), 255), qBound(0, int(112 + shade), 255),
+                          qBound(0, int(136 + shade * 1.1), 255)));
     }
   }
   // diamond lattice: lines x + y = k * 60 and x - y = k * 60, light above, dark below
@@ -684,9 +678,9 @@ QImage Tile() {
     x = ((x % 120) + 120) % 120;
     y = ((y % 120) + 120) % 120;
     const QColor c = image.pixelColor(x, y);
-    image.setPixelColor(x, y, QColor(qBound(0, c.red() + delta, 255),
-                                     qBound(0, c.green() + delta, 255),
-                                     qBound(0, c.blue() + delta, 255)));
+    image.setPixelColor(
+        x, y,
+        QColor(qBound(0, c.red() + delta, 255), qBound(0, c.green() + delta, 255), qBound(0, c.blue() + delta, 255)));
   };
   for (int t = 0; t < 120; ++t) {
     for (int k = 0; k < 2; ++k) {
@@ -728,22 +722,10 @@ QImage PixelIcon(const char* const rows[16], const std::map<char, QColor>& color
 
 QImage ProgramIcon16() {
   static const char* const rows[16] = {
-      "KKKKKKKKKKKKKK..",
-      "KBBSSSSSSSSBBBK.",
-      "KBBSSSSSSbbSBBBK",
-      "KBBSSSSSSbbSBBBK",
-      "KBBSSSSSSbbSBBBK",
-      "KBBSSSSSSSSSBBBK",
-      "KBBBBBBBBBBBBBBK",
-      "KBWWWWWWWWWWWWBK",
-      "KBWRRWWWWWWWWWBK",
-      "KBWRRWWLLLLLLWBK",
-      "KBWWWWWWWWWWWWBK",
-      "KBRRRRWWLLLLLWBK",
-      "KBRRRRWWWWWWWWBK",
-      "KBRRRRWWLLLLLWBK",
-      "KBWWWWWWWWWWWWBK",
-      "KKKKKKKKKKKKKKKK",
+      "KKKKKKKKKKKKKK..", "KBBSSSSSSSSBBBK.", "KBBSSSSSSbbSBBBK", "KBBSSSSSSbbSBBBK",
+      "KBBSSSSSSbbSBBBK", "KBBSSSSSSSSSBBBK", "KBBBBBBBBBBBBBBK", "KBWWWWWWWWWWWWBK",
+      "KBWRRWWWWWWWWWBK", "KBWRRWWLLLLLLWBK", "KBWWWWWWWWWWWWBK", "KBRRRRWWLLLLLWBK",
+      "KBRRRRWWWWWWWWBK", "KBRRRRWWLLLLLWBK", "KBWWWWWWWWWWWWBK", "KKKKKKKKKKKKKKKK",
   };
   return PixelIcon(rows, {{'K', QColor(10, 24, 60)},
                           {'B', QColor(34, 78, 160)},
@@ -756,22 +738,10 @@ QImage ProgramIcon16() {
 
 QImage ChartIcon16() {
   static const char* const rows[16] = {
-      "KKKKKKKKKKKKKKKK",
-      "KWWWWWWWWWWWWWWK",
-      "KWKWWWWWWWWWWRRK",
-      "KWKWWWWWWWWWRRWK",
-      "KWKWWWWWWWWRRWWK",
-      "KWKWWWWWWWRRWGGK",
-      "KWKWWWWWWRRWWGGK",
-      "KWKWWWWWRRWGGGGK",
-      "KWKWWWWRRWWGGGGK",
-      "KWKWWWRRWGGGGGGK",
-      "KWKWWRRWWGGGGGGK",
-      "KWKWRRWGGGGGGGGK",
-      "KWKRRGGGGGGGGGGK",
-      "KWKKKKKKKKKKKKWK",
-      "KWWWWWWWWWWWWWWK",
-      "KKKKKKKKKKKKKKKK",
+      "KKKKKKKKKKKKKKKK", "KWWWWWWWWWWWWWWK", "KWKWWWWWWWWWWRRK", "KWKWWWWWWWWWRRWK",
+      "KWKWWWWWWWWRRWWK", "KWKWWWWWWWRRWGGK", "KWKWWWWWWRRWWGGK", "KWKWWWWWRRWGGGGK",
+      "KWKWWWWRRWWGGGGK", "KWKWWWRRWGGGGGGK", "KWKWWRRWWGGGGGGK", "KWKWRRWGGGGGGGGK",
+      "KWKRRGGGGGGGGGGK", "KWKKKKKKKKKKKKWK", "KWWWWWWWWWWWWWWK", "KKKKKKKKKKKKKKKK",
   };
   return PixelIcon(rows, {{'K', QColor(40, 40, 40)},
                           {'W', QColor(252, 252, 246)},
@@ -847,8 +817,8 @@ QImage ChartIcon(int size) {
   red.setCapStyle(Qt::RoundCap);
   p.setPen(red);
   QPolygonF total;
-  total << QPointF(13, 46) << QPointF(22, 40) << QPointF(31, 34) << QPointF(40, 24)
-        << QPointF(49, 16) << QPointF(55, 10);
+  total << QPointF(13, 46) << QPointF(22, 40) << QPointF(31, 34) << QPointF(40, 24) << QPointF(49, 16)
+        << QPointF(55, 10);
   p.drawPolyline(total);
   return image;
 }
@@ -905,8 +875,7 @@ int main(int argc, char** argv) {
 
   Save(ProgramIcon(64), QStringLiteral("vendolux"));
   Save(ProgramIcon16(), QStringLiteral("vendolux-16"));
-  for (int size : {32, 48, 128, 256})
-    Save(ProgramIcon(size), QStringLiteral("vendolux-%1").arg(size));
+  for (int size : {32, 48, 128, 256}) Save(ProgramIcon(size), QStringLiteral("vendolux-%1").arg(size));
   Save(ChartIcon(64), QStringLiteral("zanalysis"));
   Save(ChartIcon16(), QStringLiteral("zanalysis-16"));
   Save(ChartIcon(32), QStringLiteral("zanalysis-32"));

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/cp1252.h"
 
@@ -16,8 +16,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 AddressInput AddressInputOf(const TAddressRecord& record) {
-  return {record.Name.str(), record.Firm.str(), record.Street.str(), record.PostalCode.str(),
-          record.City.str(), record.Phone.str(), record.Payment,     record.Remark.str()};
+  return {record.Name.str(), record.Firm.str(),  record.Street.str(), record.PostalCode.str(),
+          record.City.str(), record.Phone.str(), record.Payment,      record.Remark.str()};
 }
 
 void StoreAddressInput(const AddressInput& input, TAddressRecord& record) {
@@ -69,9 +69,7 @@ std::optional<std::string> GroupedDigits(std::string_view part, std::string_view
   return digits;
 }
 
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsDigit);
-}
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
 
 }  // namespace
 
@@ -130,8 +128,7 @@ PaymentReading ReadPayment(std::string_view text) {
       wholeDigits = GroupedDigits(text.substr(0, point), " \xA0", grouped);
     }
   }
-  if (!wholeDigits || !AllDigits(fraction) || (wholeDigits->empty() && fraction.empty()) ||
-      (grouped && hasExponent))
+  if (!wholeDigits || !AllDigits(fraction) || (wholeDigits->empty() && fraction.empty()) || (grouped && hasExponent))
     return refuse(PaymentReading::NotAnAmount);
 
   // The amount is digits × 10^(exponent − decimals); in pfennigs two places more.
@@ -163,13 +160,15 @@ std::string PaymentRefusalText(std::string_view text, PaymentReading::Problem pr
     case PaymentReading::None:
       return {};
     case PaymentReading::NotAnAmount:
-      return typed + Ansi(" ist kein Betrag.\nGeben Sie den Betrag in DM ein, zum Beispiel 1.234,50 oder 1234,50 "
-                          "oder 1234.50.");
+      return typed + Ansi(
+                         " ist kein Betrag.\nGeben Sie den Betrag in DM ein, zum Beispiel 1.234,50 oder 1234,50 "
+                         "oder 1234.50.");
     case PaymentReading::TooPrecise:
       return typed + Ansi(" hat mehr als zwei Nachkommastellen.\nBeträge werden auf den Pfennig genau gespeichert.");
     case PaymentReading::TooLarge:
-      return typed + Ansi(" ist mehr, als die Parameterdatei auf den Pfennig genau speichern kann.\nDer Betrag muß "
-                          "zwischen -131.071,99 und 131.071,99 DM liegen.");
+      return typed + Ansi(
+                         " ist mehr, als die Parameterdatei auf den Pfennig genau speichern kann.\nDer Betrag muß "
+                         "zwischen -131.071,99 und 131.071,99 DM liegen.");
   }
   return {};
 }

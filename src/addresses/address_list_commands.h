@@ -48,14 +48,14 @@ bool DeleteAddresses(TWorkspace& workspace, UserDialogs& dialogs, std::vector<in
 // One search: keeps `text` (cut to kFindTextLength) and the case flag as the program-wide
 // search state and returns the index of the first match from `start` on, or -1.
 int FindNextAddress(TWorkspace& workspace, std::string_view text, bool caseSensitive, int start);
-std::string FindCaption();     // "Suchen"
-std::string FindEndText();     // "Suchtext nicht gefunden oder Ende der Daten erreicht!"
+std::string FindCaption();  // "Suchen"
+std::string FindEndText();  // "Suchtext nicht gefunden oder Ende der Daten erreicht!"
 // No further match: the message, then the repaint.
 void ReportFindEnd(UserDialogs& dialogs);
 
 // --- "Ablage" ---
-std::string CopyCaption();         // "Adressen kopieren"
-std::string CopyNoMemoryText();    // "Nicht genügend Speicher zum Kopieren in die Zwischenablage!"
+std::string CopyCaption();       // "Adressen kopieren"
+std::string CopyNoMemoryText();  // "Nicht genügend Speicher zum Kopieren in die Zwischenablage!"
 // The clipboard text of the records at `indexes` (in this order, at most 100) and its CSV
 // form (UTF-8), handed to `put` while the busy window says what happens. When memory runs
 // out the clipboard is left alone and the user is told. True when `put` got the texts.

@@ -32,8 +32,8 @@ class AddressPrinter {
   virtual void EndDocument() = 0;
 };
 
-std::string PrintCaption();          // "Adressen drucken"
-std::string PrinterFailedText();     // "Drucker konnte nicht angesprochen werden!"
+std::string PrintCaption();       // "Adressen drucken"
+std::string PrinterFailedText();  // "Drucker konnte nicht angesprochen werden!"
 // "Drucke markierte Adressen auf %s an Port %s"
 std::string PrintBusyText(const std::string& device, const std::string& port);
 

@@ -69,8 +69,7 @@ std::string PaymentText(float payment) {
 TAddressRecord::TAddressRecord(std::int16_t number, std::string_view name, std::string_view firm,
                                std::string_view street, std::string_view postalCode, std::string_view city,
                                std::string_view phone, std::string_view date, std::string_view time,
-                               std::string_view serialNumber, std::int32_t id, float payment,
-                               std::string_view remark)
+                               std::string_view serialNumber, std::int32_t id, float payment, std::string_view remark)
     : Number(number),
       Id(id),
       Payment(payment),
@@ -87,7 +86,21 @@ TAddressRecord::TAddressRecord(std::int16_t number, std::string_view name, std::
 
 namespace {
 
-enum Column { kNumber, kName, kFirm, kStreet, kPostalCode, kCity, kPhone, kDate, kTime, kSerial, kId, kPayment, kRemark };
+enum Column {
+  kNumber,
+  kName,
+  kFirm,
+  kStreet,
+  kPostalCode,
+  kCity,
+  kPhone,
+  kDate,
+  kTime,
+  kSerial,
+  kId,
+  kPayment,
+  kRemark
+};
 
 struct ColumnSpec {
   const char* header;  // UTF-8
@@ -96,9 +109,9 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {"Nr.", 4, true},           {"Name", 20, false},   {"Firma", 20, false},   {"Straße", 20, false},
-    {"PLZ", 5, true},           {"Stadt", 20, false},  {"Telefon", 20, false}, {"Datum", 8, false},
-    {"Zeit", 5, false},         {"Seriennummer", 13, false}, {"ID", 5, true},  {"DM", 7, true},
+    {"Nr.", 4, true},         {"Name", 20, false},         {"Firma", 20, false},   {"Straße", 20, false},
+    {"PLZ", 5, true},         {"Stadt", 20, false},        {"Telefon", 20, false}, {"Datum", 8, false},
+    {"Zeit", 5, false},       {"Seriennummer", 13, false}, {"ID", 5, true},        {"DM", 7, true},
     {"Bemerkung", 60, false},
 };
 
@@ -107,19 +120,32 @@ constexpr int kLastColumnOfView[] = {4, 5, 6, 9, 9, 12, 12, 12, 12, 12, 12, 12};
 
 std::string ColumnText(const TAddressRecord& r, int column) {
   switch (column) {
-    case kNumber: return std::to_string(r.Number);
-    case kName: return r.Name.str();
-    case kFirm: return r.Firm.str();
-    case kStreet: return r.Street.str();
-    case kPostalCode: return r.PostalCode.str();
-    case kCity: return r.City.str();
-    case kPhone: return r.Phone.str();
-    case kDate: return r.Date.str();
-    case kTime: return r.Time.str();
-    case kSerial: return r.SerialNumber.str();
-    case kId: return std::to_string(r.Id);
-    case kPayment: return PaymentText(r.Payment);
-    default: return r.Remark.str();
+    case kNumber:
+      return std::to_string(r.Number);
+    case kName:
+      return r.Name.str();
+    case kFirm:
+      return r.Firm.str();
+    case kStreet:
+      return r.Street.str();
+    case kPostalCode:
+      return r.PostalCode.str();
+    case kCity:
+      return r.City.str();
+    case kPhone:
+      return r.Phone.str();
+    case kDate:
+      return r.Date.str();
+    case kTime:
+      return r.Time.str();
+    case kSerial:
+      return r.SerialNumber.str();
+    case kId:
+      return std::to_string(r.Id);
+    case kPayment:
+      return PaymentText(r.Payment);
+    default:
+      return r.Remark.str();
   }
 }
 
@@ -181,8 +207,8 @@ class RecordMatcher {
                                   r.Phone.view(), r.Date.view(), r.Time.view(), r.SerialNumber.view()})
       if (Contains(text)) return true;
     if (Contains(std::string_view(number, std::to_chars(number, number + sizeof number, r.Id).ptr))) return true;
-    const auto payment = std::to_chars(number, number + sizeof number, static_cast<double>(r.Payment),
-                                       std::chars_format::fixed, 2);
+    const auto payment =
+        std::to_chars(number, number + sizeof number, static_cast<double>(r.Payment), std::chars_format::fixed, 2);
     if (Contains(std::string_view(number, payment.ptr))) return true;
     return Contains(r.Remark.view());
   }

@@ -33,9 +33,18 @@ class RecordText {
   RecordText(std::string_view text) { Assign(text); }
   RecordText(const std::string& text) { Assign(text); }
   RecordText(const char* text) { Assign(text); }
-  RecordText& operator=(std::string_view text) { Assign(text); return *this; }
-  RecordText& operator=(const std::string& text) { Assign(text); return *this; }
-  RecordText& operator=(const char* text) { Assign(text); return *this; }
+  RecordText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  RecordText& operator=(const std::string& text) {
+    Assign(text);
+    return *this;
+  }
+  RecordText& operator=(const char* text) {
+    Assign(text);
+    return *this;
+  }
 
   std::string_view view() const { return std::string_view(data_.data(), size_); }
   std::string str() const { return std::string(view()); }
@@ -50,9 +59,7 @@ class RecordText {
   friend std::ostream& operator<<(std::ostream& out, const RecordText& text) { return out << text.view(); }
 
  private:
-  void Assign(std::string_view text) {
-    size_ = static_cast<std::uint8_t>(StoreRecordText(text, data_.data(), N));
-  }
+  void Assign(std::string_view text) { size_ = static_cast<std::uint8_t>(StoreRecordText(text, data_.data(), N)); }
 
   std::array<char, N> data_{};
   std::uint8_t size_ = 0;
@@ -75,9 +82,9 @@ struct TAddressRecord {
   TAddressRecord() = default;
   // All thirteen values in logical order; texts are cut to their maximum lengths.
   TAddressRecord(std::int16_t number, std::string_view name, std::string_view firm, std::string_view street,
-                 std::string_view postalCode, std::string_view city, std::string_view phone,
-                 std::string_view date, std::string_view time, std::string_view serialNumber, std::int32_t id,
-                 float payment, std::string_view remark);
+                 std::string_view postalCode, std::string_view city, std::string_view phone, std::string_view date,
+                 std::string_view time, std::string_view serialNumber, std::int32_t id, float payment,
+                 std::string_view remark);
 
   // True when one of the field texts (Number "%d", the ten texts, Id "%ld", PaymentText,
   // Remark, in this order) contains `searchText`. Without `caseSensitive` both sides are

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -24,7 +24,21 @@
 namespace vlx {
 namespace {
 
-enum class Column { Number, Name, Firm, Street, PostalCode, City, Phone, Date, Time, SerialNumber, Id, Payment, Remark };
+enum class Column {
+  Number,
+  Name,
+  Firm,
+  Street,
+  PostalCode,
+  City,
+  Phone,
+  Date,
+  Time,
+  SerialNumber,
+  Id,
+  Payment,
+  Remark
+};
 
 // The names a header may give each column: the export's own first, then the German words
 // of the address dialog and the record's own names. Compared lower-cased, without a
@@ -34,22 +48,38 @@ struct ColumnName {
   Column column;
 };
 constexpr std::array kColumnNames = {
-    ColumnName{"nr.", Column::Number},          ColumnName{"nr", Column::Number},
-    ColumnName{"nummer", Column::Number},       ColumnName{"kundennummer", Column::Number},
-    ColumnName{"number", Column::Number},       ColumnName{"name", Column::Name},
-    ColumnName{"firma", Column::Firm},          ColumnName{"firm", Column::Firm},
-    ColumnName{"straße", Column::Street},       ColumnName{"strasse", Column::Street},
-    ColumnName{"street", Column::Street},       ColumnName{"plz", Column::PostalCode},
-    ColumnName{"postleitzahl", Column::PostalCode}, ColumnName{"postalcode", Column::PostalCode},
-    ColumnName{"stadt", Column::City},          ColumnName{"ort", Column::City},
-    ColumnName{"city", Column::City},           ColumnName{"telefon", Column::Phone},
-    ColumnName{"phone", Column::Phone},         ColumnName{"datum", Column::Date},
-    ColumnName{"date", Column::Date},           ColumnName{"zeit", Column::Time},
-    ColumnName{"uhrzeit", Column::Time},        ColumnName{"time", Column::Time},
-    ColumnName{"seriennummer", Column::SerialNumber}, ColumnName{"serialnumber", Column::SerialNumber},
-    ColumnName{"id", Column::Id},               ColumnName{"dm", Column::Payment},
-    ColumnName{"zahlung", Column::Payment},     ColumnName{"betrag", Column::Payment},
-    ColumnName{"payment", Column::Payment},     ColumnName{"bemerkung", Column::Remark},
+    ColumnName{"nr.", Column::Number},
+    ColumnName{"nr", Column::Number},
+    ColumnName{"nummer", Column::Number},
+    ColumnName{"kundennummer", Column::Number},
+    ColumnName{"number", Column::Number},
+    ColumnName{"name", Column::Name},
+    ColumnName{"firma", Column::Firm},
+    ColumnName{"firm", Column::Firm},
+    ColumnName{"straße", Column::Street},
+    ColumnName{"strasse", Column::Street},
+    ColumnName{"street", Column::Street},
+    ColumnName{"plz", Column::PostalCode},
+    ColumnName{"postleitzahl", Column::PostalCode},
+    ColumnName{"postalcode", Column::PostalCode},
+    ColumnName{"stadt", Column::City},
+    ColumnName{"ort", Column::City},
+    ColumnName{"city", Column::City},
+    ColumnName{"telefon", Column::Phone},
+    ColumnName{"phone", Column::Phone},
+    ColumnName{"datum", Column::Date},
+    ColumnName{"date", Column::Date},
+    ColumnName{"zeit", Column::Time},
+    ColumnName{"uhrzeit", Column::Time},
+    ColumnName{"time", Column::Time},
+    ColumnName{"seriennummer", Column::SerialNumber},
+    ColumnName{"serialnumber", Column::SerialNumber},
+    ColumnName{"id", Column::Id},
+    ColumnName{"dm", Column::Payment},
+    ColumnName{"zahlung", Column::Payment},
+    ColumnName{"betrag", Column::Payment},
+    ColumnName{"payment", Column::Payment},
+    ColumnName{"bemerkung", Column::Remark},
     ColumnName{"remark", Column::Remark},
 };
 
@@ -72,15 +102,24 @@ constexpr std::array kTextColumns = {
 
 std::string* TextOf(Order& order, Column column) {
   switch (column) {
-    case Column::Name: return &order.address.Name;
-    case Column::Firm: return &order.address.Firm;
-    case Column::Street: return &order.address.Street;
-    case Column::PostalCode: return &order.address.PostalCode;
-    case Column::City: return &order.address.City;
-    case Column::Phone: return &order.address.Phone;
-    case Column::SerialNumber: return &order.serialNumber;
-    case Column::Remark: return &order.address.Remark;
-    default: return nullptr;
+    case Column::Name:
+      return &order.address.Name;
+    case Column::Firm:
+      return &order.address.Firm;
+    case Column::Street:
+      return &order.address.Street;
+    case Column::PostalCode:
+      return &order.address.PostalCode;
+    case Column::City:
+      return &order.address.City;
+    case Column::Phone:
+      return &order.address.Phone;
+    case Column::SerialNumber:
+      return &order.serialNumber;
+    case Column::Remark:
+      return &order.address.Remark;
+    default:
+      return nullptr;
   }
 }
 
@@ -109,14 +148,15 @@ struct RawRow {
 struct Splitter {
   const std::function<void(const RawRow&)>* onRow = nullptr;
   RawRow current;
-  int line = 1;       // of the bytes being fed
-  int rowStart = 1;   // the line the row under way began on
+  int line = 1;          // of the bytes being fed
+  int rowStart = 1;      // the line the row under way began on
   bool rowOpen = false;  // a row has begun and not ended
   bool inRow = false;    // it has fields
 
   // Before a line is fed: a line that is not blank begins a row unless one is under way.
   void Feeding(std::string_view text) {
-    if (!rowOpen && std::any_of(text.begin(), text.end(), [](char c) { return !IsBlank(c) && c != '\r' && c != '\n'; })) {
+    if (!rowOpen &&
+        std::any_of(text.begin(), text.end(), [](char c) { return !IsBlank(c) && c != '\r' && c != '\n'; })) {
       rowStart = line;
       rowOpen = true;
     }
@@ -142,8 +182,7 @@ struct Splitter {
 
 // Splits `bytes` at `separator`, handing each row to `onRow` as it ends; false when a quote
 // is not closed or stands amid a field (the rows handed on before do not count then).
-bool SplitRows(std::string_view bytes, char separator, const std::function<void(const RawRow&)>& onRow,
-               int& badLine) {
+bool SplitRows(std::string_view bytes, char separator, const std::function<void(const RawRow&)>& onRow, int& badLine) {
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return false;
   csv_set_delim(&parser, static_cast<unsigned char>(separator));
@@ -185,8 +224,7 @@ bool AllEmpty(const RawRow& row) {
   return true;
 }
 
-std::optional<std::string> CheckText(const std::string& value, const char* label, std::size_t maxLength,
-                                     bool remark) {
+std::optional<std::string> CheckText(const std::string& value, const char* label, std::size_t maxLength, bool remark) {
   if (!remark && (value.find('\r') != std::string::npos || value.find('\n') != std::string::npos))
     return Ansi(label) + Ansi(": enthält einen Zeilenumbruch");
   if (value.size() > maxLength)
@@ -231,10 +269,14 @@ std::optional<std::string> ReadIdColumn(const std::string& value, Order& order) 
 // The value of one field into `order`; the reason when it cannot be taken.
 std::optional<std::string> TakeField(Column column, std::string value, Order& order) {
   switch (column) {
-    case Column::Number: return std::nullopt;  // numbers are given anew
-    case Column::Date: return ReadDateColumn(value, order);
-    case Column::Time: return ReadTimeColumn(value, order);
-    case Column::Id: return ReadIdColumn(value, order);
+    case Column::Number:
+      return std::nullopt;  // numbers are given anew
+    case Column::Date:
+      return ReadDateColumn(value, order);
+    case Column::Time:
+      return ReadTimeColumn(value, order);
+    case Column::Id:
+      return ReadIdColumn(value, order);
     case Column::Payment: {
       const PaymentReading reading = ReadPayment(value);
       if (reading.problem != PaymentReading::None) return PaymentRefusalText(value, reading.problem);
@@ -304,8 +346,8 @@ OrderList ReadOrders(std::string_view bytes) {
     order.line = row.line;
     std::optional<std::string> problem;
     if (row.fields.size() > columns.size())
-      problem = Format(Ansi("%zu Felder, die Kopfzeile nennt nur %zu Spalten").c_str(), row.fields.size(),
-                       columns.size());
+      problem =
+          Format(Ansi("%zu Felder, die Kopfzeile nennt nur %zu Spalten").c_str(), row.fields.size(), columns.size());
     for (std::size_t f = 0; f < row.fields.size() && f < columns.size() && !problem; ++f) {
       if (!columns[f]) continue;
       const std::optional<std::string> value = toCp1252(row.fields[f]);

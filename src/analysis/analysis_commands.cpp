@@ -13,9 +13,7 @@ namespace vlx {
 
 std::string ReleaseDateCaption() { return "Freigabedatum"; }
 
-std::string ReleaseDatePrompt(int dateFormat) {
-  return dateFormat == 0 ? "Datum (TT.MM.JJ):" : "Datum (MM/TT/JJ):";
-}
+std::string ReleaseDatePrompt(int dateFormat) { return dateFormat == 0 ? "Datum (TT.MM.JJ):" : "Datum (MM/TT/JJ):"; }
 
 std::string InvalidReleaseDateText() {
   return Ansi("Das eingegebene Datum ist ungültig.\nDie Jahresangabe muß im Bereich 1994 bis 2093 liegen.");
@@ -46,8 +44,7 @@ ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat) {
     entry.refusal = invalid + Ansi("Es darf kein Leerzeichen enthalten.");
     return entry;
   }
-  const DateReading reading =
-      dateFormat == 0 ? ExamineDate(typed, '.', false) : ExamineDate(typed, '/', true);
+  const DateReading reading = dateFormat == 0 ? ExamineDate(typed, '.', false) : ExamineDate(typed, '/', true);
   switch (reading.problem) {
     case DateReading::None:
       break;
@@ -56,8 +53,9 @@ ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat) {
       break;
     case DateReading::Year:
       entry.refusal = InvalidReleaseDateText() +
-                      Ansi("\nSie wird zweistellig geschrieben: 94 bis 99 für 1994 bis 1999, 00 bis 93 für 2000 "
-                           "bis 2093.");
+                      Ansi(
+                          "\nSie wird zweistellig geschrieben: 94 bis 99 für 1994 bis 1999, 00 bis 93 für 2000 "
+                          "bis 2093.");
       break;
     case DateReading::Month:
       entry.refusal = invalid + Format("Einen Monat %ld gibt es nicht.", reading.month);
@@ -106,9 +104,9 @@ bool SaveChartImage(UserDialogs& dialogs, const std::function<bool(const std::st
   const std::string path = ChartImageFileName(buffer);
   std::error_code error;
   if (std::filesystem::exists(ToNativePath(path), error)) {
-    const bool replace = dialogs.AskYesNo(
-        caption, Ansi("Die Datei ") + path + Ansi(" gibt es schon.\nSoll sie ersetzt werden?"),
-        QuestionIcon::Exclamation, true);
+    const bool replace =
+        dialogs.AskYesNo(caption, Ansi("Die Datei ") + path + Ansi(" gibt es schon.\nSoll sie ersetzt werden?"),
+                         QuestionIcon::Exclamation, true);
     dialogs.RepaintNow();
     if (!replace) return false;
   }

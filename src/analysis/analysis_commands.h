@@ -14,10 +14,10 @@ inline constexpr int kHelpContextAnalysis = 1502;
 // At most this many characters are typed for a release date.
 inline constexpr std::size_t kReleaseDateInputLength = 8;
 
-std::string ReleaseDateCaption();                // "Freigabedatum"
-std::string ReleaseDatePrompt(int dateFormat);   // "Datum (TT.MM.JJ):" or "Datum (MM/TT/JJ):"
-std::string InvalidReleaseDateText();            // names the years 1994 to 2093
-std::string ReleaseDateTooLongText();            // more than kReleaseDateInputLength characters
+std::string ReleaseDateCaption();               // "Freigabedatum"
+std::string ReleaseDatePrompt(int dateFormat);  // "Datum (TT.MM.JJ):" or "Datum (MM/TT/JJ):"
+std::string InvalidReleaseDateText();           // names the years 1994 to 2093
+std::string ReleaseDateTooLongText();           // more than kReleaseDateInputLength characters
 
 // What becomes of a typed release date: blanks and tabs at its ends are dropped; the rest
 // is stored as typed when it is a date that can be saved, otherwise `refusal` says what

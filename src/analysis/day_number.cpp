@@ -42,12 +42,15 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 int DaysInMonth(int month, int year) {
   switch (month) {
-    case 2: return IsLeapYear(year) ? 29 : 28;
+    case 2:
+      return IsLeapYear(year) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11: return 30;
-    default: return 31;
+    case 11:
+      return 30;
+    default:
+      return 31;
   }
 }
 

@@ -125,9 +125,8 @@ ChartRanges RangesOf(const std::vector<TPoint>& points, std::optional<std::int32
   if (releaseDay) {
     ranges.xMin = *releaseDay;
   } else {
-    ranges.xMin = std::min_element(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) {
-                    return a.x < b.x;
-                  })->x;
+    ranges.xMin =
+        std::min_element(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) { return a.x < b.x; })->x;
   }
   ranges.xMax = points.back().x;
   ranges.yMin = 0;
@@ -135,9 +134,7 @@ ChartRanges RangesOf(const std::vector<TPoint>& points, std::optional<std::int32
   return ranges;
 }
 
-bool RangesEmpty(const ChartRanges& ranges) {
-  return ranges.xMax - ranges.xMin <= 0 || ranges.yMax - ranges.yMin <= 0;
-}
+bool RangesEmpty(const ChartRanges& ranges) { return ranges.xMax - ranges.xMin <= 0 || ranges.yMax - ranges.yMin <= 0; }
 
 ChartFrame FrameOf(int width, int height, int left) { return {width, height, left, width - 21, 20, height - 31}; }
 
@@ -160,16 +157,16 @@ int ChartMapping::Y(std::int64_t value) const {
 }
 
 const std::vector<std::string>& ChartMessageLines() {
-  static const std::vector<std::string> lines = {
-      Ansi("Ihre Einnahmen sind"), Ansi("alle vom selben Tag"), Ansi("oder summieren sich zu Null."),
-      Ansi("Sie können daher nicht"), Ansi("dargestellt werden!")};
+  static const std::vector<std::string> lines = {Ansi("Ihre Einnahmen sind"), Ansi("alle vom selben Tag"),
+                                                 Ansi("oder summieren sich zu Null."), Ansi("Sie können daher nicht"),
+                                                 Ansi("dargestellt werden!")};
   return lines;
 }
 
 const std::vector<std::string>& LateReleaseMessageLines() {
-  static const std::vector<std::string> lines = {
-      Ansi("Das Freigabedatum liegt"), Ansi("nicht vor dem Tag"), Ansi("der letzten Zahlung."),
-      Ansi("Die Einnahmen können daher"), Ansi("nicht dargestellt werden!")};
+  static const std::vector<std::string> lines = {Ansi("Das Freigabedatum liegt"), Ansi("nicht vor dem Tag"),
+                                                 Ansi("der letzten Zahlung."), Ansi("Die Einnahmen können daher"),
+                                                 Ansi("nicht dargestellt werden!")};
   return lines;
 }
 
@@ -178,8 +175,8 @@ bool ReleaseNotBeforeLastPayment(const std::vector<TPoint>& points, std::optiona
   return std::any_of(points.begin(), points.end(), [&](const TPoint& p) { return p.x != *releaseDay; });
 }
 
-ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay,
-                              int width, int height, const LabelMetrics& metrics) {
+ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay, int width,
+                              int height, const LabelMetrics& metrics) {
   ChartDrawing drawing;
   drawing.frame = FrameOf(width, height);
   const ChartFrame& f = drawing.frame;
@@ -215,8 +212,8 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
 
   // x axis: a mark for every year and month in the range; labels as far as they fit.
   const double pixelsPerDay = static_cast<double>(f.right - f.left) / (r.xMax - r.xMin);
-  const int yearStep = LabelStep(std::array{1, 2, 5, 10, 20, 50, 100}, 365 * pixelsPerDay,
-                                 metrics.YearWidth() + kLabelGap);
+  const int yearStep =
+      LabelStep(std::array{1, 2, 5, 10, 20, 50, 100}, 365 * pixelsPerDay, metrics.YearWidth() + kLabelGap);
   const int monthStep = MonthLabelStep(pixelsPerDay, metrics);
   for (int year = kFirstWindowYear; year <= kLastWindowYear; ++year) {
     const int start = MonthMarkDay(1, year);
@@ -240,8 +237,8 @@ ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<s
 
   // y axis: ten steps, or steps of 1 where a tenth is below 1.
   const std::int64_t step = std::max<std::int64_t>((r.yMax - r.yMin) / 10, 1);
-  const double pixelsPerStep = static_cast<double>(f.bottom - f.top) * static_cast<double>(step) /
-                               static_cast<double>(r.yMax - r.yMin);
+  const double pixelsPerStep =
+      static_cast<double>(f.bottom - f.top) * static_cast<double>(step) / static_cast<double>(r.yMax - r.yMin);
   const int fitting = LabelStep(std::array{1, 2, 5, 10}, pixelsPerStep, metrics.height);
   const int labelEvery = fitting > 0 ? fitting : 10;
   int index = 0;

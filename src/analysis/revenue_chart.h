@@ -117,7 +117,7 @@ const std::vector<std::string>& LateReleaseMessageLines();
 bool ReleaseNotBeforeLastPayment(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay);
 
 // Everything to draw for `points` in a client area of `width` x `height` pixels.
-ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay,
-                              int width, int height, const LabelMetrics& metrics);
+ChartDrawing DrawRevenueChart(const std::vector<TPoint>& points, std::optional<std::int32_t> releaseDay, int width,
+                              int height, const LabelMetrics& metrics);
 
 }  // namespace vlx

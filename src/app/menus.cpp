@@ -15,9 +15,7 @@ MenuEntry Separator() { return {MenuEntry::kSeparator, 0, {}, false, false, {}};
 MenuEntry Popup(std::string_view text, std::vector<MenuEntry> entries) {
   return {MenuEntry::kPopup, 0, Ansi(text), false, false, std::move(entries)};
 }
-MenuEntry HelpPopup() {
-  return Popup("&Hilfe", {Item(cm::HelpContents, "&Inhalt"), Item(cm::About, "ü&ber...")});
-}
+MenuEntry HelpPopup() { return Popup("&Hilfe", {Item(cm::HelpContents, "&Inhalt"), Item(cm::About, "ü&ber...")}); }
 
 struct HelpTextEntry {
   int id;
@@ -73,14 +71,13 @@ constexpr ToolButtonSpec kAddressButtons[] = {
     {cm::Analysis, "ADDRESS2", 70},
 };
 constexpr ToolButtonSpec kLhaButtons[] = {
-    {cm::ArchiveChoose, "LHA1", 2},   {cm::ArchiveAdd, "LHA2", 59},
-    {cm::ArchiveDelete, "LHA3", 116}, {cm::ArchiveExtract, "LHA4", 173},
-    {cm::ArchiveList, "LHA5", 230},   {cm::ArchiveSelfExtracting, "LHA6", 287},
+    {cm::ArchiveChoose, "LHA1", 2},    {cm::ArchiveAdd, "LHA2", 59},   {cm::ArchiveDelete, "LHA3", 116},
+    {cm::ArchiveExtract, "LHA4", 173}, {cm::ArchiveList, "LHA5", 230}, {cm::ArchiveSelfExtracting, "LHA6", 287},
 };
 constexpr ToolButtonSpec kCryptoButtons[] = {
-    {cm::CipherCaesar, "CRYPTO1", 2},        {cm::CipherShift, "CRYPTO2", 59},
-    {cm::Editor, "CRYPTO3", 127},            {cm::EncryptContinuous, "CRYPTO4", 195},
-    {cm::EncryptLines, "CRYPTO5", 252},      {cm::DecryptContinuous, "CRYPTO6", 321},
+    {cm::CipherCaesar, "CRYPTO1", 2},   {cm::CipherShift, "CRYPTO2", 59},
+    {cm::Editor, "CRYPTO3", 127},       {cm::EncryptContinuous, "CRYPTO4", 195},
+    {cm::EncryptLines, "CRYPTO5", 252}, {cm::DecryptContinuous, "CRYPTO6", 321},
     {cm::DecryptLines, "CRYPTO7", 378},
 };
 
@@ -91,15 +88,13 @@ std::vector<MenuEntry> MenuResource(MenuId menu) {
     case MenuId::Main:
       return {
           Popup("Parameter&datei",
-                {Item(cm::ParaNew, "&neu"), Item(cm::ParaOpen, "&öffnen..."),
-                 Item(cm::ParaSave, "&speichern", true), Item(cm::ParaSaveAs, "speichern &unter..."),
-                 Separator(), Item(cm::ParaOverview, "&Übersicht"), Separator(),
-                 Item(cm::AddressList, "Adreßkartei: &Liste...", true),
+                {Item(cm::ParaNew, "&neu"), Item(cm::ParaOpen, "&öffnen..."), Item(cm::ParaSave, "&speichern", true),
+                 Item(cm::ParaSaveAs, "speichern &unter..."), Separator(), Item(cm::ParaOverview, "&Übersicht"),
+                 Separator(), Item(cm::AddressList, "Adreßkartei: &Liste...", true),
                  Item(cm::Analysis, "Adreßkartei: &Analyse der Einnahmen", true), Separator(),
                  Item(cm::Exit, "&beenden")}),
           Popup("&Schreiben",
-                {Item(cm::SourceFile, "&Quelldatei..."),
-                 Item(cm::FurtherFiles, "&weitere Dateien...", true),
+                {Item(cm::SourceFile, "&Quelldatei..."), Item(cm::FurtherFiles, "&weitere Dateien...", true),
                  Item(cm::TargetDir, "&Zielverzeichnis..."), Item(cm::Activities, "&Aktivitäten..."),
                  Item(cm::Run, "&Los!", true), Item(cm::RunOrders, "Aufträge a&barbeiten...", true)}),
           Popup("&Zugang", {Item(cm::AddressMode, "&Adreßkartei"), Item(cm::LhaMode, "&LHA-Manager"),
@@ -116,24 +111,22 @@ std::vector<MenuEntry> MenuResource(MenuId menu) {
     case MenuId::Lha:
       return {
           Item(cm::Back, "&zurück"),
-          Popup("&Archiv", {Item(cm::ArchiveChoose, "&wählen..."),
-                            Item(cm::ArchiveAdd, "&hinzufügen...", true),
-                            Item(cm::ArchiveDelete, "&löschen...", true),
-                            Item(cm::ArchiveExtract, "&extrahieren...", true),
-                            Item(cm::ArchiveList, "&Inhalt", true),
-                            Item(cm::ArchiveSelfExtracting, "&selbstentpackend", true)}),
+          Popup("&Archiv",
+                {Item(cm::ArchiveChoose, "&wählen..."), Item(cm::ArchiveAdd, "&hinzufügen...", true),
+                 Item(cm::ArchiveDelete, "&löschen...", true), Item(cm::ArchiveExtract, "&extrahieren...", true),
+                 Item(cm::ArchiveList, "&Inhalt", true), Item(cm::ArchiveSelfExtracting, "&selbstentpackend", true)}),
           HelpPopup(),
       };
     case MenuId::Crypto:
       return {
           Item(cm::Back, "&zurück"),
-          Popup("Ver&fahren", {Item(cm::CipherCaesar, "&Cäsar..."),
-                               Item(cm::CipherShift, "&Schieberegister...", false, true)}),
+          Popup("Ver&fahren",
+                {Item(cm::CipherCaesar, "&Cäsar..."), Item(cm::CipherShift, "&Schieberegister...", false, true)}),
           Item(cm::Editor, "E&ditor"),
-          Popup("&verschlüsseln", {Item(cm::EncryptContinuous, "&durchgehend..."),
-                                   Item(cm::EncryptLines, "&zeilenweise...")}),
-          Popup("&entschlüsseln", {Item(cm::DecryptContinuous, "&durchgehend..."),
-                                   Item(cm::DecryptLines, "&zeilenweise...")}),
+          Popup("&verschlüsseln",
+                {Item(cm::EncryptContinuous, "&durchgehend..."), Item(cm::EncryptLines, "&zeilenweise...")}),
+          Popup("&entschlüsseln",
+                {Item(cm::DecryptContinuous, "&durchgehend..."), Item(cm::DecryptLines, "&zeilenweise...")}),
           HelpPopup(),
       };
   }
@@ -156,10 +149,14 @@ int PopupHelpId(const MenuEntry& popup) {
 
 std::span<const ToolButtonSpec> ToolButtons(MenuId menu) {
   switch (menu) {
-    case MenuId::Main: return {};
-    case MenuId::Address: return kAddressButtons;
-    case MenuId::Lha: return kLhaButtons;
-    case MenuId::Crypto: return kCryptoButtons;
+    case MenuId::Main:
+      return {};
+    case MenuId::Address:
+      return kAddressButtons;
+    case MenuId::Lha:
+      return kLhaButtons;
+    case MenuId::Crypto:
+      return kCryptoButtons;
   }
   return {};
 }

@@ -8,7 +8,6 @@
 
 namespace vlx {
 
-
 struct StartOptions {
   int startMode = kStartNormal;
   // The parameter file to load, as given (keeps its case and the dots of its directories).

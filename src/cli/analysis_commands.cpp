@@ -6,8 +6,8 @@
 #include "cli/cli_support.h"
 #include "params/para_file.h"
 #include "params/para_set.h"
-#include "platform/file_lock.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 
 namespace vlx::cli {
 namespace {
@@ -37,8 +37,7 @@ int RunRevenue(const std::vector<std::string>& args, std::ostream& out, std::ost
 int RunReleaseDate(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
   const CommandUsage usage(err, "release-date", kReleaseDateUsage);
   const auto words = usage.Split(args);
-  if (!words || !usage.Count(words->operands, 2, 2) || !usage.NoStandardStream(words->operands[0]))
-    return kExitUsage;
+  if (!words || !usage.Count(words->operands, 2, 2) || !usage.NoStandardStream(words->operands[0])) return kExitUsage;
   const auto path = PathArgument(words->operands[0], err);
   if (!path) return kExitFileError;
   ConsoleFeedback feedback(err);

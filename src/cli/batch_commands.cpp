@@ -151,7 +151,8 @@ int RunDiskBatch(const std::string& file, const std::vector<GivenOption>& option
     } else if (option.name == "--into") {
       intoArg = option.value;
     } else if (option.name == "--as") {
-      if (option.value != "lzh" && option.value != "sfx") return usage.BadValue(option.name, option.value, "sind lzh und sfx");
+      if (option.value != "lzh" && option.value != "sfx")
+        return usage.BadValue(option.name, option.value, "sind lzh und sfx");
       lzhPacker.emplace(option.value == "lzh" ? lzh::PackedForm::kArchive : lzh::PackedForm::kSelfExtracting);
       packer = &*lzhPacker;
     } else {

@@ -156,7 +156,7 @@ std::optional<std::string> PathArgument(const std::string& arg, std::ostream& er
   if (!path)
     err << "Der Dateiname " << ReadableArgument(arg) << " kann nicht verwendet werden: "
         << (IsValidUtf8(arg) ? "er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n"
-                        : "er ist kein gültiger UTF-8-Text.\n");
+                             : "er ist kein gültiger UTF-8-Text.\n");
   return path;
 }
 
@@ -193,8 +193,7 @@ bool ScanArchiveArgument(const std::string& arg, const ArchiveHeaderVisitor& vis
 
 void PrintMessage(std::ostream& err, const std::string& cp1252) { err << Cp1252ToUtf8(cp1252) << '\n'; }
 
-int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target,
-                      int error) {
+int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target, int error) {
   ConsoleFeedback feedback(err);
   return ReportFileResult(feedback, {}, ToFileResult(code), source, target, error) ? kExitOk : kExitFileError;
 }

@@ -107,8 +107,7 @@ void PrintMessage(std::ostream& err, const std::string& cp1252);
 int FileError(std::ostream& err, const std::string& path, int code, int error = 0);
 // The exit code of a file operation's result: OK for done, otherwise the file-error code
 // after the result's message (it names `source` or `target`, see ReportFileResult).
-int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target,
-                      int error = 0);
+int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target, int error = 0);
 
 // Errors go to the error stream; status texts and the wait cursor are not shown.
 class ConsoleFeedback final : public UserFeedback {

@@ -13,8 +13,8 @@
 #include "addresses/address_input.h"
 #include "cli/cli_support.h"
 #include "platform/cp1252.h"
-#include "platform/terminal_progress.h"
 #include "platform/declining_dialogs.h"
+#include "platform/terminal_progress.h"
 
 namespace vlx::cli {
 

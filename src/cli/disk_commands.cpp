@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <system_error>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "addresses/address_input.h"
 #include "addresses/address_record.h"
@@ -63,8 +63,7 @@ int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   known.push_back({"--into", "VERZEICHNIS"});
   known.push_back({"--as", "lzh|sfx"});
   const auto words = usage.Split(args, known);
-  if (!words || !usage.Count(words->operands, 1, 1) || !usage.NoStandardStream(words->operands[0]))
-    return kExitUsage;
+  if (!words || !usage.Count(words->operands, 1, 1) || !usage.NoStandardStream(words->operands[0])) return kExitUsage;
   const auto given = [&](std::string_view name) {
     for (const GivenOption& option : words->options)
       if (option.name == name) return true;
@@ -84,8 +83,8 @@ int RunDisk(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     anyField = true;
     std::optional<std::string> text = Utf8ToCp1252(given.value);
     if (!text)
-      return usage.Error("Der Text für " + given.name + " enthält Zeichen, die der Windows-Zeichensatz nicht kennt: " +
-                         ReadableArgument(given.value));
+      return usage.Error("Der Text für " + given.name +
+                         " enthält Zeichen, die der Windows-Zeichensatz nicht kennt: " + ReadableArgument(given.value));
     // A command line has no field that shows a cut: too long is refused.
     if (text->size() > option->maxLength)
       return usage.Error("Der Text für " + given.name + " ist " + std::to_string(text->size()) +

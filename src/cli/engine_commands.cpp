@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
@@ -35,8 +35,7 @@ std::string KindProblem(const std::string& arg) {
 }
 
 bool IsControl(unsigned char byte) {
-  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
-         byte == 0x9D;
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
 // Member names collected for output: as UTF-8, one per line; control characters (which
@@ -173,8 +172,7 @@ int RunStamp(const std::vector<std::string>& args, std::ostream&, std::ostream& 
   if (!usage.NoStandardStream(operands[1])) return kExitUsage;
   const std::string& offsetText = operands[2];
   std::int64_t offset = -1;
-  const auto [end, ec] =
-      std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
+  const auto [end, ec] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
   if (ec != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0 || offset > INT32_MAX)
     return usage.Error("Der Offset „" + ReadableArgument(offsetText) + "“ ist keine ganze Zahl von 0 bis " +
                        std::to_string(INT32_MAX) + ".");
@@ -191,7 +189,8 @@ int RunStamp(const std::vector<std::string>& args, std::ostream&, std::ostream& 
     err << "Der Offset " << offset << " liegt nicht in " << Cp1252ToUtf8(*target);
     if (!error) err << " (" << size << " Bytes)";
     err << ": die " << kPlaceholderLength << " Zeichen müssen ganz in der Datei stehen";
-    if (!error && size >= kPlaceholderLength) err << ", der Offset darf höchstens " << size - kPlaceholderLength << " sein";
+    if (!error && size >= kPlaceholderLength)
+      err << ", der Offset darf höchstens " << size - kPlaceholderLength << " sein";
     err << ".\nEs wurde nichts geändert.\n";
     return kExitFileError;
   }

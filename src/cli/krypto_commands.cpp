@@ -2,24 +2,24 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <system_error>
-#include <tuple>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <tuple>
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
 #include "krypto/cipher_choice.h"
-#include "platform/private_directory.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "platform/path.h"
+#include "platform/private_directory.h"
 
 namespace vlx::cli {
 namespace {
@@ -75,7 +75,8 @@ std::optional<std::array<std::int16_t, 3>> ParseKeys(std::string_view text) {
 // nullopt after the usage error. Options may stand anywhere; "--" ends them.
 std::optional<Request> ParseArguments(const std::vector<std::string>& args, const CommandUsage& usage,
                                       std::vector<std::string>& paths) {
-  const auto words = usage.Split(args, {{"--cipher", "caesar|shift"}, {"--mode", "continuous|lines"}, {"--key", "A,B,C"}});
+  const auto words =
+      usage.Split(args, {{"--cipher", "caesar|shift"}, {"--mode", "continuous|lines"}, {"--key", "A,B,C"}});
   if (!words) return std::nullopt;
   Request request;
   bool haveCipher = false, haveMode = false, haveKeys = false;
@@ -100,9 +101,9 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, cons
       haveKeys = true;
     }
   }
-  for (const auto& [given, name, values] : {std::tuple{haveCipher, "--cipher", "caesar oder shift"},
-                                            std::tuple{haveMode, "--mode", "continuous oder lines"},
-                                            std::tuple{haveKeys, "--key", "A,B,C"}}) {
+  for (const auto& [given, name, values] :
+       {std::tuple{haveCipher, "--cipher", "caesar oder shift"},
+        std::tuple{haveMode, "--mode", "continuous oder lines"}, std::tuple{haveKeys, "--key", "A,B,C"}}) {
     if (!given) {
       usage.Error(std::string("Die Option ") + name + " fehlt (" + values + ").");
       return std::nullopt;
@@ -117,10 +118,9 @@ int Process(const Request& request, bool encrypt, const std::string& output) {
   NoProgress progress;
   const auto [a, b, c] = request.keys;
   const KryptoKeys keys{CaesarKey{a, b, c}, ShiftKey{a, b, c}};
-  return RunKryptoOperation(request.caesar ? kCipherCaesar : kCipherShiftRegister,
-                            request.lines ? KryptoMode::Lines : KryptoMode::Continuous,
-                            encrypt ? KryptoDirection::Encrypt : KryptoDirection::Decrypt, keys, progress,
-                            request.input, output);
+  return RunKryptoOperation(
+      request.caesar ? kCipherCaesar : kCipherShiftRegister, request.lines ? KryptoMode::Lines : KryptoMode::Continuous,
+      encrypt ? KryptoDirection::Encrypt : KryptoDirection::Decrypt, keys, progress, request.input, output);
 }
 
 // A directory of this process alone, removed with everything in it at the end.

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_command.h"
-#include "cli/cli_support.h"
-#include "cli/params_commands.h"
-#include "cli/engine_commands.h"
-#include "cli/krypto_commands.h"
 #include "cli/analysis_commands.h"
 #include "cli/batch_commands.h"
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
 #include "cli/disk_commands.h"
+#include "cli/engine_commands.h"
+#include "cli/krypto_commands.h"
+#include "cli/params_commands.h"
 #include "platform/version.h"
 
 namespace vlx::cli {
@@ -129,9 +129,9 @@ int main(int argc, char** argv) {
       return FinishOutput(code, out, buffer, std::cerr);
     }
   }
-  std::cerr << "vendolux-cli: "
-            << (name.starts_with("-") ? "Unbekannte Option „" : "Unbekannter Befehl „") << ReadableArgument(name)
-            << "“" << (argc > 2 && name.starts_with("--") ? " (--help und --version stehen allein)" : "")
+  std::cerr << "vendolux-cli: " << (name.starts_with("-") ? "Unbekannte Option „" : "Unbekannter Befehl „")
+            << ReadableArgument(name) << "“"
+            << (argc > 2 && name.starts_with("--") ? " (--help und --version stehen allein)" : "")
             << "; vendolux-cli --help beschreibt die Befehle.\n";
   PrintUsage(std::cerr);
   return kExitUsage;

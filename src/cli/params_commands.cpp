@@ -12,9 +12,9 @@
 #include "params/overview.h"
 #include "params/para_file.h"
 #include "params/para_set.h"
-#include "platform/file_lock.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/path.h"
 #include "platform/user_feedback.h"
 

@@ -49,8 +49,9 @@ std::string ChooseOrderListCaption() { return Ansi("Auftragsliste wählen"); }
 std::string ChooseOrderTargetCaption() { return Ansi("Verzeichnis für die Kundendisketten"); }
 
 std::string OrdersNeedFileText() {
-  return Ansi("Die Parameterdatei hat noch keinen Namen.\nJede erstellte Kundendiskette wird sofort in ihr "
-              "festgehalten: Speichern Sie sie zuerst mit „speichern unter...“.");
+  return Ansi(
+      "Die Parameterdatei hat noch keinen Namen.\nJede erstellte Kundendiskette wird sofort in ihr "
+      "festgehalten: Speichern Sie sie zuerst mit „speichern unter...“.");
 }
 
 std::string OrderCountText(int order, int orders) { return Format("Auftrag %d von %d...", order, orders); }
@@ -95,7 +96,8 @@ void WorkOffOrders(TWorkspace& workspace, UserDialogs& dialogs) {
   {
     std::unique_ptr<BusyWindow> busy = dialogs.OpenBusyWindow(BatchCaption(), OrderCountText(1, orders));
     WindowBatchReport report(*busy, orders);
-    outcome = RunBatch(workspace, list, into, nullptr, dialogs, report, [&] { return SaveParaFileUnderLock(workspace, dialogs); });
+    outcome = RunBatch(workspace, list, into, nullptr, dialogs, report,
+                       [&] { return SaveParaFileUnderLock(workspace, dialogs); });
     messages = report.Messages();
   }
   dialogs.ShowIdleText();

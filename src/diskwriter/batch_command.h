@@ -14,7 +14,7 @@ inline constexpr int kHelpContextOrders = 1105;
 // The name buffer the order list's selection starts from.
 inline constexpr const char kOrderListPattern[] = "*.csv";
 
-std::string ChooseOrderListCaption();  // "Auftragsliste wählen"
+std::string ChooseOrderListCaption();    // "Auftragsliste wählen"
 std::string ChooseOrderTargetCaption();  // "Verzeichnis für die Kundendisketten"
 // A set without a file cannot keep each disk's record at once.
 std::string OrdersNeedFileText();

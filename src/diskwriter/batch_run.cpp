@@ -66,7 +66,8 @@ std::string MakeDiskDirectory(const std::string& path, bool hidden, std::string&
   if (hidden) {
     const std::string directory = DirectoryOf(path);
     std::string pattern = ToNativePath(directory + "." + FileNameOf(path)).string() + ".XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) return directory + "." + FileNameOf(path) + pattern.substr(pattern.size() - 7);
+    if (::mkdtemp(pattern.data()) != nullptr)
+      return directory + "." + FileNameOf(path) + pattern.substr(pattern.size() - 7);
   } else if (::mkdir(ToNativePath(path).c_str(), 0777) == 0) {
     return path;
   }
@@ -77,7 +78,7 @@ std::string MakeDiskDirectory(const std::string& path, bool hidden, std::string&
 // The orders and the refused rows in the order of their lines.
 struct Item {
   int line;
-  const Order* order;          // or
+  const Order* order;  // or
   const OrderProblem* refusal;
 };
 std::vector<Item> InLineOrder(const OrderList& list) {
@@ -102,7 +103,8 @@ std::string CustomerDiskName(int number, std::string_view name) {
   std::string safe;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool refused = byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    const bool refused =
+        byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
     safe += refused ? '_' : c;
   }
   const std::size_t first = safe.find_first_not_of(". ");

@@ -1,13 +1,12 @@
 #include "diskwriter/disk_run.h"
 
 #include <cerrno>
-
-#include <filesystem>
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "addresses/address_input.h"
 #include "addresses/address_record.h"
@@ -182,7 +181,8 @@ class CustomerDiskRun {
       if (search.result != kFileDone) return Stop(step.searchCaption, FileResult::CannotRead, set_.SourceFile, {});
       // An offset beyond what the parameter file holds counts as not found.
       if (search.offset < 0 || search.offset > INT32_MAX) {
-        dialogs_.ShowError(PlaceholderNotFoundCaption(step.kind), PlaceholderNotFoundMessage(step.kind, set_.SourceFile));
+        dialogs_.ShowError(PlaceholderNotFoundCaption(step.kind),
+                           PlaceholderNotFoundMessage(step.kind, set_.SourceFile));
         busy_->ShowText();
       } else {
         position = static_cast<std::int32_t>(search.offset);
@@ -261,14 +261,16 @@ std::string CustomerNumbersExhaustedText() {
 
 std::string TargetDirMissingText(const std::string& targetDir) {
   return Ansi("Dateifehler!\nDas Zielverzeichnis ") + targetDir +
-         Ansi(" gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein anderes "
-              "Zielverzeichnis.");
+         Ansi(
+             " gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein anderes "
+             "Zielverzeichnis.");
 }
 
 std::string FurtherFileWithDirectoryText(const std::string& name) {
   return Ansi("Die weitere Datei ") + name +
-         Ansi(" wird nicht kopiert: Ihr Name enthält ein Verzeichnis.\nWeitere Dateien liegen im Verzeichnis der "
-              "Quelldatei und werden nur unter ihrem Namen ins Zielverzeichnis kopiert.");
+         Ansi(
+             " wird nicht kopiert: Ihr Name enthält ein Verzeichnis.\nWeitere Dateien liegen im Verzeichnis der "
+             "Quelldatei und werden nur unter ihrem Namen ins Zielverzeichnis kopiert.");
 }
 
 DiskCopy MasterCopy(const TParaSet& set) {

@@ -18,9 +18,9 @@ enum class DiskRunResult {
   Refused,    // nothing was done
 };
 
-std::string RunCaption();          // "Los!": the busy window and the run's own refusals
-std::string AddressInputCaption(); // "Adresse eingeben"
-std::string RunNotReadyText();       // master file or target directory not chosen
+std::string RunCaption();           // "Los!": the busy window and the run's own refusals
+std::string AddressInputCaption();  // "Adresse eingeben"
+std::string RunNotReadyText();      // master file or target directory not chosen
 std::string CustomerNumbersExhaustedText();
 // A file in the target directory cannot be written because the directory is not there
 // (it is never created: it may be a drive not mounted).

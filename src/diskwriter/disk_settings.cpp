@@ -1,6 +1,7 @@
 #include "diskwriter/disk_settings.h"
 
 #include <cerrno>
+
 #include "lha/archive_command_rules.h"
 #include "lha/archive_scanner.h"
 #include "platform/ansi_text.h"

@@ -12,16 +12,15 @@ constexpr int kCopyTargetIsSource = -3;  // the target is the source file itself
 
 // Copies the source into the target, which an existing file makes way for only once the
 // copy is complete (see ReplaceFile). A symbolic link at the target's name is replaced by
-// the copy, never written through (unless it leads to the source: refused as below). -1 when the source cannot be opened (nothing is
-// created) or reading it fails; -2 when the target cannot be created or a write fails (a
-// full disk is never reported as done); kCopyTargetIsSource when both paths name the same
-// file (also through another path or a link): the file is left untouched. A source that
-// is not a regular file (a directory, pipe or device) counts as one that cannot be opened.
+// the copy, never written through (unless it leads to the source: refused as below). -1 when the source cannot be
+// opened (nothing is created) or reading it fails; -2 when the target cannot be created or a write fails (a full disk
+// is never reported as done); kCopyTargetIsSource when both paths name the same file (also through another path or a
+// link): the file is left untouched. A source that is not a regular file (a directory, pipe or device) counts as one
+// that cannot be opened.
 int FileCopy(const std::string& source, const std::string& target);
 
 // As FileCopy, but the complete copy is left in `out` (whose fd() may still be written
 // to) and takes the target's place only with out.Commit().
 int FileCopyUncommitted(const std::string& source, const std::string& target, ReplaceFile& out);
-
 
 }  // namespace vlx

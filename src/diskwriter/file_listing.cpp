@@ -20,9 +20,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
 
-bool HasPatternCharacter(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
-}
+bool HasPatternCharacter(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 // Absolute (relative names are taken from `base`), "." and ".." resolved, trailing "/".
 std::string AbsoluteDirectory(std::string_view directory, std::string_view base) {
@@ -230,8 +228,7 @@ std::optional<DirectoryListing> ListDirectory(std::string_view directory, std::s
       listing.directories.push_back({DirEntryKind::Subdirectory, "[" + *found.name + "]", *found.name,
                                      listing.directory + *found.name + "/", std::move(found.native)});
     else
-      listing.directories.push_back(
-          {DirEntryKind::Subdirectory, "", "", "", std::move(found.native), found.problem});
+      listing.directories.push_back({DirEntryKind::Subdirectory, "", "", "", std::move(found.native), found.problem});
   }
   listing.directories.push_back({DirEntryKind::Root, "[-/-]", "", "/", ""});
   if (const std::string home = HomeDirectory(); !home.empty())
@@ -318,10 +315,13 @@ NameInput InterpretDirectoryChoice(const DirectoryListing& current, const DirEnt
 
 std::string NameEditTextFor(const DirEntry& entry, std::string_view pattern) {
   switch (entry.kind) {
-    case DirEntryKind::Parent: return "../" + std::string(pattern);
-    case DirEntryKind::Subdirectory: return entry.name + "/" + std::string(pattern);
+    case DirEntryKind::Parent:
+      return "../" + std::string(pattern);
+    case DirEntryKind::Subdirectory:
+      return entry.name + "/" + std::string(pattern);
     case DirEntryKind::Root:
-    case DirEntryKind::Home: break;
+    case DirEntryKind::Home:
+      break;
   }
   return entry.directory + std::string(pattern);
 }

@@ -58,10 +58,10 @@ std::string ShownText(const FileEntry& entry);
 std::string ShownText(const DirEntry& entry);
 
 struct DirectoryListing {
-  std::string directory;                 // absolute, trailing "/"
-  std::string pattern;                   // e.g. "*.vlx"
-  std::vector<FileEntry> files;          // matching files, sorted
-  std::vector<DirEntry> directories;     // parent, subdirectories sorted, root, home
+  std::string directory;              // absolute, trailing "/"
+  std::string pattern;                // e.g. "*.vlx"
+  std::vector<FileEntry> files;       // matching files, sorted
+  std::vector<DirEntry> directories;  // parent, subdirectories sorted, root, home
 };
 
 // Lists `directory` (absolute, or relative to the current directory) for `pattern` and
@@ -81,7 +81,7 @@ bool ListOrderLess(const std::string& a, const std::string& b);
 struct StartPoint {
   std::string directory;  // absolute, trailing "/"
   std::string pattern;
-  std::string fileName;   // the buffer's name and extension, to preselect; may be empty
+  std::string fileName;  // the buffer's name and extension, to preselect; may be empty
 };
 StartPoint StartPointOf(std::string_view buffer);
 

@@ -23,8 +23,7 @@ struct Pieces {
 };
 
 Pieces PiecesOf(PlaceholderKind kind) {
-  return kind == PlaceholderKind::kName ? Pieces{"NameName", "NameNameName"}
-                                        : Pieces{"FirmFirm", "FirmFirmFirm"};
+  return kind == PlaceholderKind::kName ? Pieces{"NameName", "NameNameName"} : Pieces{"FirmFirm", "FirmFirmFirm"};
 }
 
 // Reads up to count bytes; fewer only at the end. -1 on a read error.
@@ -100,8 +99,7 @@ int LocateTexts(const std::string& master, const std::string* needles, std::int6
 
 }  // namespace
 
-int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset,
-                      std::int64_t maxOffset) {
+int LocatePlaceholder(PlaceholderKind kind, const std::string& master, std::int64_t& offset, std::int64_t maxOffset) {
   const std::string needle = PlaceholderText(kind);
   return LocateTexts(master, &needle, &offset, 1, maxOffset);
 }
@@ -116,8 +114,8 @@ int LocateBothPlaceholders(const std::string& master, std::int64_t& nameOffset, 
   return result;
 }
 
-int FindPlaceholder(PlaceholderKind kind, UserFeedback& feedback, const std::string& master,
-                    std::int32_t& position, const std::function<void()>& markModified) {
+int FindPlaceholder(PlaceholderKind kind, UserFeedback& feedback, const std::string& master, std::int32_t& position,
+                    const std::function<void()>& markModified) {
   std::int64_t offset = -1;
   if (LocatePlaceholder(kind, master, offset, INT32_MAX) != 1) return -1;
   if (offset < 0) {
@@ -134,10 +132,9 @@ std::string PlaceholderNotFoundCaption(PlaceholderKind kind) {
 }
 
 std::string PlaceholderNotFoundMessage(PlaceholderKind kind, const std::string& master) {
-  const std::string format =
-      kind == PlaceholderKind::kName
-          ? Ansi("Der Platzhalter für den Kundennamen konnte in %s nicht gefunden werden.")
-          : Ansi("Der Platzhalter für die Kundenfirma konnte in %s nicht gefunden werden.");
+  const std::string format = kind == PlaceholderKind::kName
+                                 ? Ansi("Der Platzhalter für den Kundennamen konnte in %s nicht gefunden werden.")
+                                 : Ansi("Der Platzhalter für die Kundenfirma konnte in %s nicht gefunden werden.");
   return Format(format.c_str(), master.c_str());
 }
 

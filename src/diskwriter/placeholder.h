@@ -33,8 +33,8 @@ int LocateBothPlaceholders(const std::string& master, std::int64_t& nameOffset, 
 // calls markModified. Not found: leaves `position`, shows the not-found message through
 // feedback and still returns 1. Returns -1 without a message when the master cannot be
 // read. An offset beyond the 32-bit range of `position` counts as not found.
-int FindPlaceholder(PlaceholderKind kind, UserFeedback& feedback, const std::string& master,
-                    std::int32_t& position, const std::function<void()>& markModified);
+int FindPlaceholder(PlaceholderKind kind, UserFeedback& feedback, const std::string& master, std::int32_t& position,
+                    const std::function<void()>& markModified);
 
 // The not-found message and its caption (CP1252); the path is shown as given.
 std::string PlaceholderNotFoundCaption(PlaceholderKind kind);

@@ -35,13 +35,13 @@ std::int16_t ShiftStep(std::int16_t s, std::int16_t f1, std::int16_t f2);
 // low + (S mod n), n = high - low + 1, with S = (c - low) +/- K(i) (K reduced to 16 bits)
 // or (c - low) +/- s_i. Position and register start anew with every call. Nothing is
 // changed when high < low.
-void CaesarEncryptText(char* text, std::int16_t k1, std::int16_t k2, std::int16_t k3,
-                       int low = kTextLow, int high = kTextHigh);
-void CaesarDecryptText(char* text, std::int16_t k1, std::int16_t k2, std::int16_t k3,
-                       int low = kTextLow, int high = kTextHigh);
-void ShiftEncryptText(char* text, std::int16_t start, std::int16_t f1, std::int16_t f2,
-                      int low = kTextLow, int high = kTextHigh);
-void ShiftDecryptText(char* text, std::int16_t start, std::int16_t f1, std::int16_t f2,
-                      int low = kTextLow, int high = kTextHigh);
+void CaesarEncryptText(char* text, std::int16_t k1, std::int16_t k2, std::int16_t k3, int low = kTextLow,
+                       int high = kTextHigh);
+void CaesarDecryptText(char* text, std::int16_t k1, std::int16_t k2, std::int16_t k3, int low = kTextLow,
+                       int high = kTextHigh);
+void ShiftEncryptText(char* text, std::int16_t start, std::int16_t f1, std::int16_t f2, int low = kTextLow,
+                      int high = kTextHigh);
+void ShiftDecryptText(char* text, std::int16_t start, std::int16_t f1, std::int16_t f2, int low = kTextLow,
+                      int high = kTextHigh);
 
 }  // namespace vlx

@@ -93,8 +93,7 @@ KeySequence ShiftSequence(const ShiftKey& key) {
 #else
 #define VLX_VECTOR_VERSIONS
 #endif
-VLX_VECTOR_VERSIONS void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key,
-                                  std::size_t n) {
+VLX_VECTOR_VERSIONS void AddBytes(unsigned char* __restrict data, const unsigned char* __restrict key, std::size_t n) {
   constexpr std::size_t kLanes = 64;
   std::size_t j = 0;
   for (; j + kLanes <= n; j += kLanes) {
@@ -111,8 +110,7 @@ class ByteAdder {
  public:
   ByteAdder(const KeySequence& sequence, int sign) : period_(sequence.period) {
     head_.resize(sequence.prefix);
-    for (std::size_t i = 0; i < sequence.prefix; ++i)
-      head_[i] = static_cast<unsigned char>(sign * sequence.values[i]);
+    for (std::size_t i = 0; i < sequence.prefix; ++i) head_[i] = static_cast<unsigned char>(sign * sequence.values[i]);
     cycle_.resize(kKeyChunk + period_);
     for (std::size_t j = 0; j < cycle_.size(); ++j)
       cycle_[j] = static_cast<unsigned char>(sign * sequence.values[sequence.prefix + j % period_]);
@@ -170,8 +168,8 @@ class LineMapper {
     for (std::size_t j = 0; j < count; ++j) {
       const std::size_t index =
           j < sequence.prefix + sequence.period ? j : sequence.prefix + (j - sequence.prefix) % sequence.period;
-      subtract_[j] =
-          static_cast<unsigned char>(kTextRange - Mod(sign * static_cast<long long>(sequence.values[index]), kTextRange));
+      subtract_[j] = static_cast<unsigned char>(kTextRange -
+                                                Mod(sign * static_cast<long long>(sequence.values[index]), kTextRange));
     }
     terms_ = {subtract_.data(), sequence.prefix, sequence.period, direct};
   }
@@ -488,7 +486,8 @@ class HeldReports : public ProgressReceiver {
 
   // Makes the reports of the chunks up to `chunk`.
   void Release(std::uint64_t chunk) {
-    for (; !held_.empty() && held_.front().chunk <= chunk; held_.pop_front()) target_.ShowPercent(held_.front().percent);
+    for (; !held_.empty() && held_.front().chunk <= chunk; held_.pop_front())
+      target_.ShowPercent(held_.front().percent);
   }
 
  private:
@@ -501,8 +500,8 @@ class HeldReports : public ProgressReceiver {
   std::uint64_t chunk_ = 0;
 };
 
-int RunLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
-             const KeySequence& sequence, int sign) {
+int RunLines(ProgressReceiver& progress, std::string_view input, std::string_view output, const KeySequence& sequence,
+             int sign) {
   OpenFiles files;
   if (const int result = Open(input, output, files); result != kKryptoDone) return result;
   HeldReports reports(progress);
@@ -558,13 +557,11 @@ int CaesarDecryptFile(ProgressReceiver& progress, std::string_view input, std::s
   return RunContinuous(progress, input, output, CaesarSequence(key, 256), -1);
 }
 
-int ShiftEncryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output,
-                     const ShiftKey& key) {
+int ShiftEncryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output, const ShiftKey& key) {
   return RunContinuous(progress, input, output, ShiftSequence(key), +1);
 }
 
-int ShiftDecryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output,
-                     const ShiftKey& key) {
+int ShiftDecryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output, const ShiftKey& key) {
   return RunContinuous(progress, input, output, ShiftSequence(key), -1);
 }
 

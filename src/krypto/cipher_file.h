@@ -28,10 +28,8 @@ int CaesarEncryptFile(ProgressReceiver& progress, std::string_view input, std::s
                       const CaesarKey& key);
 int CaesarDecryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output,
                       const CaesarKey& key);
-int ShiftEncryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output,
-                     const ShiftKey& key);
-int ShiftDecryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output,
-                     const ShiftKey& key);
+int ShiftEncryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output, const ShiftKey& key);
+int ShiftDecryptFile(ProgressReceiver& progress, std::string_view input, std::string_view output, const ShiftKey& key);
 
 // Line-wise mode: the input is read as a DOS text (carriage returns dropped, byte 26 ends
 // it), every line is transformed on its own into the range 32..255 and written with CR LF.
@@ -40,14 +38,11 @@ int CaesarEncryptLines(ProgressReceiver& progress, std::string_view input, std::
                        const CaesarKey& key);
 int CaesarDecryptLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
                        const CaesarKey& key);
-int ShiftEncryptLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
-                      const ShiftKey& key);
-int ShiftDecryptLines(ProgressReceiver& progress, std::string_view input, std::string_view output,
-                      const ShiftKey& key);
+int ShiftEncryptLines(ProgressReceiver& progress, std::string_view input, std::string_view output, const ShiftKey& key);
+int ShiftDecryptLines(ProgressReceiver& progress, std::string_view input, std::string_view output, const ShiftKey& key);
 
 // The output of a Krypto command: the input's directory and name with the extension
 // ".enc" (encrypt) or ".dec" (decrypt).
 std::string KryptoOutputPath(std::string_view input, bool encrypt);
-
 
 }  // namespace vlx

@@ -1,7 +1,6 @@
 #include "krypto/krypto_commands.h"
 
 #include <cerrno>
-
 #include <filesystem>
 #include <system_error>
 
@@ -14,12 +13,12 @@ namespace vlx {
 namespace {
 
 constexpr KryptoFileCommand kFileCommands[] = {
-    {441, KryptoMode::Continuous, KryptoDirection::Encrypt, "*.txt", "zu verschlüsselnde Datei",
-     kHelpContextEncrypt, " verschlüssele Datei durchgehend...", "Datei durchgehend verschlüsseln"},
+    {441, KryptoMode::Continuous, KryptoDirection::Encrypt, "*.txt", "zu verschlüsselnde Datei", kHelpContextEncrypt,
+     " verschlüssele Datei durchgehend...", "Datei durchgehend verschlüsseln"},
     {442, KryptoMode::Lines, KryptoDirection::Encrypt, "*.txt", "zu verschlüsselnde Datei", kHelpContextEncrypt,
      " verschlüssele Datei zeilenweise...", "Datei zeilenweise verschlüsseln"},
-    {451, KryptoMode::Continuous, KryptoDirection::Decrypt, "*.enc", "zu entschlüsselnde Datei",
-     kHelpContextDecrypt, " entschlüssele Datei durchgehend...", "Datei durchgehend entschlüsseln"},
+    {451, KryptoMode::Continuous, KryptoDirection::Decrypt, "*.enc", "zu entschlüsselnde Datei", kHelpContextDecrypt,
+     " entschlüssele Datei durchgehend...", "Datei durchgehend entschlüsseln"},
     {452, KryptoMode::Lines, KryptoDirection::Decrypt, "*.enc", "zu entschlüsselnde Datei", kHelpContextDecrypt,
      " entschlüssele Datei zeilenweise...", "Datei zeilenweise entschlüsseln"},
 };
@@ -95,8 +94,8 @@ void RunKryptoFileCommand(TWorkspace& workspace, UserDialogs& dialogs, const Kry
     const KryptoMode mode = command.mode;
     const KryptoDirection direction = command.direction;
     // The work may run on another thread: its errno comes back with it.
-    result = dialogs.RunWithProgress(
-        kProgressCaption, output, [=, &error](const std::function<void(int)>& showPercent) {
+    result =
+        dialogs.RunWithProgress(kProgressCaption, output, [=, &error](const std::function<void(int)>& showPercent) {
           ForwardProgress progress(showPercent);
           errno = 0;
           const int done = RunKryptoOperation(cipher, mode, direction, keys, progress, input, output);

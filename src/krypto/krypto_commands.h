@@ -25,8 +25,8 @@ struct KryptoFileCommand {
   int command;
   KryptoMode mode;
   KryptoDirection direction;
-  const char* pattern;         // the selection pattern
-  const char* dialogCaption;   // UTF-8
+  const char* pattern;        // the selection pattern
+  const char* dialogCaption;  // UTF-8
   int helpContext;
   const char* statusText;      // UTF-8
   const char* messageCaption;  // UTF-8

@@ -13,8 +13,7 @@ namespace {
 
 // A run: maps in[0..n), the first character at `position`, up to the first byte below 32;
 // returns the number of characters mapped.
-using RunFunction = std::size_t (*)(const LineTerms&, std::uint64_t, const unsigned char*, std::size_t,
-                                    unsigned char*);
+using RunFunction = std::size_t (*)(const LineTerms&, std::uint64_t, const unsigned char*, std::size_t, unsigned char*);
 
 std::size_t RunPortable(const LineTerms& terms, std::uint64_t position, const unsigned char* in, std::size_t n,
                         unsigned char* out) {
@@ -102,8 +101,7 @@ inline std::size_t RunSse2(const LineTerms& terms, std::uint64_t position, const
 
 // The same, 32 characters per step.
 __attribute__((target("avx2"))) inline std::size_t RunAvx2(const LineTerms& terms, std::uint64_t position,
-                                                           const unsigned char* in, std::size_t n,
-                                                           unsigned char* out) {
+                                                           const unsigned char* in, std::size_t n, unsigned char* out) {
   const __m256i k32 = _mm256_set1_epi8(32);
   const __m256i k224 = _mm256_set1_epi8(static_cast<char>(224));
   for (std::size_t k = 0; k < n; k += 32) {
@@ -126,8 +124,8 @@ void MapLinesSse2(const LineTerms& terms, LineCursor& cursor, const unsigned cha
   MapLines<RunSse2>(terms, cursor, in, n, out);
 }
 
-__attribute__((target("avx2"))) void MapLinesAvx2(const LineTerms& terms, LineCursor& cursor,
-                                                  const unsigned char* in, std::size_t n, unsigned char* out) {
+__attribute__((target("avx2"))) void MapLinesAvx2(const LineTerms& terms, LineCursor& cursor, const unsigned char* in,
+                                                  std::size_t n, unsigned char* out) {
   MapLines<RunAvx2>(terms, cursor, in, n, out);
 }
 

@@ -37,7 +37,7 @@ struct LineCursor {
   std::uint64_t reportCounter = 0;  // characters of the lines ended since the last report
   std::uint64_t total = 0;          // characters of all lines ended
   std::uint64_t reportStep = std::numeric_limits<std::uint64_t>::max();
-  bool reportDue = false;           // set when reportCounter reached reportStep
+  bool reportDue = false;  // set when reportCounter reached reportStep
 };
 
 // Maps the input from in[cursor.in] up to n: characters 32..255 are mapped into out; a

@@ -7,8 +7,8 @@
 namespace vlx {
 
 struct ArchiveCommandStates {
-  bool add = false;           // 322
-  bool change = false;        // 323, 324, 325
+  bool add = false;             // 322
+  bool change = false;          // 323, 324, 325
   bool selfExtracting = false;  // 326
 
   friend bool operator==(const ArchiveCommandStates&, const ArchiveCommandStates&) = default;

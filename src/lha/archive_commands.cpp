@@ -1,9 +1,9 @@
 #include "lha/archive_commands.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -115,8 +115,9 @@ std::string ArchiverConsoleCaption(const std::string& action, const std::string&
 }
 
 std::string ArchiverMissingText() {
-  return Ansi("Es ist kein Archivprogramm da: vendolux-lha fehlt neben Vendolux, und in keinem absoluten Verzeichnis "
-              "von PATH liegt ein Programm lha.\nEs wird nichts gestartet.");
+  return Ansi(
+      "Es ist kein Archivprogramm da: vendolux-lha fehlt neben Vendolux, und in keinem absoluten Verzeichnis "
+      "von PATH liegt ein Programm lha.\nEs wird nichts gestartet.");
 }
 
 std::string QuoteArgument(const std::string& name) {

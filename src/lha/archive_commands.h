@@ -58,11 +58,16 @@ int AddModeFromText(const std::string& text, int current);
 // "a", "m", "u", "f" for 0 to 3.
 char AddModeLetter(int addMode);
 
-void ChooseArchive(TWorkspace& workspace, UserDialogs& dialogs);                                             // 321
-void AddToArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup);       // 322
-void DeleteFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup);  // 323
-void ExtractFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup); // 324
-void ListArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup);        // 325
-void MakeSelfExtracting(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter, const ArchiverSetup& setup); // 326
+void ChooseArchive(TWorkspace& workspace, UserDialogs& dialogs);  // 321
+void AddToArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                  const ArchiverSetup& setup);  // 322
+void DeleteFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                       const ArchiverSetup& setup);  // 323
+void ExtractFromArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                        const ArchiverSetup& setup);  // 324
+void ListArchive(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                 const ArchiverSetup& setup);  // 325
+void MakeSelfExtracting(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarter& starter,
+                        const ArchiverSetup& setup);  // 326
 
 }  // namespace vlx

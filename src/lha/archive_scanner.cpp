@@ -62,12 +62,11 @@ const unsigned char* FindDashLh(const unsigned char* from, std::size_t count) {
   const __m128i dash = _mm_set1_epi8('-'), l = _mm_set1_epi8('l'), h = _mm_set1_epi8('h');
   for (; i + 16 <= count; i += 16) {
     const auto* at = reinterpret_cast<const __m128i*>(from + i);
-    const __m128i match = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), dash),
-                      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 1)), l)),
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 2)), h));
-    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match)))
-      return from + i + __builtin_ctz(mask);
+    const __m128i match =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), dash),
+                                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 1)), l)),
+                      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 2)), h));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(match))) return from + i + __builtin_ctz(mask);
   }
 #endif
   while (i < count) {
@@ -80,8 +79,8 @@ const unsigned char* FindDashLh(const unsigned char* from, std::size_t count) {
 }
 
 bool IsMethodId(const unsigned char* id) {
-  return id[0] == '-' && id[1] == 'l' && id[2] == 'h' &&
-         ((id[3] >= '0' && id[3] <= '9') || id[3] == 'd') && id[4] == '-';
+  return id[0] == '-' && id[1] == 'l' && id[2] == 'h' && ((id[3] >= '0' && id[3] <= '9') || id[3] == 'd') &&
+         id[4] == '-';
 }
 
 // The name as stored: up to the first NUL.
@@ -99,13 +98,13 @@ struct NameRef {
 // A header whose base fields are valid, waiting for the end of its chain or for the
 // headers before it. Kept small: a crafted file can keep many waiting.
 struct Candidate {
-  std::uint64_t offset = 0;  // also its place in the order of the report
-  std::uint64_t nameAt = 0;  // the name so far
+  std::uint64_t offset = 0;       // also its place in the order of the report
+  std::uint64_t nameAt = 0;       // the name so far
   std::uint64_t directoryAt = 0;  // the directory so far (level 1 and 2)
   std::uint16_t nameCount = 0;
   std::uint16_t directoryCount = 0;
   std::uint8_t level = 0;
-  char kind = 0;             // the fourth character of the method id
+  char kind = 0;  // the fourth character of the method id
 
   NameRef Name() const { return {nameAt, nameCount}; }
   void SetName(const NameRef& name) {
@@ -141,7 +140,7 @@ struct Chain {
   Names names;                     // the data of the last type-1 and type-2 headers since...
   std::size_t named = 0;           // ...members[0, named) were on this chain (type 1)
   std::size_t directoryNamed = 0;  // ...members[0, directoryNamed) were on it (type 2)
-  std::uint64_t first = 0;  // the lowest member offset
+  std::uint64_t first = 0;         // the lowest member offset
 
   // Gives the members the names found on the chain while they were on it.
   void NameMembers() {
@@ -359,9 +358,8 @@ class Scanner {
     if (firstOnly_) {
       // Both end alike from here on: only the earlier header can come first.
       into.NameMembers();
-      const Candidate earlier = from.members.front().offset < into.members.front().offset
-                                    ? from.members.front()
-                                    : into.members.front();
+      const Candidate earlier =
+          from.members.front().offset < into.members.front().offset ? from.members.front() : into.members.front();
       into.members.assign(1, earlier);
       into.named = 0;
       into.directoryNamed = 0;
@@ -453,11 +451,11 @@ class Scanner {
 
   std::vector<Chain> pool_;  // by index; freed ones are reused
   std::vector<std::uint32_t> freeChains_;
-  std::priority_queue<ChainAt, std::vector<ChainAt>, LaterAt> openAt_;  // every open chain, once
-  std::set<std::uint64_t> openFirst_;  // the first member of every open chain
+  std::priority_queue<ChainAt, std::vector<ChainAt>, LaterAt> openAt_;         // every open chain, once
+  std::set<std::uint64_t> openFirst_;                                          // the first member of every open chain
   std::priority_queue<Candidate, std::vector<Candidate>, LaterOffset> ready_;  // valid, not reported
 
-  ArchiveHeader header_;                     // reused for every header
+  ArchiveHeader header_;                          // reused for every header
   unsigned char nameBytes_[kMaxMemberName];       // a name read again
   unsigned char directoryBytes_[kMaxMemberName];  // a directory read again
 };
@@ -533,8 +531,7 @@ std::size_t MemoryScanSource::ReadAt(std::uint64_t offset, unsigned char* dst, s
   return n;
 }
 
-void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize,
-                 ScanExtent extent) {
+void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize, ScanExtent extent) {
   Scanner(source, visit, blockSize, extent).Run();
 }
 

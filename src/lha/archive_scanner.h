@@ -28,10 +28,10 @@
 namespace vlx {
 
 // Type codes of DetectArchiveType.
-constexpr int kArchiveTypeNone = 0;    // read completely, no LZH header
-constexpr int kArchiveTypeLevel12 = 1; // first header has level 1 or 2
-constexpr int kArchiveTypeLevel0 = 3;  // first header has level 0 (treated as self-extracting)
-constexpr int kArchiveTypeNew = 5;     // cannot be opened for reading
+constexpr int kArchiveTypeNone = 0;     // read completely, no LZH header
+constexpr int kArchiveTypeLevel12 = 1;  // first header has level 1 or 2
+constexpr int kArchiveTypeLevel0 = 3;   // first header has level 0 (treated as self-extracting)
+constexpr int kArchiveTypeNew = 5;      // cannot be opened for reading
 
 // A member name holds at most this many bytes.
 constexpr std::size_t kMaxMemberName = 255;
@@ -60,11 +60,11 @@ class MemoryScanSource final : public ScanSource {
 
 // One valid header.
 struct ArchiveHeader {
-  std::uint64_t offset = 0;  // of its first byte (two bytes before the method id)
-  int level = 0;             // 0, 1 or 2
-  char method[6] = {};       // the method id, e.g. "-lh5-"
-  std::string_view name;     // CP1252 bytes as stored, case kept, cut at a NUL; valid
-                             // only during the visit; never a null pointer, even when empty
+  std::uint64_t offset = 0;    // of its first byte (two bytes before the method id)
+  int level = 0;               // 0, 1 or 2
+  char method[6] = {};         // the method id, e.g. "-lh5-"
+  std::string_view name;       // CP1252 bytes as stored, case kept, cut at a NUL; valid
+                               // only during the visit; never a null pointer, even when empty
   std::string_view directory;  // of a level-1 or level-2 header (its extended header of
                                // type 2), as the name; empty when it names none
 };
@@ -86,18 +86,18 @@ enum class ScanExtent {
 
 // Scans the source from its start. blockSize (at least 1) only changes how the bytes are
 // read, never the result.
-void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit,
-                 std::size_t blockSize = kScanBlockSize, ScanExtent extent = ScanExtent::kEveryHeader);
+void ScanArchive(ScanSource& source, const ArchiveHeaderVisitor& visit, std::size_t blockSize = kScanBlockSize,
+                 ScanExtent extent = ScanExtent::kEveryHeader);
 
 // Scans a file. False (and no call of visit) when it cannot be opened for reading; anything
 // but a regular file (a directory, a pipe, a device) counts as a file that cannot be opened.
 // With feedback, the wait cursor is shown from the moment the file is open until the scan
 // ends.
-bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit,
-                     UserFeedback* feedback = nullptr, ScanExtent extent = ScanExtent::kEveryHeader);
+bool ScanArchiveFile(const std::string& path, const ArchiveHeaderVisitor& visit, UserFeedback* feedback = nullptr,
+                     ScanExtent extent = ScanExtent::kEveryHeader);
 
-// 0, 1, 3 or 5 (errno then says why the file cannot be read). Reads only as far as it takes to know the first valid header (the end of
-// its chain and of the chains of the candidates before it).
+// 0, 1, 3 or 5 (errno then says why the file cannot be read). Reads only as far as it takes to know the first valid
+// header (the end of its chain and of the chains of the candidates before it).
 int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr);
 
 // Appends the name of every header in file order; a file that cannot be opened adds

@@ -23,8 +23,8 @@ namespace {
 // the dialog stores them, serial number and ID as given, the list's date and time or
 // `date` and `time`.
 TAddressRecord OrderRecord(const Order& order, std::int16_t number, const std::string& date, const std::string& time) {
-  TAddressRecord record(number, "", "", "", "", "", "", order.date ? *order.date : date, order.time ? *order.time : time,
-                        order.serialNumber, order.id, 0.0f, "");
+  TAddressRecord record(number, "", "", "", "", "", "", order.date ? *order.date : date,
+                        order.time ? *order.time : time, order.serialNumber, order.id, 0.0f, "");
   StoreAddressInput(order.address, record);
   return record;
 }

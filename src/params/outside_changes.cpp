@@ -60,9 +60,10 @@ int TakeOverCustomersAddedElsewhere(TParaSet& set, const TAddressArray& seen, co
 
 std::string ChangedElsewhereText(const std::string& fileName) {
   return Ansi("Die Parameterdatei ") + fileName +
-         Ansi(" wurde inzwischen von einem anderen Programm geändert.\n"
-              "Sollen die Kunden, die dort neu erfaßt wurden, übernommen und die Datei dann gespeichert werden?\n"
-              "(Nein: Es wird nichts gespeichert.)");
+         Ansi(
+             " wurde inzwischen von einem anderen Programm geändert.\n"
+             "Sollen die Kunden, die dort neu erfaßt wurden, übernommen und die Datei dann gespeichert werden?\n"
+             "(Nein: Es wird nichts gespeichert.)");
 }
 
 }  // namespace vlx

@@ -288,7 +288,8 @@ std::optional<ParaFileDamage> FileWideDamage(std::string_view head, bool wholeFi
     return Ansi("die Datei ist in ") + encoding + Ansi(" gespeichert, erwartet wird Windows-1252 (ANSI)");
   };
   if (head.starts_with("\xEF\xBB\xBF")) return ParaFileDamage{1, charset, encodedIn("UTF-8")};
-  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return ParaFileDamage{1, charset, encodedIn("UTF-16")};
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+    return ParaFileDamage{1, charset, encodedIn("UTF-16")};
 
   const std::size_t lineEnd = head.find_first_of("\r\n");
   if (lineEnd != std::string_view::npos && head[lineEnd] == '\r' &&
@@ -417,8 +418,7 @@ class ParaParser {
     while (!in_.cut() && !member.empty() && IsSpace(member.back())) member.pop_back();
     if (in_.cut() || member.size() > kMaxPathLength) return FailTooLong(line, kMaxPathLength, member);
     // A line end of its own: the writer never writes one into a name.
-    if (member.find('\r') != std::string::npos)
-      return Fail(line, Ansi("ein CR (Wagenrücklauf) mitten in der Zeile"));
+    if (member.find('\r') != std::string::npos) return Fail(line, Ansi("ein CR (Wagenrücklauf) mitten in der Zeile"));
     return true;
   }
 
@@ -525,7 +525,8 @@ class ParaParser {
     for (index_ = 1; index_ <= count; ++index_) {
       Expect("Nummer", kCustomer);
       long long number = 0;
-      if (!ReadInteger(number, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), true))
+      if (!ReadInteger(number, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(),
+                       true))
         return false;
       record.Number = static_cast<std::int16_t>(number);
       if (!ReadRecordLine(record.Name, "Name")) return false;
@@ -611,8 +612,7 @@ void CheckFurtherFiles(const TParaSet& set, UserFeedback& feedback) {
   const std::string directory = DirectoryOf(set.SourceFile);
   for (const TString& name : set.MoreFiles) {
     const std::string further = directory + name;
-    if (!CanOpenForReading(further))
-      ShowFileError(feedback, OpenParaFileCaption(), further, kFileCannotRead, errno);
+    if (!CanOpenForReading(further)) ShowFileError(feedback, OpenParaFileCaption(), further, kFileCannotRead, errno);
   }
 }
 

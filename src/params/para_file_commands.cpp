@@ -1,15 +1,15 @@
 #include "params/para_file_commands.h"
 
+#include <utility>
+#include <vector>
+
 #include "params/outside_changes.h"
 #include "params/para_file.h"
 #include "params/recovery_copies.h"
-#include "platform/file_lock.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/path.h"
-
-#include <utility>
-#include <vector>
 
 namespace vlx {
 
@@ -49,8 +49,9 @@ void OpenParaFile(TWorkspace& workspace, UserDialogs& dialogs) {
 
 std::string RecoveryOfferText(const std::string& fileName, const std::string& savedAt) {
   return Ansi("Für die Parameterdatei ") + fileName + Ansi(" gibt es eine Sicherungskopie vom ") + savedAt +
-         Ansi(" Uhr mit Änderungen, die nicht gespeichert wurden (Vendolux wurde nicht ordnungsgemäß beendet).\n"
-              "Soll die Sicherungskopie geladen werden?\n(Nein: Die Sicherungskopie wird gelöscht.)");
+         Ansi(
+             " Uhr mit Änderungen, die nicht gespeichert wurden (Vendolux wurde nicht ordnungsgemäß beendet).\n"
+             "Soll die Sicherungskopie geladen werden?\n(Nein: Die Sicherungskopie wird gelöscht.)");
 }
 
 namespace {
@@ -114,8 +115,8 @@ bool TakeOverChangesMadeElsewhere(TWorkspace& workspace, UserDialogs& dialogs) {
   if (!seen) return true;
   const std::optional<FileStamp> now = StampOf(ToNativePath(workspace.FileName()));
   if (!now || *now == *seen) return true;
-  const bool takeOver =
-      dialogs.AskYesNo(SaveParaFileCaption(), ChangedElsewhereText(workspace.FileName()), QuestionIcon::Exclamation, true);
+  const bool takeOver = dialogs.AskYesNo(SaveParaFileCaption(), ChangedElsewhereText(workspace.FileName()),
+                                         QuestionIcon::Exclamation, true);
   dialogs.RepaintNow();
   if (!takeOver) return false;
   TParaSet onDisk;

@@ -9,8 +9,9 @@ namespace vlx {
 
 std::string StarInChosenPathText(const std::string& path, bool directory) {
   return Ansi(directory ? "Das Verzeichnis " : "Die Datei ") + path +
-         Ansi(" kann nicht gewählt werden:\nIhr Pfad enthält einen Stern (*), und ein Stern bedeutet hier "
-              "\xE2\x80\x9Enoch nicht gewählt\xE2\x80\x9C.\nBenennen Sie ") +
+         Ansi(
+             " kann nicht gewählt werden:\nIhr Pfad enthält einen Stern (*), und ein Stern bedeutet hier "
+             "\xE2\x80\x9Enoch nicht gewählt\xE2\x80\x9C.\nBenennen Sie ") +
          Ansi(directory ? "das Verzeichnis" : "die Datei") + Ansi(" um oder wählen Sie ") +
          Ansi(directory ? "ein anderes." : "eine andere.");
 }

@@ -43,10 +43,10 @@ class TParaSet {
   void Reset();
   void Reset(const Clock& clock);
 
-  std::int16_t CopyFiles = 1;       // "Dateien kopieren"
-  std::int16_t RecordCustomer = 1;  // "Kundendaten festhalten"
-  std::int16_t InsertName = 1;      // "Namen einfügen"
-  std::int16_t InsertFirm = 0;      // "Firma einfügen"
+  std::int16_t CopyFiles = 1;              // "Dateien kopieren"
+  std::int16_t RecordCustomer = 1;         // "Kundendaten festhalten"
+  std::int16_t InsertName = 1;             // "Namen einfügen"
+  std::int16_t InsertFirm = 0;             // "Firma einfügen"
   std::string SourceFile = kUnchosenPath;  // master file ("Quelldatei")
   std::string TargetDir = kUnchosenPath;   // target directory, ends with "/" once chosen
   TStringArray MoreFiles;                  // bare names; they lie in the directory of SourceFile
@@ -59,8 +59,8 @@ class TParaSet {
   std::int16_t ShiftStart = kDefaultShiftStart;  // shown in hexadecimal
   std::int16_t ShiftFeedback1 = kDefaultShiftFeedback1;
   std::int16_t ShiftFeedback2 = kDefaultShiftFeedback2;
-  std::int16_t DateFormat = 0;   // 0: "TT.MM.JJ", otherwise "MM/TT/JJ"
-  std::string ReleaseDate;       // at most 8 characters
+  std::int16_t DateFormat = 0;  // 0: "TT.MM.JJ", otherwise "MM/TT/JJ"
+  std::string ReleaseDate;      // at most 8 characters
   TAddressArray Addresses;
 
   static constexpr std::size_t kReleaseDateLength = 8;

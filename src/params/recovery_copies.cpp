@@ -72,13 +72,14 @@ void RecoveryCopies::Remove(const std::string& paraFile) const {
 std::optional<RecoveryCopies::Offer> RecoveryCopies::NewerCopy(const std::string& paraFile) const {
   if (directory_.empty()) return std::nullopt;
   const fs::path copy = CopyPath(paraFile);
-  struct stat copyInfo {}, fileInfo {};
+  struct stat copyInfo {
+  }, fileInfo{};
   if (::stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return std::nullopt;
   if (::stat(ToNativePath(paraFile).c_str(), &fileInfo) == 0 && !Newer(copyInfo, fileInfo)) {
     Remove(paraFile);
     return std::nullopt;
   }
-  std::tm local {};
+  std::tm local{};
   const std::time_t when = copyInfo.st_mtim.tv_sec;
   localtime_r(&when, &local);
   char savedAt[32];

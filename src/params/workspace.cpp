@@ -102,9 +102,7 @@ bool TWorkspace::RunEnabled() const { return vlx::RunEnabled(paraSet_.SourceFile
 
 bool TWorkspace::OrdersEnabled() const { return vlx::OrdersEnabled(paraSet_.SourceFile); }
 
-bool TWorkspace::CustomerCommandsEnabled() const {
-  return vlx::CustomerCommandsEnabled(paraSet_.Addresses.Count());
-}
+bool TWorkspace::CustomerCommandsEnabled() const { return vlx::CustomerCommandsEnabled(paraSet_.Addresses.Count()); }
 
 void TWorkspace::DiskSettingsChanged() { Notify(WorkspaceChange::DiskSettings); }
 

@@ -12,9 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Desktop text editors tried in this order when no default is configured.
-constexpr const char* kCommonEditors[] = {"gnome-text-editor", "gedit",    "kate",    "kwrite",
-                                          "mousepad",          "pluma",    "xed",     "featherpad",
-                                          "leafpad",           "l3afpad",  "geany",   "xedit"};
+constexpr const char* kCommonEditors[] = {"gnome-text-editor", "gedit",   "kate",  "kwrite",
+                                          "mousepad",          "pluma",   "xed",   "featherpad",
+                                          "leafpad",           "l3afpad", "geany", "xedit"};
 
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
@@ -103,11 +103,21 @@ std::string Unescape(std::string_view value) {
       continue;
     }
     switch (value[++i]) {
-      case 's': text += ' '; break;
-      case 'n': text += '\n'; break;
-      case 't': text += '\t'; break;
-      case 'r': text += '\r'; break;
-      case '\\': text += '\\'; break;
+      case 's':
+        text += ' ';
+        break;
+      case 'n':
+        text += '\n';
+        break;
+      case 't':
+        text += '\t';
+        break;
+      case 'r':
+        text += '\r';
+        break;
+      case '\\':
+        text += '\\';
+        break;
       default:
         text += '\\';
         text += value[i];
@@ -231,7 +241,8 @@ std::optional<std::vector<std::string>> SplitExecLine(std::string_view exec) {
     if (quoted) {
       if (c == '"') {
         quoted = false;
-      } else if (c == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) {
+      } else if (c == '\\' && i + 1 < exec.size() &&
+                 std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) {
         word += exec[++i];
       } else {
         word += c;
@@ -279,11 +290,25 @@ std::vector<std::string> ExpandDesktopCommand(const DesktopCommand& command, con
         continue;
       }
       switch (word[++i]) {
-        case '%': expanded += '%'; onlyCodes = false; break;
-        case 'f': case 'F': case 'u': case 'U': expanded += file; fileCode = true; break;
-        case 'c': expanded += command.name; break;
-        case 'k': expanded += command.entryPath; break;
-        default: break;  // %i inside a word, the deprecated codes and unknown ones
+        case '%':
+          expanded += '%';
+          onlyCodes = false;
+          break;
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
+          expanded += file;
+          fileCode = true;
+          break;
+        case 'c':
+          expanded += command.name;
+          break;
+        case 'k':
+          expanded += command.entryPath;
+          break;
+        default:
+          break;  // %i inside a word, the deprecated codes and unknown ones
       }
     }
     if (!expanded.empty() || !onlyCodes) words.push_back(std::move(expanded));

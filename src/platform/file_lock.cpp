@@ -56,7 +56,9 @@ FileChangeLock::Result FileChangeLock::Lock(const fs::path& file, std::chrono::m
 
 std::string FileBusyText(const std::string& path) {
   return Ansi("Die Datei ") + path +
-         Ansi(" wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es bitte gleich noch einmal.");
+         Ansi(
+             " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es bitte "
+             "gleich noch einmal.");
 }
 
 bool LockForChange(FileChangeLock& lock, const std::string& path, UserFeedback& feedback, const std::string& caption) {

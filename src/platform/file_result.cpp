@@ -42,8 +42,7 @@ std::string FileErrorText(const std::string& path, int code, int error) {
   return text;
 }
 
-void ShowFileError(UserFeedback& feedback, const std::string& caption, const std::string& path, int code,
-                   int error) {
+void ShowFileError(UserFeedback& feedback, const std::string& caption, const std::string& path, int code, int error) {
   const std::string text = FileErrorText(path, code, error);
   if (!text.empty()) feedback.ShowError(caption, text);
 }
@@ -67,8 +66,8 @@ std::string FileResultText(FileResult result, const std::string& source, const s
   return {};
 }
 
-bool ReportFileResult(UserFeedback& feedback, const std::string& caption, FileResult result,
-                      const std::string& source, const std::string& target, int error) {
+bool ReportFileResult(UserFeedback& feedback, const std::string& caption, FileResult result, const std::string& source,
+                      const std::string& target, int error) {
   if (result == FileResult::Done) return true;
   feedback.ShowError(caption, FileResultText(result, source, target, error));
   return false;

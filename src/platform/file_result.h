@@ -40,7 +40,7 @@ std::string TargetIsSourceText(const std::string& path);
 // name `target`; empty for Done. `error` as for FileErrorText.
 std::string FileResultText(FileResult result, const std::string& source, const std::string& target, int error = 0);
 // Shows FileResultText with `caption` as an error; nothing for Done. True for Done.
-bool ReportFileResult(UserFeedback& feedback, const std::string& caption, FileResult result,
-                      const std::string& source, const std::string& target, int error = 0);
+bool ReportFileResult(UserFeedback& feedback, const std::string& caption, FileResult result, const std::string& source,
+                      const std::string& target, int error = 0);
 
 }  // namespace vlx

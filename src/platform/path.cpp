@@ -50,9 +50,7 @@ std::filesystem::path ToNativePath(std::string_view cp1252Path) {
   return std::filesystem::path(Cp1252ToUtf8(cp1252Path));
 }
 
-std::optional<std::string> FromNativePath(const std::filesystem::path& path) {
-  return Utf8ToCp1252(path.native());
-}
+std::optional<std::string> FromNativePath(const std::filesystem::path& path) { return Utf8ToCp1252(path.native()); }
 
 bool IsDirectory(std::string_view cp1252Path) {
   std::error_code error;
@@ -69,7 +67,8 @@ std::string CurrentDirectory() {
 
 std::string AbsolutePath(std::string_view path, std::string_view base) {
   if (path.empty()) return std::string(path);
-  std::string joined = path.front() == '/' ? std::string(path) : WithTrailingSlash(base.empty() ? "/" : base) + std::string(path);
+  std::string joined =
+      path.front() == '/' ? std::string(path) : WithTrailingSlash(base.empty() ? "/" : base) + std::string(path);
   // The bytes pass through unchanged: a POSIX path is a byte string.
   std::string normal = std::filesystem::path(joined).lexically_normal().string();
   return normal.empty() ? "/" : normal;

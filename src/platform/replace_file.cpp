@@ -1,5 +1,4 @@
 #include "platform/replace_file.h"
-#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,6 +10,8 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+
+#include "platform/write_all.h"
 
 namespace vlx {
 namespace {

@@ -115,8 +115,8 @@ class ReplaceFile {
   std::string name_;           // the target's name in it
   std::string temporaryName_;  // of a named temporary file, or of the link to an unnamed one
   bool targetExisted_ = false;
-  off_t written_ = 0;        // bytes written to the output
-  off_t writtenBack_ = 0;    // of these, whose writeback was started
+  off_t written_ = 0;      // bytes written to the output
+  off_t writtenBack_ = 0;  // of these, whose writeback was started
 };
 
 }  // namespace vlx

@@ -97,7 +97,8 @@ int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::o
   out.flush();
   if (out && buffer.error() == 0) return code;
   EndOnClosedPipe(buffer.error());
-  err << prefix << "Die Ausgabe konnte nicht vollständig geschrieben werden: " << WriteErrorText(buffer.error()) << ".\n";
+  err << prefix << "Die Ausgabe konnte nicht vollständig geschrieben werden: " << WriteErrorText(buffer.error())
+      << ".\n";
   return code == 0 ? failedCode : code;
 }
 

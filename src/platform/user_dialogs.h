@@ -3,8 +3,8 @@
 // work, questions, the file and directory selection dialogs, the busy window and the
 // repaint after a dialog. The GUI implements it once with real dialogs; the CLI and the
 // tests with given answers and a record of what was shown. Texts are CP1252.
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,8 +36,7 @@ class UserDialogs : public UserFeedback {
  public:
   // A Yes/No question. With `noIsDefault` Return answers No: for questions whose Yes
   // throws work away. True for Yes.
-  virtual bool AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon,
-                        bool noIsDefault) = 0;
+  virtual bool AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon, bool noIsDefault) = 0;
   // A Yes/No/Cancel question; closing it without a choice answers Cancel.
   virtual Answer AskYesNoCancel(const std::string& caption, const std::string& text, QuestionIcon icon) = 0;
 
@@ -46,8 +45,7 @@ class UserDialogs : public UserFeedback {
   virtual bool ChooseFile(const std::string& caption, int helpContext, std::string& buffer) = 0;
   // The multi-file dialog listing the directory of `buffer` with `names` preselected;
   // true on OK, and then `buffer` holds the directory and `names` the chosen names.
-  virtual bool ChooseFiles(const std::string& caption, int helpContext, std::string& buffer,
-                           TStringArray& names) = 0;
+  virtual bool ChooseFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names) = 0;
   // The directory dialog; true on OK, and `buffer` then holds the directory with one
   // trailing "/".
   virtual bool ChooseDirectory(const std::string& caption, int helpContext, std::string& buffer) = 0;
@@ -68,8 +66,8 @@ class UserDialogs : public UserFeedback {
   // The add dialog: the files of the directory of `buffer` and the add mode, starting at
   // `addMode`. True on OK; then `buffer` holds the directory, `names` the selected files
   // and `addMode` the mode whose name the mode box holds exactly (unchanged otherwise).
-  virtual bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer,
-                                  TStringArray& names, int& addMode) = 0;
+  virtual bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names,
+                                  int& addMode) = 0;
   // The member dialog listing `names` (the members of `archivePath`), nothing selected.
   // True on OK; then `names` holds the selected ones in list order.
   virtual bool ChooseArchiveMembers(const std::string& caption, int helpContext, const std::string& archivePath,

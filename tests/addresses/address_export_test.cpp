@@ -36,7 +36,8 @@ TEST(AddressExport, CsvQuotesWhatASpreadsheetWouldSplit) {
                          "15.03.26", "10:05", "", 4711, 1234.5f, "a;b");
   EXPECT_EQ(ExportCsv({r}),
             "Nr.,Name,Firma,Straße,PLZ,Stadt,Telefon,Datum,Zeit,Seriennummer,ID,DM,Bemerkung\r\n"
-            "7,\"Jürgen \"\"Jupp\"\" Müller\",\"Meyer, Sohn\",\" Weg 1\",01067,Köln,0221,15.03.26,10:05,,4711,1234.50,a;b\r\n");
+            "7,\"Jürgen \"\"Jupp\"\" Müller\",\"Meyer, Sohn\",\" Weg "
+            "1\",01067,Köln,0221,15.03.26,10:05,,4711,1234.50,a;b\r\n");
   EXPECT_EQ(ExportCsv({}), "Nr.,Name,Firma,Straße,PLZ,Stadt,Telefon,Datum,Zeit,Seriennummer,ID,DM,Bemerkung\r\n");
 }
 

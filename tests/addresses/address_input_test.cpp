@@ -43,63 +43,46 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // As German users write amounts.
         PaymentCase{"ThousandsDotDecimalComma", "1.234,50", kOk, 1234.5f},
-        PaymentCase{"DecimalComma", "1234,50", kOk, 1234.5f},
-        PaymentCase{"DecimalPoint", "1234.50", kOk, 1234.5f},
+        PaymentCase{"DecimalComma", "1234,50", kOk, 1234.5f}, PaymentCase{"DecimalPoint", "1234.50", kOk, 1234.5f},
         PaymentCase{"ThousandsBlank", "1 234,50", kOk, 1234.5f},
-        PaymentCase{"ThousandsNoBreakSpace", "1\xA0" "234,50", kOk, 1234.5f},
+        PaymentCase{"ThousandsNoBreakSpace",
+                    "1\xA0"
+                    "234,50",
+                    kOk, 1234.5f},
         PaymentCase{"ThousandsBlankDecimalPoint", "1 234.50", kOk, 1234.5f},
         PaymentCase{"ThousandsDotsBeyondTheLargest", "1.234.567", kLarge, 0.0f},
-        PaymentCase{"ThousandsDotWholeDm", "12.500", kOk, 12500.0f},
-        PaymentCase{"CommaDash", "49,-", kOk, 49.0f},
-        PaymentCase{"CommaOneDecimal", "49,9", kOk, 49.9f},
-        PaymentCase{"PointOneDecimal", "12.5", kOk, 12.5f},
+        PaymentCase{"ThousandsDotWholeDm", "12.500", kOk, 12500.0f}, PaymentCase{"CommaDash", "49,-", kOk, 49.0f},
+        PaymentCase{"CommaOneDecimal", "49,9", kOk, 49.9f}, PaymentCase{"PointOneDecimal", "12.5", kOk, 12.5f},
         PaymentCase{"ShownByTheDialog", "12345.67", kOk, 12345.67f},
-        PaymentCase{"BlanksAtTheEnds", " \t 12,50 ", kOk, 12.5f},
-        PaymentCase{"Negative", "-3,50", kOk, -3.5f},
-        PaymentCase{"Plus", "+2", kOk, 2.0f},
-        PaymentCase{"NoWholeDigits", ",5", kOk, 0.5f},
-        PaymentCase{"TrailingComma", "5,", kOk, 5.0f},
-        PaymentCase{"TrailingPoint", "5.", kOk, 5.0f},
-        PaymentCase{"Empty", "", kOk, 0.0f},
-        PaymentCase{"OnlyBlanks", "   ", kOk, 0.0f},
-        PaymentCase{"NegativeZero", "-0,00", kOk, 0.0f},
-        PaymentCase{"ZerosBeyondPfennigs", "12,500", kOk, 12.5f},
-        PaymentCase{"Exponent", "1e3", kOk, 1000.0f},
-        PaymentCase{"ExponentWithComma", "1,5E2", kOk, 150.0f},
+        PaymentCase{"BlanksAtTheEnds", " \t 12,50 ", kOk, 12.5f}, PaymentCase{"Negative", "-3,50", kOk, -3.5f},
+        PaymentCase{"Plus", "+2", kOk, 2.0f}, PaymentCase{"NoWholeDigits", ",5", kOk, 0.5f},
+        PaymentCase{"TrailingComma", "5,", kOk, 5.0f}, PaymentCase{"TrailingPoint", "5.", kOk, 5.0f},
+        PaymentCase{"Empty", "", kOk, 0.0f}, PaymentCase{"OnlyBlanks", "   ", kOk, 0.0f},
+        PaymentCase{"NegativeZero", "-0,00", kOk, 0.0f}, PaymentCase{"ZerosBeyondPfennigs", "12,500", kOk, 12.5f},
+        PaymentCase{"Exponent", "1e3", kOk, 1000.0f}, PaymentCase{"ExponentWithComma", "1,5E2", kOk, 150.0f},
         PaymentCase{"NegativeExponent", "125e-2", kOk, 1.25f},
         // The largest amount the file holds to the pfennig, and one pfennig more.
         PaymentCase{"Largest", "131.071,99", kOk, 131071.99f},
         PaymentCase{"LargestNegative", "-131 071,99", kOk, -131071.99f},
-        PaymentCase{"OnePfennigMore", "131.072,00", kLarge, 0.0f},
-        PaymentCase{"Exponent38", "1e38", kLarge, 0.0f},
-        PaymentCase{"Exponent308", "1e308", kLarge, 0.0f},
-        PaymentCase{"HugeExponent", "1e99999999999", kLarge, 0.0f},
+        PaymentCase{"OnePfennigMore", "131.072,00", kLarge, 0.0f}, PaymentCase{"Exponent38", "1e38", kLarge, 0.0f},
+        PaymentCase{"Exponent308", "1e308", kLarge, 0.0f}, PaymentCase{"HugeExponent", "1e99999999999", kLarge, 0.0f},
         PaymentCase{"ManyDigits", "12345678901234567890", kLarge, 0.0f},
         // Finer than a pfennig.
         PaymentCase{"ThreeDecimals", "0,125", kFine, 0.0f},
         PaymentCase{"PointThreeDecimalsNotGrouping", "1234.567", kFine, 0.0f},
         PaymentCase{"TinyExponent", "1e-99", kFine, 0.0f},
         // Not an amount: nothing is taken from the front of it.
-        PaymentCase{"Letters", "abc", kNot, 0.0f},
-        PaymentCase{"AmountWithUnit", "12 DM", kNot, 0.0f},
-        PaymentCase{"AmountWithTrailingLetter", "1.23x", kNot, 0.0f},
-        PaymentCase{"TwoCommas", "1,2,3", kNot, 0.0f},
-        PaymentCase{"EnglishThousands", "1,234.50", kNot, 0.0f},
-        PaymentCase{"BadGroup", "1.23,50", kNot, 0.0f},
+        PaymentCase{"Letters", "abc", kNot, 0.0f}, PaymentCase{"AmountWithUnit", "12 DM", kNot, 0.0f},
+        PaymentCase{"AmountWithTrailingLetter", "1.23x", kNot, 0.0f}, PaymentCase{"TwoCommas", "1,2,3", kNot, 0.0f},
+        PaymentCase{"EnglishThousands", "1,234.50", kNot, 0.0f}, PaymentCase{"BadGroup", "1.23,50", kNot, 0.0f},
         PaymentCase{"FourDigitGroup", "1.2345,00", kNot, 0.0f},
         PaymentCase{"PointsThenTwoDigits", "1.234.50", kNot, 0.0f},
-        PaymentCase{"LeadingSeparator", ".234,50", kNot, 0.0f},
-        PaymentCase{"BlankAfterSign", "- 5", kNot, 0.0f},
-        PaymentCase{"OnlyComma", ",", kNot, 0.0f},
-        PaymentCase{"OnlyPoint", ".", kNot, 0.0f},
-        PaymentCase{"OnlySign", "-", kNot, 0.0f},
-        PaymentCase{"CommaDashAlone", ",-", kNot, 0.0f},
-        PaymentCase{"TwoSigns", "+-1", kNot, 0.0f},
-        PaymentCase{"ExponentWithoutDigits", "1e", kNot, 0.0f},
-        PaymentCase{"ExponentAlone", "e5", kNot, 0.0f},
-        PaymentCase{"ExponentAfterGroups", "1.234e2", kNot, 0.0f},
-        PaymentCase{"Infinity", "inf", kNot, 0.0f},
-        PaymentCase{"NotANumber", "nan", kNot, 0.0f},
+        PaymentCase{"LeadingSeparator", ".234,50", kNot, 0.0f}, PaymentCase{"BlankAfterSign", "- 5", kNot, 0.0f},
+        PaymentCase{"OnlyComma", ",", kNot, 0.0f}, PaymentCase{"OnlyPoint", ".", kNot, 0.0f},
+        PaymentCase{"OnlySign", "-", kNot, 0.0f}, PaymentCase{"CommaDashAlone", ",-", kNot, 0.0f},
+        PaymentCase{"TwoSigns", "+-1", kNot, 0.0f}, PaymentCase{"ExponentWithoutDigits", "1e", kNot, 0.0f},
+        PaymentCase{"ExponentAlone", "e5", kNot, 0.0f}, PaymentCase{"ExponentAfterGroups", "1.234e2", kNot, 0.0f},
+        PaymentCase{"Infinity", "inf", kNot, 0.0f}, PaymentCase{"NotANumber", "nan", kNot, 0.0f},
         PaymentCase{"Hexadecimal", "0x10", kNot, 0.0f}),
     test::ReadableCaseName());
 
@@ -119,14 +102,14 @@ TEST(PaymentEditTextTest, TwoDecimalsWithAPointWhateverTheLocale) {
   const struct {
     float payment;
     const char* text;
-  } cases[] = {{0.0f, "0.00"}, {12.5f, "12.50"}, {49.9f, "49.90"}, {-3.5f, "-3.50"},
+  } cases[] = {{0.0f, "0.00"},          {12.5f, "12.50"}, {49.9f, "49.90"}, {-3.5f, "-3.50"},
                {12345.67f, "12345.67"}, {0.125f, "0.12"}, {0.135f, "0.14"}};
   for (const auto& c : cases) EXPECT_EQ(PaymentEditText(c.payment), c.text) << c.payment;
 }
 
 TEST(AddressInputTest, ARecordGivesAndTakesItsEightValuesOnly) {
-  TAddressRecord record(7, "Anna", "Firma", Ansi("Weg 1"), "12345", Ansi("Köln"), "0221", "01.02.26", "10:15",
-                        "SN-1", 42, 12.5f, "Notiz");
+  TAddressRecord record(7, "Anna", "Firma", Ansi("Weg 1"), "12345", Ansi("Köln"), "0221", "01.02.26", "10:15", "SN-1",
+                        42, 12.5f, "Notiz");
   const AddressInput input = AddressInputOf(record);
   EXPECT_EQ(input, (AddressInput{"Anna", "Firma", Ansi("Weg 1"), "12345", Ansi("Köln"), "0221", 12.5f, "Notiz"}));
 

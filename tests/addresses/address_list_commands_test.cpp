@@ -195,9 +195,8 @@ TEST_F(AddressListCommandsTest, SearchStepsFromMatchToMatchAndKeepsItsState) {
     int start;
     int found;
   } cases[] = {
-      {"müller", false, 0, 0}, {"müller", false, 1, 2}, {"müller", true, 0, -1},
-      {"Müller", true, 0, 2},  {"12.50", false, 0, 1},  {"x", false, 0, -1},
-      {"", false, 3, -1},
+      {"müller", false, 0, 0}, {"müller", false, 1, 2}, {"müller", true, 0, -1}, {"Müller", true, 0, 2},
+      {"12.50", false, 0, 1},  {"x", false, 0, -1},     {"", false, 3, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FindNextAddress(workspace_, Ansi(c.text), c.caseSensitive, c.start), c.found) << c.text;
@@ -226,7 +225,8 @@ TEST_F(AddressListCommandsTest, CopyHandsTheSelectedRowsInListOrderToTheClipboar
   } cases[] = {
       {"one", {7}, {7}},
       {"in the given order", {9, 3}, {9, 3}},
-      {"at most 100", [] {
+      {"at most 100",
+       [] {
          std::vector<int> v;
          for (int i = 0; i < 101; ++i) v.push_back(i);
          return v;
@@ -264,8 +264,7 @@ TEST_F(AddressListCommandsTest, CopyWithoutMemoryTellsSoAfterTheBusyWindowClosed
                              [](const std::string&, const std::string&) { throw std::bad_alloc(); }));
   ASSERT_EQ(dialogs_.informations.size(), 1u);
   EXPECT_EQ(dialogs_.informations[0].caption, "Adressen kopieren");
-  EXPECT_EQ(Cp1252ToUtf8(dialogs_.informations[0].text),
-            "Nicht genügend Speicher zum Kopieren in die Zwischenablage!");
+  EXPECT_EQ(Cp1252ToUtf8(dialogs_.informations[0].text), "Nicht genügend Speicher zum Kopieren in die Zwischenablage!");
   EXPECT_EQ(dialogs_.log, (std::vector<std::string>{"busy", "busy closed", "information", "repaint"}));
 }
 

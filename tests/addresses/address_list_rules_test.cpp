@@ -8,8 +8,8 @@ namespace vlx {
 
 void PrintTo(const AddressListButtons& b, std::ostream* os) {
   *os << "view <" << b.viewLeft << " >" << b.viewRight << " <<" << b.firstView << " >>" << b.lastView << " page ^"
-      << b.pageUp << " v" << b.pageDown << " ^^" << b.firstPage << " vv" << b.lastPage << " records change "
-      << b.change << " delete " << b.remove << " copy " << b.copy << " print " << b.print;
+      << b.pageUp << " v" << b.pageDown << " ^^" << b.firstPage << " vv" << b.lastPage << " records change " << b.change
+      << " delete " << b.remove << " copy " << b.copy << " print " << b.print;
 }
 
 namespace {
@@ -21,8 +21,9 @@ TEST(AddressPaging, PagesOf880Records) {
     int page;
     AddressPageRange range;
   } cases[] = {
-      {0, 0, 0, {0, 0}},          {1, 0, 0, {0, 1}},          {880, 0, 0, {0, 880}},
-      {881, 1, 0, {0, 880}},      {881, 1, 1, {880, 881}},    {1760, 1, 1, {880, 1760}},
+      {0, 0, 0, {0, 0}},          {1, 0, 0, {0, 1}},
+      {880, 0, 0, {0, 880}},      {881, 1, 0, {0, 880}},
+      {881, 1, 1, {880, 881}},    {1760, 1, 1, {880, 1760}},
       {1761, 2, 2, {1760, 1761}}, {100000, 113, 113, {99440, 100000}},
   };
   for (const auto& c : cases) {
@@ -54,8 +55,7 @@ TEST(AddressListButtonRules, ViewsPagesAndSelections) {
       {"300 lines", 0, 0, 0, 300, {F, T, F, T, F, F, F, F, F, T, F, T}},
       {"301 lines", 0, 0, 0, 301, {F, T, F, T, F, F, F, F, F, F, F, F}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ListButtonStates(c.view, c.page, c.lastPage, c.selected), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ListButtonStates(c.view, c.page, c.lastPage, c.selected), c.expected) << c.name;
 }
 
 TEST(AddressListState, ViewMovesStopAtTheEnds) {

@@ -26,7 +26,8 @@ class RecordingPrinter final : public AddressPrinter {
     return linesPerPage;
   }
   void PrintLine(int line, const std::string& text, bool underlined) override {
-    calls.push_back(std::to_string(line) + (underlined ? " _" : " ") + (text == FullHeader() ? "header" : text.substr(0, 4)));
+    calls.push_back(std::to_string(line) + (underlined ? " _" : " ") +
+                    (text == FullHeader() ? "header" : text.substr(0, 4)));
   }
   void EndPage() override { calls.push_back("page"); }
   void EndDocument() override { calls.push_back("end"); }
@@ -57,12 +58,18 @@ TEST(AddressPrint, HeaderOnEveryPageRecordsFromLineTwoUntilThePageIsFull) {
     int linesPerPage;
     std::vector<std::string> calls;
   } cases[] = {
-      {"a full page, no empty page after it", 4, 6,
+      {"a full page, no empty page after it",
+       4,
+       6,
        {"start Vendolux: Adressen", "0 _header", "2    1", "3    2", "4    3", "5    4", "page", "end"}},
-      {"one more goes to the next page", 5, 6,
-       {"start Vendolux: Adressen", "0 _header", "2    1", "3    2", "4    3", "5    4", "page", "0 _header",
-        "2    5", "page", "end"}},
-      {"too few lines still print one record a page", 2, 1,
+      {"one more goes to the next page",
+       5,
+       6,
+       {"start Vendolux: Adressen", "0 _header", "2    1", "3    2", "4    3", "5    4", "page", "0 _header", "2    5",
+        "page", "end"}},
+      {"too few lines still print one record a page",
+       2,
+       1,
        {"start Vendolux: Adressen", "0 _header", "2    1", "page", "0 _header", "2    2", "page", "end"}},
   };
   for (const auto& c : cases) {
@@ -72,7 +79,8 @@ TEST(AddressPrint, HeaderOnEveryPageRecordsFromLineTwoUntilThePageIsFull) {
     const TAddressArray card = Card(c.records);
     EXPECT_TRUE(PrintAddresses(card, dialogs, FirstIndexes(c.records), printer)) << c.name;
     EXPECT_EQ(printer.calls, c.calls) << c.name;
-    EXPECT_EQ(dialogs.busyWindows, (std::vector<std::string>{"Kundendaten: Drucke markierte Adressen auf Laser an Port lp0"}));
+    EXPECT_EQ(dialogs.busyWindows,
+              (std::vector<std::string>{"Kundendaten: Drucke markierte Adressen auf Laser an Port lp0"}));
     EXPECT_EQ(dialogs.busyWindowsOpen, 0);
   }
 }

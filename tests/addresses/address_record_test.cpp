@@ -16,8 +16,8 @@ namespace vlx {
 namespace {
 
 TAddressRecord Record(int number, const char* name, float payment = 0.0f, int id = 0) {
-  return TAddressRecord(static_cast<std::int16_t>(number), Ansi(name), "", "", "", "", "", "17.12.26", "09:30", "",
-                        id, payment, "");
+  return TAddressRecord(static_cast<std::int16_t>(number), Ansi(name), "", "", "", "", "", "17.12.26", "09:30", "", id,
+                        payment, "");
 }
 
 TEST(AddressRecord, TextsAreCutToTheirMaximumLengths) {
@@ -53,9 +53,15 @@ TEST(AddressRecord, LineBreaksAndOtherControlCharactersInTextsBecomeBlanks) {
       {"1234567890123456789012345678901234567890123456789012345678\r\nXY",
        "1234567890123456789012345678901234567890123456789012345678 X"},
       {"Tab\there", "Tab here"},
-      {"a\x01" "b\x1F" "c\x7F" "d", "a b c d"},
+      {"a\x01"
+       "b\x1F"
+       "c\x7F"
+       "d",
+       "a b c d"},
       // a control character inside the bytes searched eight at a time, and none there
-      {"1234567\x7F" "9", "1234567 9"},
+      {"1234567\x7F"
+       "9",
+       "1234567 9"},
       {"12345678\x1B", "12345678 "},
       {"\xE4\x80\x81\xA0\xFF plain", "\xE4\x80\x81\xA0\xFF plain"},
       // a break behind the kept part changes nothing
@@ -142,28 +148,27 @@ class MatchesTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchesTest, SearchesEveryFieldAsWritten) {
   // Number 17, Id 4711, payment 12.5 (written "12.50").
-  const TAddressRecord r(17, Ansi("MÜLLER"), "Bau AG", Ansi("Hauptstraße 1"), "50667", Ansi("Köln"), "0221",
-                         "03.02.26", "10:15", "SN-9", 4711, 12.5f, "Vorkasse");
+  const TAddressRecord r(17, Ansi("MÜLLER"), "Bau AG", Ansi("Hauptstraße 1"), "50667", Ansi("Köln"), "0221", "03.02.26",
+                         "10:15", "SN-9", 4711, 12.5f, "Vorkasse");
   const MatchCase& c = GetParam();
   EXPECT_EQ(r.Matches(Ansi(c.search), c.caseSensitive), c.expected) << c.search;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AddressRecord, MatchesTest,
-    testing::Values(MatchCase{"müller", false, true},  // umlaut lowered too
-                    MatchCase{"müller", true, false}, MatchCase{"MÜLLER", true, true},
-                    MatchCase{"12.50", false, true},  // payment with two decimals
-                    MatchCase{"12.5", true, true}, MatchCase{"12.500", false, false},
-                    MatchCase{"71", false, true},  // inside the ID
-                    MatchCase{"17", false, true},  // the number
-                    MatchCase{"02.26", false, true}, MatchCase{"10:1", false, true}, MatchCase{"sn-9", false, true},
-                    MatchCase{"vorkasse", false, true}, MatchCase{"straße 1", false, true},
-                    MatchCase{"", true, true}, MatchCase{"Rechnung", false, false}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(AddressRecord, MatchesTest,
+                         testing::Values(MatchCase{"müller", false, true},  // umlaut lowered too
+                                         MatchCase{"müller", true, false}, MatchCase{"MÜLLER", true, true},
+                                         MatchCase{"12.50", false, true},  // payment with two decimals
+                                         MatchCase{"12.5", true, true}, MatchCase{"12.500", false, false},
+                                         MatchCase{"71", false, true},  // inside the ID
+                                         MatchCase{"17", false, true},  // the number
+                                         MatchCase{"02.26", false, true}, MatchCase{"10:1", false, true},
+                                         MatchCase{"sn-9", false, true}, MatchCase{"vorkasse", false, true},
+                                         MatchCase{"straße 1", false, true}, MatchCase{"", true, true},
+                                         MatchCase{"Rechnung", false, false}),
+                         test::ReadableCaseName());
 
 TEST(ListLines, HeadersOfTheViews) {
-  EXPECT_EQ(Cp1252ToUtf8(ListHeader(0)),
-            " Nr. Name                 Firma                Straße                 PLZ");
+  EXPECT_EQ(Cp1252ToUtf8(ListHeader(0)), " Nr. Name                 Firma                Straße                 PLZ");
   EXPECT_EQ(Cp1252ToUtf8(ListHeader(3)),
             " Nr.   PLZ Stadt                Telefon              Datum    Zeit  Seriennummer ");
   EXPECT_EQ(ListHeader(10), " Nr.      DM Bemerkung" + std::string(51, ' '));
@@ -173,10 +178,8 @@ TEST(ListLines, HeadersOfTheViews) {
 TEST(ListLines, RecordInSeveralViews) {
   const TAddressRecord r(12, Ansi("Jürgen Müller"), "", Ansi("Hauptstraße 5"), "8000", Ansi("Köln"), "0221 12345",
                          "15.03.26", "10:05", "ABC-123", 4711, 1234.5f, "Rechnung");
-  EXPECT_EQ(Cp1252ToUtf8(ListLine(r, 0)),
-            "  12 Jürgen Müller                             Hauptstraße 5         8000");
-  EXPECT_EQ(Cp1252ToUtf8(ListLine(r, 1)),
-            "  12                      Hauptstraße 5         8000 Köln                ");
+  EXPECT_EQ(Cp1252ToUtf8(ListLine(r, 0)), "  12 Jürgen Müller                             Hauptstraße 5         8000");
+  EXPECT_EQ(Cp1252ToUtf8(ListLine(r, 1)), "  12                      Hauptstraße 5         8000 Köln                ");
   EXPECT_EQ(ListLine(r, 5),
             "  12 0221 12345           15.03.26 10:05 ABC-123        4711 1234.50 Rechnung" + std::string(52, ' '));
   EXPECT_EQ(ListLine(r, 9), "  12  4711 1234.50 Rechnung" + std::string(52, ' '));
@@ -201,8 +204,8 @@ TEST(ListLines, LongValuesPushTheRestOfTheLine) {
 
 TEST(PaymentText, TwoDecimalsRoundedAsPrintfInTheCLocale) {
   ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
-  std::vector<float> payments = {0.0f, -0.0f, 0.005f, 0.015f, 0.125f, 0.375f, 2.675f, 19.999f, -49.995f,
-                                 1234.5f, 12345.67f, 9999999.0f, 1e20f, -3.4028235e38f, 1e-30f};
+  std::vector<float> payments = {0.0f,     -0.0f,   0.005f,    0.015f,     0.125f, 0.375f,         2.675f, 19.999f,
+                                 -49.995f, 1234.5f, 12345.67f, 9999999.0f, 1e20f,  -3.4028235e38f, 1e-30f};
   for (float f = 0.001f; f < 1e9f; f *= 1.37f) payments.push_back(f);
   for (const float payment : payments) {
     char expected[64];

@@ -42,24 +42,29 @@ TEST_P(OrderVariantTest, ReadsTheSameOrders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, OrderVariantTest,
-    ::testing::Values(
-        ReadCase{"semicolons utf8", "Name;Firma;Stadt;DM\nJürgen Müller;Müller & Söhne;Köln;1.234,50\n"
-                                    "Anna Schmidt;;;49,90\n"},
-        ReadCase{"commas crlf quoted amounts", "Name,Firma,Stadt,DM\r\nJürgen Müller,Müller & Söhne,Köln,\"1.234,50\"\r\n"
-                                               "Anna Schmidt,,,\"49,90\"\r\n"},
-        ReadCase{"utf8 with bom", "\xEF\xBB\xBFName;Firma;Stadt;DM\nJürgen Müller;Müller & Söhne;Köln;1234.50\n"
-                                  "Anna Schmidt;;;49.90\n"},
-        ReadCase{"cp1252", "Name;Firma;Stadt;DM\nJ\xFCrgen M\xFCller;M\xFCller & S\xF6hne;K\xF6ln;1234,50\n"
-                           "Anna Schmidt;;;49,9\n"},
-        ReadCase{"columns in another order with german and unknown names",
-                 "Zahlung;Ort;Liefertermin;FIRMA:;name\n1 234,50;Köln;morgen;Müller & Söhne;Jürgen Müller\n"
-                 "49,90;;;;Anna Schmidt\n"},
-        ReadCase{"our own export with numbers dates and blank lines",
-                 "Nr.,Name,Firma,Straße,PLZ,Stadt,Telefon,Datum,Zeit,Seriennummer,ID,DM,Bemerkung\r\n"
-                 "7,Jürgen Müller,Müller & Söhne,,,Köln,,03.02.26,10:15,,0,1234.50,\r\n"
-                 "8,Anna Schmidt,,,,,,,,,0,49.90,\r\n\r\n,,,,\r\n"},
-        ReadCase{"quoted separators and blanks", "Name;Firma;Stadt;DM\n\"Jürgen Müller\" ; \"Müller & Söhne\";Köln; 1.234,50 \n"
-                                                 "Anna Schmidt;\"\";;49,90"}),
+    ::testing::Values(ReadCase{"semicolons utf8",
+                               "Name;Firma;Stadt;DM\nJürgen Müller;Müller & Söhne;Köln;1.234,50\n"
+                               "Anna Schmidt;;;49,90\n"},
+                      ReadCase{"commas crlf quoted amounts",
+                               "Name,Firma,Stadt,DM\r\nJürgen Müller,Müller & Söhne,Köln,\"1.234,50\"\r\n"
+                               "Anna Schmidt,,,\"49,90\"\r\n"},
+                      ReadCase{"utf8 with bom",
+                               "\xEF\xBB\xBFName;Firma;Stadt;DM\nJürgen Müller;Müller & Söhne;Köln;1234.50\n"
+                               "Anna Schmidt;;;49.90\n"},
+                      ReadCase{"cp1252",
+                               "Name;Firma;Stadt;DM\nJ\xFCrgen M\xFCller;M\xFCller & S\xF6hne;K\xF6ln;1234,50\n"
+                               "Anna Schmidt;;;49,9\n"},
+                      ReadCase{
+                          "columns in another order with german and unknown names",
+                          "Zahlung;Ort;Liefertermin;FIRMA:;name\n1 234,50;Köln;morgen;Müller & Söhne;Jürgen Müller\n"
+                          "49,90;;;;Anna Schmidt\n"},
+                      ReadCase{"our own export with numbers dates and blank lines",
+                               "Nr.,Name,Firma,Straße,PLZ,Stadt,Telefon,Datum,Zeit,Seriennummer,ID,DM,Bemerkung\r\n"
+                               "7,Jürgen Müller,Müller & Söhne,,,Köln,,03.02.26,10:15,,0,1234.50,\r\n"
+                               "8,Anna Schmidt,,,,,,,,,0,49.90,\r\n\r\n,,,,\r\n"},
+                      ReadCase{"quoted separators and blanks",
+                               "Name;Firma;Stadt;DM\n\"Jürgen Müller\" ; \"Müller & Söhne\";Köln; 1.234,50 \n"
+                               "Anna Schmidt;\"\";;49,90"}),
     test::ReadableCaseName());
 
 TEST(OrderCsvTest, TakesDateTimeSerialNumberAndIdWhereGiven) {
@@ -82,8 +87,8 @@ TEST(OrderCsvTest, AQuotedRemarkMaySpanLinesAndTheNextRowKnowsItsLine) {
 
 struct BadRowCase {
   const char* name;
-  std::string row;           // under the header "Name;PLZ;DM;Datum;Zeit;ID"
-  const char* reasonPart;    // UTF-8, a piece of the reason
+  std::string row;         // under the header "Name;PLZ;DM;Datum;Zeit;ID"
+  const char* reasonPart;  // UTF-8, a piece of the reason
 };
 void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
 
@@ -102,20 +107,20 @@ TEST_P(BadOrderRowTest, IsRefusedWithItsLineAndTheOthersAreKept) {
   EXPECT_EQ(OrderProblemText(list.refused[0]).rfind("Zeile 3: ", 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BadOrderRowTest,
-    ::testing::Values(BadRowCase{"name too long", "Einundzwanzig Zeichen;;;;;", "höchstens 20"},
-                      BadRowCase{"postal code too long", "A;123456;;;;", "höchstens 5"},
-                      BadRowCase{"no amount", "A;;12DM;;;", "kein Betrag"},
-                      BadRowCase{"finer than a pfennig", "A;;0,125;;;", "0,125"},
-                      BadRowCase{"amount too large", "A;;200.000;;;", "200.000"},
-                      BadRowCase{"no real date", "A;;;31.02.26;;", "kein Datum"},
-                      BadRowCase{"no time", "A;;;;25:00;", "keine Uhrzeit"},
-                      BadRowCase{"id no number", "A;;;;;12x", "keine ganze Zahl"},
-                      BadRowCase{"more fields than columns", "A;;;;;;zuviel", "Kopfzeile"},
-                      BadRowCase{"character outside cp1252", "A\xE2\x82\xAC\xE2\x80\xA0\xC4\x80;;;;;", "Windows-Zeichensatz"},
-                      BadRowCase{"line break in a name", "\"A\nB\";;;;;", "Zeilenumbruch"}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, BadOrderRowTest,
+                         ::testing::Values(BadRowCase{"name too long", "Einundzwanzig Zeichen;;;;;", "höchstens 20"},
+                                           BadRowCase{"postal code too long", "A;123456;;;;", "höchstens 5"},
+                                           BadRowCase{"no amount", "A;;12DM;;;", "kein Betrag"},
+                                           BadRowCase{"finer than a pfennig", "A;;0,125;;;", "0,125"},
+                                           BadRowCase{"amount too large", "A;;200.000;;;", "200.000"},
+                                           BadRowCase{"no real date", "A;;;31.02.26;;", "kein Datum"},
+                                           BadRowCase{"no time", "A;;;;25:00;", "keine Uhrzeit"},
+                                           BadRowCase{"id no number", "A;;;;;12x", "keine ganze Zahl"},
+                                           BadRowCase{"more fields than columns", "A;;;;;;zuviel", "Kopfzeile"},
+                                           BadRowCase{"character outside cp1252",
+                                                      "A\xE2\x82\xAC\xE2\x80\xA0\xC4\x80;;;;;", "Windows-Zeichensatz"},
+                                           BadRowCase{"line break in a name", "\"A\nB\";;;;;", "Zeilenumbruch"}),
+                         test::ReadableCaseName());
 
 struct UnreadableCase {
   const char* name;
@@ -134,14 +139,13 @@ TEST_P(UnreadableOrderListTest, GivesNoOrdersAtAll) {
   EXPECT_TRUE(list.refused.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableOrderListTest,
-                         ::testing::Values(UnreadableCase{"empty", "", 1},
-                                           UnreadableCase{"no known column", "Kunde;Ware\nA;B\n", 1},
-                                           UnreadableCase{"a column twice", "Name;DM;Zahlung\nA;1;2\n", 1},
-                                           UnreadableCase{"unclosed quote", "Name\nA\n\"B\nC\n", 3},
-                                           UnreadableCase{"unclosed quote after a refused row",
-                                                          "Name;DM\nA;12DM\n\"B;1\n", 3}),
-                         test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableOrderListTest,
+    ::testing::Values(UnreadableCase{"empty", "", 1}, UnreadableCase{"no known column", "Kunde;Ware\nA;B\n", 1},
+                      UnreadableCase{"a column twice", "Name;DM;Zahlung\nA;1;2\n", 1},
+                      UnreadableCase{"unclosed quote", "Name\nA\n\"B\nC\n", 3},
+                      UnreadableCase{"unclosed quote after a refused row", "Name;DM\nA;12DM\n\"B;1\n", 3}),
+    test::ReadableCaseName());
 
 }  // namespace
 }  // namespace vlx

@@ -15,9 +15,9 @@ TEST(DayNumberTest, KnownDaysOfTheWindow) {
     CalendarDate date;
     int day;
   } cases[] = {
-      {{1, 1, 1994}, 1},       {{31, 12, 1999}, 2191},  {{1, 3, 1995}, 425},   {{15, 6, 1996}, 897},
-      {{29, 2, 1996}, 790},    {{1, 1, 2000}, 2192},    {{29, 2, 2000}, 2251}, {{17, 12, 2026}, 12039},
-      {{31, 12, 2093}, 36525},
+      {{1, 1, 1994}, 1},     {{31, 12, 1999}, 2191},  {{1, 3, 1995}, 425},
+      {{15, 6, 1996}, 897},  {{29, 2, 1996}, 790},    {{1, 1, 2000}, 2192},
+      {{29, 2, 2000}, 2251}, {{17, 12, 2026}, 12039}, {{31, 12, 2093}, 36525},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DayNumber(c.date), c.day) << c.date.day << '.' << c.date.month << '.' << c.date.year;
@@ -90,23 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadReleaseDateTest,
     ::testing::Values(
         DateCase{"LeapDay1996", "29.02.96", 0, 790}, DateCase{"LeapDay2000", "29.02.00", 0, 2251},
-        DateCase{"NoLeapDay1995", "29.02.95", 0, std::nullopt},
-        DateCase{"NoLeapDay2093", "29.02.93", 0, std::nullopt},
+        DateCase{"NoLeapDay1995", "29.02.95", 0, std::nullopt}, DateCase{"NoLeapDay2093", "29.02.93", 0, std::nullopt},
         DateCase{"FourDigitYear", "01.01.1995", 0, std::nullopt}, DateCase{"FirstDay", "01.01.94", 0, 1},
         DateCase{"LastDayOfTheWindow", "31.12.93", 0, 36525},
-        DateCase{"ThirtyFirstOfApril", "31.04.97", 0, std::nullopt},
-        DateCase{"WithoutLeadingZeros", "1.3.95", 0, 425}, DateCase{"NewYear2000", "01.01.00", 0, 2192},
-        DateCase{"TwoParts", "01.95", 0, std::nullopt}, DateCase{"Empty", "", 0, std::nullopt},
-        DateCase{"OnlySeparators", "...", 0, std::nullopt},
+        DateCase{"ThirtyFirstOfApril", "31.04.97", 0, std::nullopt}, DateCase{"WithoutLeadingZeros", "1.3.95", 0, 425},
+        DateCase{"NewYear2000", "01.01.00", 0, 2192}, DateCase{"TwoParts", "01.95", 0, std::nullopt},
+        DateCase{"Empty", "", 0, std::nullopt}, DateCase{"OnlySeparators", "...", 0, std::nullopt},
         DateCase{"RunsOfSeparators", "..1..3...95", 0, 425}, DateCase{"RestIgnored", "1.3.95.x", 0, 425},
         DateCase{"BlanksAndSigns", " 1. +3.95", 0, 425}, DateCase{"StopsAtNonDigit", "1x.3.95abc", 0, 425},
         DateCase{"DayZero", "0.3.95", 0, std::nullopt}, DateCase{"NoDigits", "a.3.95", 0, std::nullopt},
         DateCase{"MonthZero", "1.0.95", 0, std::nullopt}, DateCase{"MonthThirteen", "1.13.95", 0, std::nullopt},
         DateCase{"NegativeYear", "1.1.-1", 0, std::nullopt}, DateCase{"YearAbove99", "1.1.100", 0, std::nullopt},
         DateCase{"HugeDay", "99999999999999999999.1.95", 0, std::nullopt},
-        DateCase{"SlashesWithDots", "01/03/95", 0, std::nullopt},
-        DateCase{"MonthFirst", "02/29/96", 1, 790}, DateCase{"MonthFirstDotted", "29.02.96", 1, std::nullopt},
-        DateCase{"MonthFirstLastDay", "12/31/93", 1, 36525},
+        DateCase{"SlashesWithDots", "01/03/95", 0, std::nullopt}, DateCase{"MonthFirst", "02/29/96", 1, 790},
+        DateCase{"MonthFirstDotted", "29.02.96", 1, std::nullopt}, DateCase{"MonthFirstLastDay", "12/31/93", 1, 36525},
         DateCase{"MonthFirstDayFirst", "31/12/93", 1, std::nullopt}, DateCase{"AnyNonZeroFormat", "3/1/95", 7, 425}),
     test::ReadableCaseName());
 

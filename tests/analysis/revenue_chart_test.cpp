@@ -58,17 +58,33 @@ std::vector<std::string> ValueLabels(const ChartDrawing& d) { return Labels(d, T
 TEST(RoundUpToScaleTest, OneTwoFiveTimesAPowerOfTen) {
   const struct {
     std::int64_t value, rounded;
-  } cases[] = {{0, 0},       {-5, -5},      {1, 1},       {2, 2},         {3, 5},
-               {5, 5},       {6, 10},       {9, 10},      {10, 10},       {11, 20},
-               {21, 50},     {99, 100},     {200, 200},   {201, 500},     {450, 500},
-               {1234, 2000}, {1500, 2000},  {5000, 5000}, {5001, 10000},  {2000000000, 2000000000},
+  } cases[] = {{0, 0},
+               {-5, -5},
+               {1, 1},
+               {2, 2},
+               {3, 5},
+               {5, 5},
+               {6, 10},
+               {9, 10},
+               {10, 10},
+               {11, 20},
+               {21, 50},
+               {99, 100},
+               {200, 200},
+               {201, 500},
+               {450, 500},
+               {1234, 2000},
+               {1500, 2000},
+               {5000, 5000},
+               {5001, 10000},
+               {2000000000, 2000000000},
                {std::numeric_limits<std::int32_t>::max(), 5000000000LL}};
   for (const auto& c : cases) EXPECT_EQ(RoundUpToScale(c.value), c.rounded) << c.value;
 }
 
 TEST(RevenueStepsTest, RunningTotalOverEveryRecordPointsOnlyForReadableDates) {
-  const TAddressArray records = Records({{"02.01.95", 100.0f}, {"", 250.0f}, {"05.01.95", 100.0f},
-                                         {"7.1", 1.0f}, {"17.12.26", 0.75f}});
+  const TAddressArray records =
+      Records({{"02.01.95", 100.0f}, {"", 250.0f}, {"05.01.95", 100.0f}, {"7.1", 1.0f}, {"17.12.26", 0.75f}});
   const std::vector<RevenueStep> steps = RevenueSteps(records);
   ASSERT_EQ(steps.size(), 5u);
   const std::optional<std::int32_t> days[] = {367, std::nullopt, 370, std::nullopt, 12039};
@@ -115,8 +131,8 @@ TEST(DrawRevenueChartTest, PaymentsOf100And250And100) {
   const ChartDrawing d = DrawRevenueChart(points, Day("01.01.95"), 400, 300, kRoomy);
   ASSERT_FALSE(d.message);
   EXPECT_EQ(d.ranges.yMax, 500);
-  EXPECT_EQ(ValueLabels(d), (std::vector<std::string>{"0", "50", "100", "150", "200", "250", "300", "350", "400",
-                                                      "450", "500"}));
+  EXPECT_EQ(ValueLabels(d),
+            (std::vector<std::string>{"0", "50", "100", "150", "200", "250", "300", "350", "400", "450", "500"}));
   const ChartMapping map(d.frame, d.ranges);
   const Marks marks = MarksOf(d);
   ASSERT_EQ(marks.valueY.size(), 11u);
@@ -135,15 +151,15 @@ TEST(DrawRevenueChartTest, PaymentsOf100And250And100) {
 TEST(DrawRevenueChartTest, TotalOf1234MarkedEvery200UpTo2000) {
   const ChartDrawing d = DrawRevenueChart({{10, 1000}, {40, 1234}}, 1, 400, 300, kRoomy);
   EXPECT_EQ(d.ranges.yMax, 2000);
-  EXPECT_EQ(ValueLabels(d), (std::vector<std::string>{"0", "200", "400", "600", "800", "1000", "1200", "1400",
-                                                      "1600", "1800", "2000"}));
+  EXPECT_EQ(ValueLabels(d), (std::vector<std::string>{"0", "200", "400", "600", "800", "1000", "1200", "1400", "1600",
+                                                      "1800", "2000"}));
 }
 
 // Release 01.03.95, last record 15.06.96: the year mark 1996 only, months 04-12 of 1995
 // and 02-06 of 1996.
 TEST(DrawRevenueChartTest, YearAndMonthMarksOfTheRange) {
-  const ChartDrawing d = DrawRevenueChart({{Day("10.03.95"), 100}, {Day("15.06.96"), 300}}, Day("01.03.95"),
-                                          400, 300, kRoomy);
+  const ChartDrawing d =
+      DrawRevenueChart({{Day("10.03.95"), 100}, {Day("15.06.96"), 300}}, Day("01.03.95"), 400, 300, kRoomy);
   EXPECT_EQ(d.ranges.xMin, 425);
   EXPECT_EQ(d.ranges.xMax, 897);
   const ChartMapping map(d.frame, d.ranges);
@@ -154,9 +170,9 @@ TEST(DrawRevenueChartTest, YearAndMonthMarksOfTheRange) {
   for (int month = 4; month <= 12; ++month) monthX.push_back(map.X(MonthMarkDay(month, 1995)));
   for (int month = 2; month <= 6; ++month) monthX.push_back(map.X(MonthMarkDay(month, 1996)));
   EXPECT_EQ(marks.monthX, monthX);
-  EXPECT_EQ(Labels(d, TextAnchor::TopCentre, d.frame.bottom + 4),
-            (std::vector<std::string>{"04", "05", "06", "07", "08", "09", "10", "11", "12", "02", "03", "04", "05",
-                                      "06"}));
+  EXPECT_EQ(
+      Labels(d, TextAnchor::TopCentre, d.frame.bottom + 4),
+      (std::vector<std::string>{"04", "05", "06", "07", "08", "09", "10", "11", "12", "02", "03", "04", "05", "06"}));
   // 1996 is a leap year: its marks from March on stand one day later than in 1995.
   EXPECT_EQ(MonthMarkDay(3, 1996) - MonthMarkDay(1, 1996), 60);
 }
@@ -183,9 +199,8 @@ TEST(DrawRevenueChartTest, FiveLinesInsteadOfAChartNamingTheCause) {
   const std::vector<std::string> payments = {"Ihre Einnahmen sind", "alle vom selben Tag",
                                              "oder summieren sich zu Null.", "Sie können daher nicht",
                                              "dargestellt werden!"};
-  const std::vector<std::string> lateRelease = {"Das Freigabedatum liegt", "nicht vor dem Tag",
-                                                "der letzten Zahlung.", "Die Einnahmen können daher",
-                                                "nicht dargestellt werden!"};
+  const std::vector<std::string> lateRelease = {"Das Freigabedatum liegt", "nicht vor dem Tag", "der letzten Zahlung.",
+                                                "Die Einnahmen können daher", "nicht dargestellt werden!"};
   const struct {
     const char* name;
     std::vector<TPoint> points;
@@ -280,7 +295,7 @@ TEST(DrawRevenueChartTest, LabelsThatWouldOverlapAreLeftOut) {
     const char* from;
     const char* to;
     int width;
-  } cases[] = {{"01.01.95", "31.12.95", 400}, {"01.01.95", "31.12.97", 400}, {"15.03.94", "01.01.26", 400},
+  } cases[] = {{"01.01.95", "31.12.95", 400}, {"01.01.95", "31.12.97", 400},  {"15.03.94", "01.01.26", 400},
                {"01.01.94", "31.12.93", 210}, {"01.01.94", "31.12.93", 1600}, {"01.01.20", "01.07.26", 1200},
                {"01.01.20", "01.07.26", 210}};
   for (const auto& c : cases) {

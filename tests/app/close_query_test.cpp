@@ -78,15 +78,15 @@ TEST_P(CloseQueryTest, AnswersDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CloseQueryTest,
-    ::testing::Values(
-        CloseCase{"UntitledNo", false, Answer::No, CloseCase::kNoSaveAs, true, true, false},
-        CloseCase{"UntitledCancel", false, Answer::Cancel, CloseCase::kNoSaveAs, true, false, false},
-        CloseCase{"UntitledYesSaved", false, Answer::Yes, CloseCase::kSaveAsChosen, true, true, false},
-        CloseCase{"UntitledYesSaveCancelled", false, Answer::Yes, CloseCase::kSaveAsCancelled, true, false, false},
-        CloseCase{"TitledYesWrites", true, Answer::Yes, CloseCase::kNoSaveAs, true, true, true},
-        CloseCase{"TitledYesWriteFails", true, Answer::Yes, CloseCase::kNoSaveAs, false, false, false},
-        CloseCase{"TitledNo", true, Answer::No, CloseCase::kNoSaveAs, true, true, false},
-        CloseCase{"TitledCancel", true, Answer::Cancel, CloseCase::kNoSaveAs, true, false, false}),
+    ::testing::Values(CloseCase{"UntitledNo", false, Answer::No, CloseCase::kNoSaveAs, true, true, false},
+                      CloseCase{"UntitledCancel", false, Answer::Cancel, CloseCase::kNoSaveAs, true, false, false},
+                      CloseCase{"UntitledYesSaved", false, Answer::Yes, CloseCase::kSaveAsChosen, true, true, false},
+                      CloseCase{"UntitledYesSaveCancelled", false, Answer::Yes, CloseCase::kSaveAsCancelled, true,
+                                false, false},
+                      CloseCase{"TitledYesWrites", true, Answer::Yes, CloseCase::kNoSaveAs, true, true, true},
+                      CloseCase{"TitledYesWriteFails", true, Answer::Yes, CloseCase::kNoSaveAs, false, false, false},
+                      CloseCase{"TitledNo", true, Answer::No, CloseCase::kNoSaveAs, true, true, false},
+                      CloseCase{"TitledCancel", true, Answer::Cancel, CloseCase::kNoSaveAs, true, false, false}),
     test::ReadableCaseName());
 
 TEST(CloseQueryTest, NoQuestionWithoutChangesOrWhenStartedAsATool) {
@@ -112,9 +112,9 @@ TEST(CloseQueryAskedTest, EveryModeAsksAboutAMarkedChangeItCanSave) {
     int startMode;
     bool modified, untitled, asked;
   } cases[] = {
-      {kStartNormal, false, false, false}, {kStartNormal, true, false, true},  {kStartNormal, true, true, true},
-      {kStartLha, false, false, false},    {kStartLha, true, false, true},     {kStartLha, true, true, false},
-      {kStartKrypto, false, false, false}, {kStartKrypto, true, false, true},  {kStartKrypto, true, true, false},
+      {kStartNormal, false, false, false}, {kStartNormal, true, false, true}, {kStartNormal, true, true, true},
+      {kStartLha, false, false, false},    {kStartLha, true, false, true},    {kStartLha, true, true, false},
+      {kStartKrypto, false, false, false}, {kStartKrypto, true, false, true}, {kStartKrypto, true, true, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CloseQueryAsked(c.startMode, c.modified, c.untitled), c.asked)

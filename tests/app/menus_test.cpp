@@ -23,8 +23,7 @@ TEST(MenusTest, EveryItemAndPopupHasAHelpText) {
     const std::vector<MenuEntry> entries = MenuResource(menu);
     std::vector<const MenuEntry*> items;
     CollectItems(entries, items);
-    for (const MenuEntry* item : items)
-      EXPECT_FALSE(HelpText(item->id).empty()) << "item " << item->id;
+    for (const MenuEntry* item : items) EXPECT_FALSE(HelpText(item->id).empty()) << "item " << item->id;
     for (const MenuEntry& entry : entries) {
       if (entry.kind == MenuEntry::kPopup) {
         EXPECT_FALSE(HelpText(PopupHelpId(entry)).empty()) << Cp1252ToUtf8(entry.text);
@@ -75,8 +74,7 @@ TEST(MenusTest, EveryToolButtonHasAnItemInItsModeMenu) {
     CollectItems(entries, items);
     std::set<int> ids;
     for (const MenuEntry* item : items) ids.insert(item->id);
-    for (const ToolButtonSpec& button : ToolButtons(menu))
-      EXPECT_TRUE(ids.count(button.command)) << button.face;
+    for (const ToolButtonSpec& button : ToolButtons(menu)) EXPECT_TRUE(ids.count(button.command)) << button.face;
   }
 }
 

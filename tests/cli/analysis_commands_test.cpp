@@ -9,8 +9,8 @@
 #include "platform/path.h"
 #include "support/cli_runner.h"
 #include "support/recording_feedback.h"
-#include "support/temp_dir.h"
 #include "support/saved_set.h"
+#include "support/temp_dir.h"
 
 namespace vlx {
 namespace {

@@ -3,7 +3,6 @@
 #include "cli/batch_commands.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,8 +15,8 @@
 #include "support/cli_runner.h"
 #include "support/program_run.h"
 #include "support/recording_feedback.h"
-#include "support/temp_dir.h"
 #include "support/saved_set.h"
+#include "support/temp_dir.h"
 
 namespace vlx {
 namespace {
@@ -86,8 +85,8 @@ TEST_F(CliOrdersTest, ArchivesAreReadBackByLhasaAndSelfExtractingProgramsRun) {
   const TParaSet before = Saved();
   const int first = before.NextNumber;
   for (const char* form : {"lzh", "sfx"}) {
-    const CliResult run = test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into",
-                                        dir_.File("versand"), "--as", form});
+    const CliResult run = test::RunCli(
+        {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"), "--as", form});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("3 Kundendisketten erstellt."), std::string::npos) << run.out;
   }
@@ -115,20 +114,20 @@ TEST_F(CliOrdersTest, ArchivesAreReadBackByLhasaAndSelfExtractingProgramsRun) {
     EXPECT_EQ(ReadFileBytes(out / "liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
   }
   // The same list again: nothing existing is overwritten, but new numbers give new names.
-  const CliResult again = test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into",
-                                        dir_.File("versand"), "--as", "lzh"});
+  const CliResult again = test::RunCli(
+      {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"), "--as", "lzh"});
   EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 
 TEST_F(CliOrdersTest, BatchUsageIsChecked) {
   EXPECT_EQ(test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv")}).exitCode, 2);
   EXPECT_EQ(test::RunCli({"disk", Vlx(), "--into", dir_.File("versand")}).exitCode, 2);
-  EXPECT_EQ(test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"),
-                          "--as", "zip"})
+  EXPECT_EQ(test::RunCli(
+                {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"), "--as", "zip"})
                 .exitCode,
             2);
-  EXPECT_EQ(test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"),
-                          "--name", "X"})
+  EXPECT_EQ(test::RunCli(
+                {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"), "--name", "X"})
                 .exitCode,
             2);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "versand"));

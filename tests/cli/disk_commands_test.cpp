@@ -1,9 +1,10 @@
 // "vendolux-cli disk" on a copy of the demo product: the stamped master, the further
 // file, the new record in the saved file, and the runs that stop or are refused.
+#include "cli/disk_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -11,20 +12,19 @@
 
 #include "addresses/address_input.h"
 #include "addresses/address_record.h"
-#include "cli/disk_commands.h"
 #include "diskwriter/disk_run.h"
 #include "params/para_file.h"
-#include "platform/file_lock.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/file_result.h"
 #include "platform/terminal_progress.h"
 #include "support/cli_runner.h"
-#include "support/recording_feedback.h"
 #include "support/patience.h"
+#include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/temp_dir.h"
 #include "support/terminal_runner.h"
-#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -78,9 +78,9 @@ class CliDiskTest : public ::testing::Test {
 
 TEST_F(CliDiskTest, TheDemoProductGetsACustomerDisk) {
   const std::string before = FormatDate(SystemClock().Now());
-  const CliResult run = Disk({"--name", "Jürgen Müller", "--firm", "Schäfer & Söhne", "--street",
-                              "Hauptstraße 12 Hinte", "--postal-code", "50667", "--city", "Köln", "--phone",
-                              "0221 4711", "--payment", "49,90", "--remark", "bar bezahlt"});
+  const CliResult run =
+      Disk({"--name", "Jürgen Müller", "--firm", "Schäfer & Söhne", "--street", "Hauptstraße 12 Hinte", "--postal-code",
+            "50667", "--city", "Köln", "--phone", "0221 4711", "--payment", "49,90", "--remark", "bar bezahlt"});
   const std::string after = FormatDate(SystemClock().Now());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -94,9 +94,9 @@ TEST_F(CliDiskTest, TheDemoProductGetsACustomerDisk) {
   TAddressRecord record = saved.Addresses.At(5);
   EXPECT_TRUE(record.Date == before || record.Date == after) << record.Date;
   EXPECT_EQ(record.Time.size(), 5u);
-  EXPECT_EQ(record, TAddressRecord(6, Ansi("Jürgen Müller"), Ansi("Schäfer & Söhne"), Ansi("Hauptstraße 12 Hinte"),
-                                   "50667", Ansi("Köln"), "0221 4711", record.Date, record.Time, "", 0, 49.9f,
-                                   "bar bezahlt"));
+  EXPECT_EQ(record,
+            TAddressRecord(6, Ansi("Jürgen Müller"), Ansi("Schäfer & Söhne"), Ansi("Hauptstraße 12 Hinte"), "50667",
+                           Ansi("Köln"), "0221 4711", record.Date, record.Time, "", 0, 49.9f, "bar bezahlt"));
   EXPECT_EQ(saved.NextNumber, 7);
   EXPECT_EQ(saved.NamePos, static_cast<std::int32_t>(master_.find(Five("Name"))));
   EXPECT_EQ(saved.FirmPos, static_cast<std::int32_t>(master_.find(Five("Firm"))));
@@ -112,8 +112,10 @@ TEST_F(CliDiskTest, OptionsStandInForTheAddressDialog) {
   } cases[] = {
       {"no options: confirmed empty", {}, "", 0.0f},
       {"--no-input: cancelled", {"--no-input"}, "", 0.0f},
-      {"as long as the edit fields take", {"--name", std::string(20, 'N'), "--payment", "-131.071,99"},
-       std::string(20, 'N'), -131071.99f},
+      {"as long as the edit fields take",
+       {"--name", std::string(20, 'N'), "--payment", "-131.071,99"},
+       std::string(20, 'N'),
+       -131071.99f},
       {"payment with a point", {"--payment", " 12.5 "}, "", 12.5f},
       {"payment with thousands", {"--payment", "1 234,50"}, "", 1234.5f},
   };
@@ -140,7 +142,8 @@ TEST_F(CliDiskTest, ALongRunShowsItsStepsOnATerminal) {
   const std::string large = master_ + std::string(TerminalProgress::kThreshold, 'x');
   test::WriteFileBytes(dir_.path() / "vendoplan.exe", large);
   int status = -1;
-  const std::string shown = test::RunWithTerminalError(VENDOLUX_CLI, dir_.path(), {"disk", Vlx(), "--name", "Anna"}, status);
+  const std::string shown =
+      test::RunWithTerminalError(VENDOLUX_CLI, dir_.path(), {"disk", Vlx(), "--name", "Anna"}, status);
   EXPECT_EQ(status, 0) << shown;
   EXPECT_NE(shown.find("\rvendolux-cli disk: kopiere " + dir_.File("vendoplan.exe") + " nach "), std::string::npos)
       << shown;
@@ -154,18 +157,23 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
     std::vector<std::string> options;
     std::string message;
   } cases[] = {
-      {"name", {"--name", std::string(21, 'N')},
+      {"name",
+       {"--name", std::string(21, 'N')},
        "Der Text für --name ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'N') + "\n"},
-      {"postal code", {"--postal-code", "123456"},
+      {"postal code",
+       {"--postal-code", "123456"},
        "Der Text für --postal-code ist 6 Zeichen lang; höchstens 5 sind erlaubt: 123456\n"},
-      {"remark in characters, not bytes", {"--remark", std::string(60, 'r') + "\xC3\xA4"},
-       "Der Text für --remark ist 61 Zeichen lang; höchstens 60 sind erlaubt: " + std::string(60, 'r') +
-           "\xC3\xA4\n"},
-      {"payment", {"--payment", "12345.678901"},
+      {"remark in characters, not bytes",
+       {"--remark", std::string(60, 'r') + "\xC3\xA4"},
+       "Der Text für --remark ist 61 Zeichen lang; höchstens 60 sind erlaubt: " + std::string(60, 'r') + "\xC3\xA4\n"},
+      {"payment",
+       {"--payment", "12345.678901"},
        "Der Text für --payment ist 12 Zeichen lang; höchstens 11 sind erlaubt: 12345.678901\n"},
-      {"payment with a unit", {"--payment", "12,50 DM"},
+      {"payment with a unit",
+       {"--payment", "12,50 DM"},
        Cp1252ToUtf8(PaymentRefusalText("12,50 DM", PaymentReading::NotAnAmount)) + "\n"},
-      {"payment beyond the file's precision", {"--payment", "1e38"},
+      {"payment beyond the file's precision",
+       {"--payment", "1e38"},
        Cp1252ToUtf8(PaymentRefusalText("1e38", PaymentReading::TooLarge)) + "\n"},
   };
   const std::string usage =

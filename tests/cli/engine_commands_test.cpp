@@ -1,10 +1,9 @@
 // vendolux-cli detect, members, copy, find-placeholder and stamp, run as a separate
 // process: output, exit codes and the German messages on stderr.
 #include <gtest/gtest.h>
-
-#include <csignal>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,7 +56,9 @@ class EngineCli : public ::testing::Test {
 
 TEST_F(EngineCli, DetectAndMembers) {
   const std::string cp1252Names = dir.File("namen.lzh");
-  WriteFileBytes(cp1252Names, Level0("Gr\xfc\xdf" "e.txt") + Level0("\x80-Preis"));
+  WriteFileBytes(cp1252Names, Level0("Gr\xfc\xdf"
+                                     "e.txt") +
+                                  Level0("\x80-Preis"));
   const std::string missing = dir.File("fehlt.lzh");
   // Not regular files: they count as files that cannot be opened, and nothing waits on them.
   const std::string fifo = dir.File("pipe.lzh");
@@ -87,7 +88,10 @@ TEST_F(EngineCli, DetectAndMembers) {
       {{"members", zero}, 1, "", Missing(zero, kNotRegular)},
       {{"detect", zero}, 0, "5\n", ""},
       {{"detect"}, 2, "", "vendolux-cli detect: Es fehlt ein Argument.\nAufruf: vendolux-cli detect DATEI\n"},
-      {{"members", "a", "b"}, 2, "", "vendolux-cli members: Ein Argument zu viel: „b“.\nAufruf: vendolux-cli members DATEI\n"},
+      {{"members", "a", "b"},
+       2,
+       "",
+       "vendolux-cli members: Ein Argument zu viel: „b“.\nAufruf: vendolux-cli members DATEI\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -156,7 +160,8 @@ TEST_F(EngineCli, Copy) {
   const std::string itself = dir.path().string() + "/./Master Programm.exe";
   const Outcome same = Cli({"copy", source, itself});
   EXPECT_EQ(same.exitCode, 1);
-  EXPECT_EQ(same.err, "Dateifehler!\nDie Ausgabedatei " + itself + " ist die Eingabedatei selbst und wird nicht überschrieben.\n");
+  EXPECT_EQ(same.err, "Dateifehler!\nDie Ausgabedatei " + itself +
+                          " ist die Eingabedatei selbst und wird nicht überschrieben.\n");
   EXPECT_EQ(ReadFileBytes(source), bytes);
 
   const Outcome usage = Cli({"copy", source});
@@ -217,17 +222,20 @@ TEST_F(EngineCli, PlaceholderUsageErrors) {
       {{"find-placeholder", "name"}, "vendolux-cli find-placeholder: Es fehlen Argumente: 1 statt 2.\n" + findUsage},
       {{"find-placeholder", "name", "-"},
        "vendolux-cli find-placeholder: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich; eine Datei namens - "
-       "heißt ./-.\n" + findUsage},
+       "heißt ./-.\n" +
+           findUsage},
       {{"stamp", "street", target, "0", "x"}, "vendolux-cli stamp: Die Art „street" + kinds + stampUsage},
       {{"stamp", "name", target, "0"}, "vendolux-cli stamp: Es fehlen Argumente: 3 statt 4.\n" + stampUsage},
       {{"stamp", "name", target, "-1", "x"}, "vendolux-cli stamp: Der Offset „-1" + offsets + stampUsage},
       {{"stamp", "name", target, "12x", "x"}, "vendolux-cli stamp: Der Offset „12x" + offsets + stampUsage},
-      {{"stamp", "name", target, "2147483648", "x"}, "vendolux-cli stamp: Der Offset „2147483648" + offsets + stampUsage},
+      {{"stamp", "name", target, "2147483648", "x"},
+       "vendolux-cli stamp: Der Offset „2147483648" + offsets + stampUsage},
       {{"stamp", "name", target, "0", "Einundzwanzig Zeichen"}, "vendolux-cli stamp: " + texts + stampUsage},
       {{"stamp", "name", target, "0", "Ωmega"}, "vendolux-cli stamp: " + texts + stampUsage},
       {{"stamp", "name", target, "--offset", "0", "x"},
        "vendolux-cli stamp: Unbekannte Option „--offset“; dieser Befehl kennt keine Optionen. Ein Name, der mit - "
-       "beginnt, steht nach --.\n" + stampUsage},
+       "beginnt, steht nach --.\n" +
+           stampUsage},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Cli(c.args);
@@ -263,8 +271,7 @@ TEST_F(EngineCli, StampRefusesAnOffsetWhoseTextWouldNotLieInsideTheFile) {
     const Outcome outcome = Cli({"stamp", "name", target, c.offset, "Hallo"});
     EXPECT_EQ(outcome.exitCode, c.err.empty() ? 0 : 1) << c.offset;
     EXPECT_EQ(outcome.err, c.err) << c.offset;
-    EXPECT_EQ(ReadFileBytes(target),
-              c.err.empty() ? bytes.substr(0, 595) + "Hallo" + std::string(15, ' ') : bytes)
+    EXPECT_EQ(ReadFileBytes(target), c.err.empty() ? bytes.substr(0, 595) + "Hallo" + std::string(15, ' ') : bytes)
         << c.offset;
   }
   // A file shorter than the text takes it nowhere.

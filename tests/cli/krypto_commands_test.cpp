@@ -47,9 +47,11 @@ TEST_F(KryptoCli, ChoosesCipherAndModeAndReadsKeysInDecimalOrHex) {
   };
   const Case cases[] = {
       // register 0, 128, 192, 224 (start 0, feedback 0 and 1), added to zero bytes
-      {{"--cipher", "shift", "--mode", "continuous", "--key", "0,0,1"}, std::string(4, '\0'),
+      {{"--cipher", "shift", "--mode", "continuous", "--key", "0,0,1"},
+       std::string(4, '\0'),
        std::string("\x00\x80\xc0\xe0", 4)},
-      {{"--key=0x0,-0,+0X1", "--mode=continuous", "--cipher=shift"}, std::string(4, '\0'),
+      {{"--key=0x0,-0,+0X1", "--mode=continuous", "--cipher=shift"},
+       std::string(4, '\0'),
        std::string("\x00\x80\xc0\xe0", 4)},
       // Caesar K = 4: 4 places up within 32..255, a tab to 237, CR LF line ends
       {{"--cipher", "caesar", "--mode", "lines", "--key", "0,0,0"}, "AB\xff\r\n\t\nlast", "EF#\r\n\xed\r\npewx\r\n"},
@@ -100,8 +102,9 @@ TEST_F(KryptoCli, WrongUsageExitsWith2AndShowsTheUsage) {
     EXPECT_EQ(outcome.exitCode, 2) << shown;
     // What was wrong, then the usage line.
     EXPECT_TRUE(outcome.err.starts_with("vendolux-cli encrypt: ")) << outcome.err;
-    EXPECT_TRUE(outcome.err.ends_with(
-        ".\nAufruf: vendolux-cli encrypt --cipher caesar|shift --mode continuous|lines --key A,B,C EINGABE [AUSGABE]\n"))
+    EXPECT_TRUE(
+        outcome.err.ends_with(".\nAufruf: vendolux-cli encrypt --cipher caesar|shift --mode continuous|lines --key "
+                              "A,B,C EINGABE [AUSGABE]\n"))
         << outcome.err;
     EXPECT_EQ(outcome.out, "") << shown;
   }
@@ -123,25 +126,33 @@ TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
   const std::string kNotFound = "Systemmeldung: Datei oder Verzeichnis nicht gefunden.\n";
   const std::string kNotRegular = "Systemmeldung: ist keine normale Datei.\n";
   const Case cases[] = {
-      {"decrypt", {dir.File("missing.enc")},
+      {"decrypt",
+       {dir.File("missing.enc")},
        "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("missing.enc") + " existiert.\n" + kNotFound},
-      {"encrypt", {dir.path().string()},
-       "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.path().string() + " existiert.\nSystemmeldung: ist ein Verzeichnis.\n"},
+      {"encrypt",
+       {dir.path().string()},
+       "Dateifehler!\nPrüfen Sie, ob die Datei " + dir.path().string() +
+           " existiert.\nSystemmeldung: ist ein Verzeichnis.\n"},
       // not regular files: a pipe would block, /dev/zero would never end
       {"encrypt", {fifo}, "Dateifehler!\nPrüfen Sie, ob die Datei " + fifo + " existiert.\n" + kNotRegular},
-      {"decrypt", {"/dev/zero", dir.File("zero.dec")},
+      {"decrypt",
+       {"/dev/zero", dir.File("zero.dec")},
        "Dateifehler!\nPrüfen Sie, ob die Datei /dev/zero existiert.\n" + kNotRegular},
-      {"encrypt", {plain, dir.File("no/such/dir.enc")},
+      {"encrypt",
+       {plain, dir.File("no/such/dir.enc")},
        "Dateifehler!\nPrüfen Sie, ob der Datenträger voll oder er bzw. die Datei " + dir.File("no/such/dir.enc") +
            " schreibgeschützt ist.\n" + kNotFound},
       // encrypting x.enc names x.enc itself as output
-      {"encrypt", {encrypted},
+      {"encrypt",
+       {encrypted},
        "Dateifehler!\nDie Ausgabedatei " + encrypted + " ist die Eingabedatei selbst und wird nicht überschrieben.\n"},
-      {"decrypt", {plain, dir.File("./plain.txt")},
+      {"decrypt",
+       {plain, dir.File("./plain.txt")},
        "Dateifehler!\nDie Ausgabedatei " + dir.File("./plain.txt") +
            " ist die Eingabedatei selbst und wird nicht überschrieben.\n"},
       // a name that code page 1252 cannot hold
-      {"encrypt", {plain, dir.File("\xce\xa9.enc")},
+      {"encrypt",
+       {plain, dir.File("\xce\xa9.enc")},
        "Der Dateiname " + dir.File("\xce\xa9.enc") +
            " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n"},
   };

@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
-#include <filesystem>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,10 +16,10 @@
 namespace vlx {
 namespace {
 
+using test::CliResult;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
-using test::CliResult;
 
 const std::string kFixture = VENDOLUX_FIXTURES "/params/customers.vlx";
 
@@ -38,7 +36,8 @@ TEST(CliShow, PrintsTheEightOverviewLines) {
 
 TEST(CliShow, TheDemoProductOpensFromAnotherDirectory) {
   // The tests run in the build tree; the demo names its files relative to itself.
-  const std::string demo = std::filesystem::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo/demo.vlx").string();
+  const std::string demo =
+      std::filesystem::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo/demo.vlx").string();
   const CliResult run = Cli({"show", demo});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "") << "every file of the demo is found";
@@ -72,8 +71,8 @@ TEST(CliCustomers, ViewsAndFullLine) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, " Nr.    ID      DM Bemerkung" + std::string(51, ' ') + "\n" +
                          "   7  4711 1234.50 Bitte  mit Rechnung" + std::string(41, ' ') + "\n" +
-                         "  12     0    0.00 " + std::string(60, ' ') + "\n" +
-                         "   3    -5 12345.67 Rabatt; Vorkasse" + std::string(44, ' ') + "\n");
+                         "  12     0    0.00 " + std::string(60, ' ') + "\n" + "   3    -5 12345.67 Rabatt; Vorkasse" +
+                         std::string(44, ' ') + "\n");
 
   run = Cli({"customers", "--full", kFixture});
   EXPECT_EQ(run.exitCode, 0);
@@ -81,9 +80,10 @@ TEST(CliCustomers, ViewsAndFullLine) {
             " Nr. Name                 Firma                Straße                 PLZ Stadt                "
             "Telefon              Datum    Zeit  Seriennummer     ID      DM Bemerkung" +
                 std::string(51, ' '));
-  EXPECT_NE(run.out.find("\n   3 Peter Weiß           Weiß GmbH            Ringstraße 100        8000 München  "
-                         "            089 1                01.04.26 09:00 SN 2026-0003     -5 12345.67 Rabatt; Vorkasse"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("\n   3 Peter Weiß           Weiß GmbH            Ringstraße 100        8000 München  "
+                   "            089 1                01.04.26 09:00 SN 2026-0003     -5 12345.67 Rabatt; Vorkasse"),
+      std::string::npos)
       << run.out;
 }
 
@@ -148,8 +148,8 @@ TEST(CliParamsCommands, FileErrors) {
       const CliResult run = Cli({command, file.path});
       EXPECT_EQ(run.exitCode, 1) << command;
       EXPECT_EQ(run.out, "") << command;
-      EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + file.path + " existiert.\nSystemmeldung: " +
-                             file.reason + ".\n")
+      EXPECT_EQ(run.err, "Dateifehler!\nPrüfen Sie, ob die Datei " + file.path +
+                             " existiert.\nSystemmeldung: " + file.reason + ".\n")
           << command;
     }
   }
@@ -181,7 +181,8 @@ TEST(CliParamsCommands, LostOutputIsAFileError) {
       {test::BrokenOutput::kClosed, "die Standardausgabe ist geschlossen"},
   };
   const std::vector<std::vector<std::string>> commands = {
-      {"show", kFixture}, {"customers", kFixture}, {"customers", "--full", big}, {"export", kFixture, "3"}, {"export", big},
+      {"show", kFixture},        {"customers", kFixture}, {"customers", "--full", big},
+      {"export", kFixture, "3"}, {"export", big},
   };
   for (const auto& o : outputs) {
     for (const auto& args : commands) {
@@ -206,8 +207,9 @@ TEST(CliParamsCommands, NameThatIsNoTextIsShownReadably) {
                              " kann nicht verwendet werden: er ist kein gültiger UTF-8-Text.\n");
   const CliResult foreign = Cli({"export", dir.File("日本.vlx")});
   EXPECT_EQ(foreign.exitCode, 1);
-  EXPECT_EQ(foreign.err, "Der Dateiname " + dir.File("日本.vlx") +
-                             " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n");
+  EXPECT_EQ(foreign.err,
+            "Der Dateiname " + dir.File("日本.vlx") +
+                " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n");
 }
 
 TEST(CliParamsCommands, WrongUsageSaysWhatWasWrongBeforeTheUsageLine) {

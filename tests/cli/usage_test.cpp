@@ -3,14 +3,13 @@
 
 #include <csignal>
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
+#include "platform/version.h"
 #include "support/cli_runner.h"
 #include "support/man_page.h"
 #include "support/temp_dir.h"
-#include "platform/version.h"
 
 namespace vlx {
 namespace {
@@ -111,7 +110,10 @@ TEST(CliUsage, OptionEndAndStandardStreams) {
     std::string out;  // a part of standard output
     std::string err;  // a part of the error stream; empty: nothing there
   } cases[] = {
-      {{"show", "--", "-fehlt.vlx"}, nullptr, 1, "",
+      {{"show", "--", "-fehlt.vlx"},
+       nullptr,
+       1,
+       "",
        "Prüfen Sie, ob die Datei -fehlt.vlx existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."},
       {{"show", "-fehlt.vlx"}, nullptr, 2, "", "vendolux-cli show: Unbekannte Option „-fehlt.vlx“"},
       {{"customers", "--full", "--", "-"}, vlx.c_str(), 0, "\n", ""},
@@ -123,16 +125,32 @@ TEST(CliUsage, OptionEndAndStandardStreams) {
       {{"detect", "-"}, nullptr, 0, "1\n", ""},
       {with("encrypt", {"--", "-"}), nullptr, 2, "", "vendolux-cli encrypt: „-“ (Standardein- oder -ausgabe)"},
       {with("encrypt", {plain, "-"}), nullptr, 0, "", ""},
-      {{"copy", "-", plain}, nullptr, 2, "", "vendolux-cli copy: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
+      {{"copy", "-", plain},
+       nullptr,
+       2,
+       "",
+       "vendolux-cli copy: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
       {{"release-date", "-", "01.01.26"}, nullptr, 2, "", "vendolux-cli release-date: „-“"},
       {{"stamp", "name", "-", "0", "x"}, nullptr, 2, "", "vendolux-cli stamp: „-“"},
-      {{"encrypt", "--cipher", "foo", "--mode", "lines", "--key", "1,2,3", plain}, nullptr, 2, "",
+      {{"encrypt", "--cipher", "foo", "--mode", "lines", "--key", "1,2,3", plain},
+       nullptr,
+       2,
+       "",
        "vendolux-cli encrypt: Der Wert „foo“ für --cipher ist nicht erlaubt; erlaubt sind caesar und shift."},
-      {{"encrypt", "--cipher", "shift", "--mode", "lines", "--key", "1,2,99999", plain}, nullptr, 2, "",
+      {{"encrypt", "--cipher", "shift", "--mode", "lines", "--key", "1,2,99999", plain},
+       nullptr,
+       2,
+       "",
        "Der Wert „1,2,99999“ für --key ist nicht erlaubt; erlaubt sind drei ganze Zahlen von -32768 bis 32767"},
-      {{"encrypt", "--cipher", "shift", "--key", "1,2,3", plain}, nullptr, 2, "",
+      {{"encrypt", "--cipher", "shift", "--key", "1,2,3", plain},
+       nullptr,
+       2,
+       "",
        "vendolux-cli encrypt: Die Option --mode fehlt (continuous oder lines)."},
-      {{"decrypt", "--cipher=shift", "--mode=lines", "--key"}, nullptr, 2, "",
+      {{"decrypt", "--cipher=shift", "--mode=lines", "--key"},
+       nullptr,
+       2,
+       "",
        "vendolux-cli decrypt: Der Option --key fehlt ihr Wert A,B,C."},
   };
   const std::string archiveBytes = test::ReadFileBytes(archive);
@@ -141,8 +159,9 @@ TEST(CliUsage, OptionEndAndStandardStreams) {
     for (const std::string& arg : c.args) shown += arg + " ";
     SCOPED_TRACE(shown);
     const bool archiveInput = c.args[0] == "members" || c.args[0] == "detect";
-    const CliResult run = c.input ? test::RunCliWithInput(c.args, c.input)
-                                  : archiveInput ? test::RunCliWithInput(c.args, archiveBytes) : RunCli(c.args);
+    const CliResult run = c.input        ? test::RunCliWithInput(c.args, c.input)
+                          : archiveInput ? test::RunCliWithInput(c.args, archiveBytes)
+                                         : RunCli(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
     if (c.exitCode != 0) {
@@ -216,7 +235,8 @@ TEST(CliManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
     if (line.rfind(prefix, 0) != 0 || line.rfind(prefix + "--", 0) == 0) continue;
     const std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
     bool described = false;
-    for (std::size_t i = commands + 1; i < end; ++i) described = described || lines[i].rfind("       " + name + " ", 0) == 0;
+    for (std::size_t i = commands + 1; i < end; ++i)
+      described = described || lines[i].rfind("       " + name + " ", 0) == 0;
     EXPECT_TRUE(described) << "no paragraph for " << name;
   }
 }

@@ -18,9 +18,9 @@
 #include "support/case_name.h"
 #include "support/kill_child.h"
 #include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -50,10 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"umlauts kept", 12, Ansi("Jürgen Müller"), Ansi("12_Jürgen Müller")},
                       NameCase{"slash and backslash", 3, "a/b\\c", "3_a_b_c"},
                       NameCase{"characters windows refuses", 4, "x:*?\"<>|y", "4_x_______y"},
-                      NameCase{"control characters", 5, std::string("a\tb\x01" "c\x7F"), "5_a_b_c_"},
+                      NameCase{"control characters", 5,
+                               std::string("a\tb\x01"
+                                           "c\x7F"),
+                               "5_a_b_c_"},
                       NameCase{"leading dots and trailing blanks", 6, "..versteckt. ", "6_versteckt"},
-                      NameCase{"empty", 8, "", "8"},
-                      NameCase{"only dots", 9, "..", "9"}),
+                      NameCase{"empty", 8, "", "8"}, NameCase{"only dots", 9, "..", "9"}),
     test::ReadableCaseName());
 
 class RecordingReport final : public BatchReport {
@@ -198,8 +200,8 @@ TEST_F(BatchRunTest, AMissingDirectoryIsNotCreated) {
   ASSERT_TRUE(Load(workspace));
   RecordingReport report;
   test::RecordingFeedback quiet;
-  const BatchOutcome outcome = RunBatch(workspace, ReadOrders("Name\nA\n"), dir_.File("fehlt"), nullptr, dialogs_,
-                                        report, [] { return true; });
+  const BatchOutcome outcome =
+      RunBatch(workspace, ReadOrders("Name\nA\n"), dir_.File("fehlt"), nullptr, dialogs_, report, [] { return true; });
   EXPECT_TRUE(outcome.stopped);
   EXPECT_FALSE(fs::exists(dir_.path() / "fehlt"));
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);

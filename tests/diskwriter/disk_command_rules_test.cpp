@@ -14,10 +14,10 @@ TEST(DiskCommandRulesTest, AStarMeansNotChosen) {
     bool orders;        // 126: its directory is chosen for each batch
   };
   const Case cases[] = {
-      {"*.exe", "*.exe", false, false, false},            // a new set
-      {"/p/prog.exe", "*.exe", true, false, true},        // master chosen only
-      {"*.exe", "/mnt/disk/", false, false, false},       // target chosen only
-      {"/p/prog.exe", "/mnt/disk/", true, true, true},    // both chosen
+      {"*.exe", "*.exe", false, false, false},          // a new set
+      {"/p/prog.exe", "*.exe", true, false, true},      // master chosen only
+      {"*.exe", "/mnt/disk/", false, false, false},     // target chosen only
+      {"/p/prog.exe", "/mnt/disk/", true, true, true},  // both chosen
       {"/p/*/prog.exe", "/mnt/disk/", false, false, false},
       {"/p/prog.exe", "/mnt/*/", true, false, true},
   };

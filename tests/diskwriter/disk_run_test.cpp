@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,8 +41,9 @@ constexpr std::int32_t kFirmAt = 40;
 const std::string kFurtherA = "Lies mich\r\n";
 const std::string kFurtherB = std::string(5000, 'b');
 
-const AddressInput kTyped{Ansi("Jürgen Müller"), Ansi("Schäfer & Söhne"), "Am Markt 1", "50667", Ansi("Köln"),
-                          "0221 4711",           49.9f,                   "erste Zeile\nzweite"};
+const AddressInput kTyped{
+    Ansi("Jürgen Müller"), Ansi("Schäfer & Söhne"), "Am Markt 1", "50667", Ansi("Köln"), "0221 4711", 49.9f,
+    "erste Zeile\nzweite"};
 
 // The master as a copy stamped with these texts.
 std::string Stamped(std::string_view name, std::string_view firm) {
@@ -136,8 +136,8 @@ TEST_F(DiskRunTest, AllStepsInTheirOrder) {
   EXPECT_EQ(user_.feedback.statuses,
             (Log{" kopiere " + master + " nach " + copy + "...",
                  " kopiere " + Source("a.txt") + " nach " + Target("a.txt") + "...",
-                 " kopiere " + Source("b.dat") + " nach " + Target("b.dat") + "...", " bereit",
-                 " erfrage Kundendaten", " bereit", " suche Kundennamen in " + master + "...", " bereit",
+                 " kopiere " + Source("b.dat") + " nach " + Target("b.dat") + "...", " bereit", " erfrage Kundendaten",
+                 " bereit", " suche Kundennamen in " + master + "...", " bereit",
                  " schreibe Kundennamen in " + copy + "...", " bereit", " suche Kundenfirma in " + master + "...",
                  " bereit", " schreibe Kundenfirma in " + copy + "...", " bereit", " bereit"}));
 
@@ -163,8 +163,20 @@ TEST_F(DiskRunTest, EachActivityByItself) {
       {"copy files", true, false, false, false, true, false, kMaster},
       {"record customer", false, true, false, false, false, true, kMaster},
       // Without the customer data (only a hand-edited file does this) empty texts are stamped.
-      {"insert name", false, false, true, false, false, false, Stamped("", "Firm" "Firm" "Firm" "Firm" "Firm")},
-      {"insert firm", false, false, false, true, false, false, Stamped("Name" "Name" "Name" "Name" "Name", "")},
+      {"insert name", false, false, true, false, false, false,
+       Stamped("",
+               "Firm"
+               "Firm"
+               "Firm"
+               "Firm"
+               "Firm")},
+      {"insert firm", false, false, false, true, false, false,
+       Stamped("Name"
+               "Name"
+               "Name"
+               "Name"
+               "Name",
+               "")},
       {"all", true, true, true, true, true, true, Stamped(kTyped.Name, kTyped.Firm)},
   };
   for (const Case& c : cases) {
@@ -206,8 +218,7 @@ TEST_F(DiskRunTest, CancelledDialogStillStampsBlanksAndRecords) {
   EXPECT_EQ(TargetBytes("prog.exe"), Stamped("", ""));
   EXPECT_EQ(TargetBytes("prog.exe").substr(kNameAt, 20), std::string(20, ' '));
   ASSERT_EQ(Set().Addresses.Count(), 2);
-  EXPECT_EQ(Set().Addresses.At(1),
-            TAddressRecord(6, "", "", "", "", "", "", "17.12.26", "09:05", "", 0, 0.0f, ""));
+  EXPECT_EQ(Set().Addresses.At(1), TAddressRecord(6, "", "", "", "", "", "", "17.12.26", "09:05", "", 0, 0.0f, ""));
   EXPECT_EQ(Set().NextNumber, 7);
   // The dialog may have covered the busy window: drawn again and focused all the same.
   EXPECT_EQ(user_.busyFocused, 1);
@@ -313,10 +324,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DiskRunFailureTest,
     ::testing::Values(
         FailureCase{"MasterCannotBeRead", MissingMaster, "Quelldatei kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead, ENOENT); }, true},
-        FailureCase{"MasterTargetCannotBeCreated",
-                    [](DiskRunTest& t) { fs::create_directory(t.Target("prog.exe")); }, "Quelldatei kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, EISDIR); }, true},
+                    [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead, ENOENT); },
+                    true},
+        FailureCase{"MasterTargetCannotBeCreated", [](DiskRunTest& t) { fs::create_directory(t.Target("prog.exe")); },
+                    "Quelldatei kopieren",
+                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, EISDIR); },
+                    true},
         FailureCase{"TargetDirectoryMissingForTheCopy", NoTargetDirectory, "Quelldatei kopieren",
                     [](const DiskRunTest& t) { return TargetDirMissingText(t.dir_.File("fehlt/")); }, true},
         FailureCase{"TargetDirectoryMissingForTheStamp",
@@ -328,10 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const DiskRunTest& t) { return TargetDirMissingText(t.dir_.File("fehlt/")); }, true},
         FailureCase{"FurtherFileCannotBeRead", [](DiskRunTest& t) { fs::remove(t.Source("a.txt")); },
                     "weitere Dateien kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Source("a.txt"), kFileCannotRead, ENOENT); }, false},
-        FailureCase{"FurtherTargetCannotBeCreated",
-                    [](DiskRunTest& t) { fs::create_directory(t.Target("b.dat")); }, "weitere Dateien kopieren",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Target("b.dat"), kFileCannotWrite, EISDIR); }, false},
+                    [](const DiskRunTest& t) { return FileErrorText(t.Source("a.txt"), kFileCannotRead, ENOENT); },
+                    false},
+        FailureCase{"FurtherTargetCannotBeCreated", [](DiskRunTest& t) { fs::create_directory(t.Target("b.dat")); },
+                    "weitere Dateien kopieren",
+                    [](const DiskRunTest& t) { return FileErrorText(t.Target("b.dat"), kFileCannotWrite, EISDIR); },
+                    false},
         FailureCase{"NameSearchCannotReadTheMaster", [](DiskRunTest& t) { SearchWithoutMaster(t, true); },
                     "Kundennamen suchen",
                     [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead); }, true},
@@ -341,9 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return PlaceholderNotFoundMessage(PlaceholderKind::kName, t.Source("prog.exe"));
                     },
                     false},
-        FailureCase{"NameTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, true); },
-                    "Kundennamen schreiben",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true},
+        FailureCase{
+            "NameTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, true); }, "Kundennamen schreiben",
+            [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true},
         FailureCase{"FirmSearchCannotReadTheMaster", [](DiskRunTest& t) { SearchWithoutMaster(t, false); },
                     "Kundenfirma suchen",
                     [](const DiskRunTest& t) { return FileErrorText(t.Source("prog.exe"), kFileCannotRead); }, true},
@@ -353,9 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return PlaceholderNotFoundMessage(PlaceholderKind::kFirm, t.Source("prog.exe"));
                     },
                     false},
-        FailureCase{"FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); },
-                    "Kundenfirma schreiben",
-                    [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true}),
+        FailureCase{
+            "FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); }, "Kundenfirma schreiben",
+            [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true}),
     test::ReadableCaseName());
 
 TEST_F(DiskRunTest, AFailingFurtherFileStillLetsTheRunStampAndRecord) {
@@ -482,9 +497,8 @@ TEST_F(DiskRunTest, WritingOntoASourceIsRefusedBeforeAnythingChanges) {
        dir_.File("produkt/prog.exe")},
       {"target reaches it through a link", [&] { linkDisk(dir_.path() / "produkt"); }, "Quelldatei kopieren",
        Target("prog.exe")},
-      {"a further file's target is a hard link to it",
-       [&] { fs::create_hard_link(Source("b.dat"), Target("b.dat")); }, "weitere Dateien kopieren",
-       Target("b.dat")},
+      {"a further file's target is a hard link to it", [&] { fs::create_hard_link(Source("b.dat"), Target("b.dat")); },
+       "weitere Dateien kopieren", Target("b.dat")},
       {"stamping into the master itself",
        [&] {
          SetActivities(false, true, true, false);

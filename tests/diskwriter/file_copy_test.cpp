@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -17,9 +16,9 @@
 #include "platform/path.h"
 #include "support/case_name.h"
 #include "support/kill_child.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -98,16 +97,15 @@ TEST_P(CopyFailures, ResultCodeAndNothingCreated) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, CopyFailures,
-    ::testing::Values(FailureCase{"missing source", "fehlt", "z", -1},
-                      FailureCase{"source is a directory", "verz", "z", -1},
-                      FailureCase{"source is a pipe", "fifo", "z", -1},
-                      FailureCase{"source is an endless device", "/dev/zero", "z", -1},
-                      FailureCase{"target directory missing", "", "nirgends/z", -2},
-                      FailureCase{"target is a directory", "", "verz", -2},
-                      FailureCase{"disk full after the target was opened", "", "/dev/full", -2}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Codes, CopyFailures,
+                         ::testing::Values(FailureCase{"missing source", "fehlt", "z", -1},
+                                           FailureCase{"source is a directory", "verz", "z", -1},
+                                           FailureCase{"source is a pipe", "fifo", "z", -1},
+                                           FailureCase{"source is an endless device", "/dev/zero", "z", -1},
+                                           FailureCase{"target directory missing", "", "nirgends/z", -2},
+                                           FailureCase{"target is a directory", "", "verz", -2},
+                                           FailureCase{"disk full after the target was opened", "", "/dev/full", -2}),
+                         test::ReadableCaseName());
 
 struct PermissionCase {
   const char* what;
@@ -149,11 +147,11 @@ TEST_P(CopyPermissions, AsAnOrdinaryUser) {
 using P = fs::perms;
 INSTANTIATE_TEST_SUITE_P(
     Modes, CopyPermissions,
-    ::testing::Values(
-        PermissionCase{"readable source, new target", P::owner_read | P::others_read, false, P::none, 1},
-        PermissionCase{"writable existing target", P::others_read, true, P::others_read | P::others_write, 1},
-        PermissionCase{"unreadable source", P::none, false, P::none, -1},
-        PermissionCase{"read-only target", P::others_read, true, P::owner_read | P::others_read, -2}),
+    ::testing::Values(PermissionCase{"readable source, new target", P::owner_read | P::others_read, false, P::none, 1},
+                      PermissionCase{"writable existing target", P::others_read, true, P::others_read | P::others_write,
+                                     1},
+                      PermissionCase{"unreadable source", P::none, false, P::none, -1},
+                      PermissionCase{"read-only target", P::others_read, true, P::owner_read | P::others_read, -2}),
     test::ReadableCaseName());
 
 // An existing target makes way only for a complete copy; where a new file would be
@@ -205,38 +203,36 @@ void Own(const fs::path& file, uid_t owner = test::kNobody, gid_t group = test::
   ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, CopyOntoExistingTargets,
-    ::testing::Values(
-        TargetCase{"own file, replaced with its permissions",
-                   [](const fs::path& d) {
-                     test::WriteFileBytes(d / "z", "alt");
-                     Own(d / "z");
-                     fs::permissions(d / "z", fs::perms(0604));
-                   },
-                   "z", false},
-        TargetCase{"hard link: both names get the copy",
-                   [](const fs::path& d) {
-                     test::WriteFileBytes(d / "z", "alt");
-                     Own(d / "z");
-                     fs::create_hard_link(d / "z", d / "zweiter Name");
-                   },
-                   "zweiter Name", true},
-        TargetCase{"writable file of another owner keeps its owner",
-                   [](const fs::path& d) {
-                     test::WriteFileBytes(d / "z", "alt");
-                     Own(d / "z", 0, 0);
-                     fs::permissions(d / "z", fs::perms(0666));
-                   },
-                   "z", true},
-        TargetCase{"read-only directory",
-                   [](const fs::path& d) {
-                     test::WriteFileBytes(d / "z", "alt");
-                     Own(d / "z");
-                     fs::permissions(d, fs::perms(0555));
-                   },
-                   "z", true}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Targets, CopyOntoExistingTargets,
+                         ::testing::Values(TargetCase{"own file, replaced with its permissions",
+                                                      [](const fs::path& d) {
+                                                        test::WriteFileBytes(d / "z", "alt");
+                                                        Own(d / "z");
+                                                        fs::permissions(d / "z", fs::perms(0604));
+                                                      },
+                                                      "z", false},
+                                           TargetCase{"hard link: both names get the copy",
+                                                      [](const fs::path& d) {
+                                                        test::WriteFileBytes(d / "z", "alt");
+                                                        Own(d / "z");
+                                                        fs::create_hard_link(d / "z", d / "zweiter Name");
+                                                      },
+                                                      "zweiter Name", true},
+                                           TargetCase{"writable file of another owner keeps its owner",
+                                                      [](const fs::path& d) {
+                                                        test::WriteFileBytes(d / "z", "alt");
+                                                        Own(d / "z", 0, 0);
+                                                        fs::permissions(d / "z", fs::perms(0666));
+                                                      },
+                                                      "z", true},
+                                           TargetCase{"read-only directory",
+                                                      [](const fs::path& d) {
+                                                        test::WriteFileBytes(d / "z", "alt");
+                                                        Own(d / "z");
+                                                        fs::permissions(d, fs::perms(0555));
+                                                      },
+                                                      "z", true}),
+                         test::ReadableCaseName());
 
 // The copy fails halfway, as on a full disk ("file too large" after 1 MiB): an existing
 // target keeps its contents, a new one is not created, and no temporary file is left.
@@ -249,8 +245,8 @@ TEST(FileCopy, ALinkAtTheTargetIsReplacedNotFollowed) {
   fs::create_directories(dir.path() / "aussen" / "ordner");
   test::WriteFileBytes(dir.path() / "aussen" / "opfer", "alt");
   const std::pair<const char*, fs::path> links[] = {{"auf eine Datei", dir.path() / "aussen" / "opfer"},
-                                                     {"ins Leere", dir.path() / "aussen" / "fehlt"},
-                                                     {"auf ein Verzeichnis", dir.path() / "aussen" / "ordner"}};
+                                                    {"ins Leere", dir.path() / "aussen" / "fehlt"},
+                                                    {"auf ein Verzeichnis", dir.path() / "aussen" / "ordner"}};
   for (const auto& [what, to] : links) {
     SCOPED_TRACE(what);
     const fs::path target = dir.path() / "ziel";
@@ -269,7 +265,8 @@ TEST(FileCopy, FailedCopyLeavesTheTargetAsItWas) {
   test::TempDir dir;
   test::WriteFileBytes(dir.File("q"), Pattern(3 << 20));
   test::WriteFileBytes(dir.File("alt"), "alter Inhalt");
-  struct sigaction ignore {}, previousAction {};
+  struct sigaction ignore {
+  }, previousAction{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &previousAction);
   rlimit previous{};

@@ -22,8 +22,8 @@ class FileListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = WithTrailingSlash(*FromNativePath(dir_.path()));
-    for (const char* name : {"b.vlx", "A.VLX", "c.txt", "readme", ".hidden.vlx", "Sub/inner.vlx", "alpha/x.txt",
-                             ".git/config"}) {
+    for (const char* name :
+         {"b.vlx", "A.VLX", "c.txt", "readme", ".hidden.vlx", "Sub/inner.vlx", "alpha/x.txt", ".git/config"}) {
       fs::create_directories((dir_.path() / name).parent_path());
       test::WriteFileBytes(dir_.path() / name, "x");
     }
@@ -76,8 +76,8 @@ TEST_F(FileListingTest, DirectoryListHasParentSubdirectoriesThenRootAndHome) {
 // Names CP1252 cannot hold are listed with their real name, sorted as if each such
 // character were a "?" (which sorts before letters), and marked as not usable.
 TEST_F(FileListingTest, NamesThatCp1252CannotHoldAreListedButNotUsable) {
-  for (const char* name : {"Lied_日本.txt", "lied_x.txt", "Müller.txt", "\xff\xfe.txt", ".日本.txt", "日本/a.txt",
-                           "Ärger/a.txt"}) {
+  for (const char* name :
+       {"Lied_日本.txt", "lied_x.txt", "Müller.txt", "\xff\xfe.txt", ".日本.txt", "日本/a.txt", "Ärger/a.txt"}) {
     fs::create_directories((dir_.path() / name).parent_path());
     test::WriteFileBytes(dir_.path() / name, "x");
   }
@@ -85,16 +85,14 @@ TEST_F(FileListingTest, NamesThatCp1252CannotHoldAreListedButNotUsable) {
   ASSERT_TRUE(listing);
 
   struct Expected {
-    std::string shown;   // UTF-8
-    std::string name;    // CP1252, empty when not usable
+    std::string shown;  // UTF-8
+    std::string name;   // CP1252, empty when not usable
     bool usable;
   };
   const Expected files[] = {
       {"\xff\xfe.txt", "", false},  // not even UTF-8: "??.txt"
-      {"c.txt", "c.txt", true},
-      {"Lied_日本.txt", "", false},
-      {"lied_x.txt", "lied_x.txt", true},
-      {"Müller.txt", "M\xfcller.txt", true},
+      {"c.txt", "c.txt", true},           {"Lied_日本.txt", "", false},
+      {"lied_x.txt", "lied_x.txt", true}, {"Müller.txt", "M\xfcller.txt", true},
   };
   ASSERT_EQ(listing->files.size(), std::size(files));
   for (std::size_t i = 0; i < std::size(files); ++i) {
@@ -253,9 +251,12 @@ TEST_F(FileListingTest, NamesTheProgramCannotKeepAreListedWithTheirProblem) {
     NameProblem problem;
   };
   const Expected files[] = {
-      {" vorn.txt", NameProblem::EdgeBlank},      {"c.txt", NameProblem::None},
-      {"hinten.txt ", NameProblem::EdgeBlank},    {"mitte leer.txt", NameProblem::None},
-      {"tab.txt\t", NameProblem::EdgeBlank},      {"wagen\xe2\x86\xb5ruck.txt", NameProblem::LineBreak},
+      {" vorn.txt", NameProblem::EdgeBlank},
+      {"c.txt", NameProblem::None},
+      {"hinten.txt ", NameProblem::EdgeBlank},
+      {"mitte leer.txt", NameProblem::None},
+      {"tab.txt\t", NameProblem::EdgeBlank},
+      {"wagen\xe2\x86\xb5ruck.txt", NameProblem::LineBreak},
       {"zeile\xe2\x86\xb5umbruch.txt", NameProblem::LineBreak},
   };
   ASSERT_EQ(listing->files.size(), std::size(files));
@@ -267,11 +268,12 @@ TEST_F(FileListingTest, NamesTheProgramCannotKeepAreListedWithTheirProblem) {
   std::vector<std::pair<std::string, NameProblem>> directories;
   for (const auto& entry : listing->directories)
     if (entry.kind == DirEntryKind::Subdirectory) directories.emplace_back(ShownText(entry), entry.problem);
-  EXPECT_EQ(directories, (std::vector<std::pair<std::string, NameProblem>>{
-                             {"[ dir blank ]", NameProblem::None},
-                             {"[alpha]", NameProblem::None},
-                             {"[dir\xe2\x86\xb5" "break]", NameProblem::LineBreak},
-                             {"[Sub]", NameProblem::None}}));
+  EXPECT_EQ(directories, (std::vector<std::pair<std::string, NameProblem>>{{"[ dir blank ]", NameProblem::None},
+                                                                           {"[alpha]", NameProblem::None},
+                                                                           {"[dir\xe2\x86\xb5"
+                                                                            "break]",
+                                                                            NameProblem::LineBreak},
+                                                                           {"[Sub]", NameProblem::None}}));
 }
 
 // What the dialogs put into the name edit or what the user types, with such names and
@@ -302,7 +304,12 @@ TEST_F(FileListingTest, ListedNamesWinOverPatternsAndUnkeptNamesAreRefused) {
       {"zeile\xe2\x86\xb5x.vlx", K::Refuse, "zeile\xe2\x86\xb5x.vlx", NameProblem::LineBreak},
       {" vorn.vlx", K::Refuse, " vorn.vlx", NameProblem::EdgeBlank},
       {"Lied_\xe6\x97\xa5.vlx", K::Refuse, "Lied_\xe6\x97\xa5.vlx", NameProblem::NotCp1252},
-      {"dir\xe2\x86\xb5" "break/*.vlx", K::Refuse, "dir\xe2\x86\xb5" "break/*.vlx", NameProblem::LineBreak, true},
+      {"dir\xe2\x86\xb5"
+       "break/*.vlx",
+       K::Refuse,
+       "dir\xe2\x86\xb5"
+       "break/*.vlx",
+       NameProblem::LineBreak, true},
       {"\xe6\x97\xa5", K::Refuse, "\xe6\x97\xa5", NameProblem::NotCp1252, true},
       {"\xe6\x97\xa5/*.vlx", K::Refuse, "\xe6\x97\xa5/*.vlx", NameProblem::NotCp1252, true},
       {"neu_\xe6\x97\xa5.vlx", K::Refuse, "neu_\xe6\x97\xa5.vlx", NameProblem::NotCp1252},
@@ -340,7 +347,9 @@ TEST_F(FileListingTest, DirectoryChoiceRefusesASelectedDirectoryTheProgramCannot
   EXPECT_EQ(refused.kind, NameInput::Refuse);
   EXPECT_EQ(refused.problem, NameProblem::LineBreak);
   EXPECT_TRUE(refused.aboutDirectory);
-  EXPECT_EQ(refused.subject, "dir\xe2\x86\xb5" "break");
+  EXPECT_EQ(refused.subject,
+            "dir\xe2\x86\xb5"
+            "break");
   for (const DirEntry* selected : {sub, static_cast<const DirEntry*>(nullptr)}) {
     const NameInput chosen = InterpretDirectoryChoice(*current, selected);
     EXPECT_EQ(chosen.kind, NameInput::Choose);
@@ -377,9 +386,27 @@ TEST(DirectoryTextTest, PathTextAndResultHaveOneTrailingSlashAtMost) {
 
 TEST(ListOrderTest, NamesAreSortedAsAGermanReaderLooksThemUp) {
   // In the order expected; sorted from the reverse.
-  const std::vector<std::string> ordered = {
-      "1.txt", "10.txt", "2.txt", "Apfel", "arg", "\xC4rger", "Eclair", "\xE9" "clair", "ende", "\xF6l", "Ostern",
-      "Strasse", "strasse", "Stra\xDF" "e", "Szene", "\xDC" "bersicht M\xE4rz.txt", "uhr.txt", "zufall.bin"};
+  const std::vector<std::string> ordered = {"1.txt",
+                                            "10.txt",
+                                            "2.txt",
+                                            "Apfel",
+                                            "arg",
+                                            "\xC4rger",
+                                            "Eclair",
+                                            "\xE9"
+                                            "clair",
+                                            "ende",
+                                            "\xF6l",
+                                            "Ostern",
+                                            "Strasse",
+                                            "strasse",
+                                            "Stra\xDF"
+                                            "e",
+                                            "Szene",
+                                            "\xDC"
+                                            "bersicht M\xE4rz.txt",
+                                            "uhr.txt",
+                                            "zufall.bin"};
   std::vector<std::string> names(ordered.rbegin(), ordered.rend());
   std::sort(names.begin(), names.end(), ListOrderLess);
   EXPECT_EQ(names, ordered);

@@ -18,9 +18,9 @@
 #include "krypto/krypto_reference.h"
 #include "support/case_name.h"
 #include "support/kill_child.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -42,16 +42,16 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"CaesarEncryptFile", true, false, true},   {"CaesarDecryptFile", true, false, false},
-    {"ShiftEncryptFile", false, false, true},   {"ShiftDecryptFile", false, false, false},
-    {"CaesarEncryptLines", true, true, true},   {"CaesarDecryptLines", true, true, false},
-    {"ShiftEncryptLines", false, true, true},   {"ShiftDecryptLines", false, true, false},
+    {"CaesarEncryptFile", true, false, true}, {"CaesarDecryptFile", true, false, false},
+    {"ShiftEncryptFile", false, false, true}, {"ShiftDecryptFile", false, false, false},
+    {"CaesarEncryptLines", true, true, true}, {"CaesarDecryptLines", true, true, false},
+    {"ShiftEncryptLines", false, true, true}, {"ShiftDecryptLines", false, true, false},
 };
 
 void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
 
 int RunOperation(const Operation& op, ProgressReceiver& progress, const std::string& in, const std::string& out,
-        const test::ref::Keys& k) {
+                 const test::ref::Keys& k) {
   const CaesarKey caesar{static_cast<std::int16_t>(k.k1), static_cast<std::int16_t>(k.k2),
                          static_cast<std::int16_t>(k.k3)};
   const ShiftKey shift{static_cast<std::int16_t>(k.start), static_cast<std::int16_t>(k.f1),
@@ -115,8 +115,7 @@ class FileOperation : public ::testing::TestWithParam<Operation> {
   Recorder progress;
 };
 
-INSTANTIATE_TEST_SUITE_P(AllEight, FileOperation, ::testing::ValuesIn(kOperations),
-                         test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(AllEight, FileOperation, ::testing::ValuesIn(kOperations), test::ReadableCaseName());
 
 TEST_P(FileOperation, EmptyInputGivesEmptyOutputAndOneReportOf100) {
   EXPECT_EQ(Process("", {3, 4, 5, 6, 1, 2}), "");
@@ -125,8 +124,8 @@ TEST_P(FileOperation, EmptyInputGivesEmptyOutputAndOneReportOf100) {
 
 TEST_P(FileOperation, MatchesTheRulesByteByByteOnRandomData) {
   const test::ref::Keys keySets[] = {
-      {0, 0, 0, 0, 0, 0},           {16, -16, 7, 0xA5, 3, 6},     {-16, 16, -16, 255, 7, 7},
-      {1, 2, 3, 1, 0, 1},           {32767, -32768, 12345, 300, 9, 2},  // outside the dialog ranges
+      {0, 0, 0, 0, 0, 0},      {16, -16, 7, 0xA5, 3, 6},          {-16, 16, -16, 255, 7, 7},
+      {1, 2, 3, 1, 0, 1},      {32767, -32768, 12345, 300, 9, 2},  // outside the dialog ranges
       {-7, 0, 0, -77, 15, -1},
   };
   const std::size_t sizes[] = {1, 7, 255, 256, 257, 4099, 256 * 1024 + 17, 600'001};
@@ -144,8 +143,8 @@ TEST_P(FileOperation, MatchesTheRulesByteByByteOnRandomData) {
     }
     const test::ref::Result expected = Reference(GetParam(), data, keys);
     const std::string actual = Process(data, keys);
-    EXPECT_TRUE(actual == expected.output) << "size " << size << ", lengths " << actual.size() << " / "
-                                           << expected.output.size();
+    EXPECT_TRUE(actual == expected.output)
+        << "size " << size << ", lengths " << actual.size() << " / " << expected.output.size();
     EXPECT_EQ(progress.percents, expected.progress) << "size " << size;
   }
 }
@@ -383,8 +382,8 @@ TEST_P(LineMode, DosTextConventions) {
       {"only carriage returns", "\r\r"},
       {"empty lines stay empty lines", "\n\n\nx\n\n"},
       {"a NUL ends the text of its line", std::string("ab\0cd\nef\n\0\n", 11)},
-      {"lines far longer than 254 characters", std::string(300, 'a') + "\n" + std::string(70000, 'b') + "\n" +
-                                                   std::string(300000, 'c')},
+      {"lines far longer than 254 characters",
+       std::string(300, 'a') + "\n" + std::string(70000, 'b') + "\n" + std::string(300000, 'c')},
       {"two equal lines", "same line\nsame line\n"},
   };
   const test::ref::Keys keys{16, 16, 16, 0xC3, 0, 6};
@@ -408,7 +407,11 @@ TEST_P(LineMode, HandComputedLines) {
       {{1, 1, 1, 0, 0, 0}, "abc\nabc", "kqy\r\nkqy\r\n", "abc\r\nabc\r\n"},
   };
   const Case shiftCases[] = {
-      {{0, 0, 0, 0, 0, 1}, "AAAA\r\nB\x1a" "C\n", "A\xc1!A\r\nB\r\n", "AAAA\r\nB\r\n"},
+      {{0, 0, 0, 0, 0, 1},
+       "AAAA\r\nB\x1a"
+       "C\n",
+       "A\xc1!A\r\nB\r\n",
+       "AAAA\r\nB\r\n"},
   };
   for (const Case& c : GetParam().caesar ? std::span<const Case>(caesarCases) : std::span<const Case>(shiftCases)) {
     if (GetParam().encrypt) {
@@ -477,7 +480,8 @@ TEST(FileOutput, KeepsHardLinksOwnerAndPermissions) {
         ASSERT_EQ(::chown(file.c_str(), test::kNobody, test::kNobody), 0);
       }
       if (c.link) fs::create_hard_link(file, dir.File(c.link));
-      struct stat before {}, after {};
+      struct stat before {
+      }, after{};
       ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
       Recorder progress;
@@ -545,7 +549,8 @@ TEST(FileOutput, KilledAnywhereTheOutputIsOldOrNew) {
     EXPECT_TRUE(rounds.SawBoth()) << "kills before and after a complete operation";
     Recorder progress;
     ASSERT_EQ(RunOperation(op, progress, plain, encrypted, keys), kKryptoDone);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "a temporary file was left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "a temporary file was left";
   }
 }
 

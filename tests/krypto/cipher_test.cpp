@@ -19,13 +19,13 @@ TEST(CaesarOffset, FollowsTheFormulaWithTheConstantFour) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 4},                              // the constant alone
-      {0, 1, 1, 1, 10},                             // 1*1*2 + 1*3 + 1 + 4
-      {1, 1, 1, 1, 15},                             // 1*2*3 + 1*4 + 1 + 4
-      {5, -3, 7, -16, -82},                         // -3*6*7 + 7*8 - 16 + 4
-      {1000, 16, -16, 16, 16032004},                // 16*1001*1002 - 16*1003 + 16 + 4
-      {100000, -16, 0, 0, -160004800028},           // -16*100001*100002 + 4
-      {215, 16, 16, 16, 753460},                    // 16*216*217 + 16*218 + 16 + 4
+      {0, 0, 0, 0, 4},                     // the constant alone
+      {0, 1, 1, 1, 10},                    // 1*1*2 + 1*3 + 1 + 4
+      {1, 1, 1, 1, 15},                    // 1*2*3 + 1*4 + 1 + 4
+      {5, -3, 7, -16, -82},                // -3*6*7 + 7*8 - 16 + 4
+      {1000, 16, -16, 16, 16032004},       // 16*1001*1002 - 16*1003 + 16 + 4
+      {100000, -16, 0, 0, -160004800028},  // -16*100001*100002 + 4
+      {215, 16, 16, 16, 753460},           // 16*216*217 + 16*218 + 16 + 4
   };
   for (const Case& c : cases)
     EXPECT_EQ(CaesarOffset(c.i, c.k1, c.k2, c.k3), c.expected) << "i=" << c.i << " k1=" << c.k1;
@@ -43,16 +43,15 @@ TEST(ShiftStep, FeedsTheNorOfTwoBitsIntoBit7) {
     std::int16_t s, f1, f2, expected;
   };
   const Case cases[] = {
-      {0, 0, 1, 128},      // both bits clear: 1 into bit 7
-      {129, 0, 7, 64},     // bit 0 set: 0 into bit 7
-      {2, 1, 1, 1},        // f1 = f2, the bit set
-      {254, 0, 0, 255},    // 127 | 128
-      {127, 7, 7, 191},    // bit 7 clear: 63 | 128
-      {255, 3, 5, 127},
-      {256, 8, 0, 0},      // start value beyond 8 bits: bit 8 set, 128 loses bit 7
-      {-2, 0, 0, -1},      // the shift keeps the sign; bit 7 becomes 1
-      {-1, 15, 15, -129},  // bit 15 (the sign) set: bit 7 cleared, 0xFF7F
-      {1, 16, -1, 128},    // positions a 16-bit register lacks count as clear bits
+      {0, 0, 1, 128},                      // both bits clear: 1 into bit 7
+      {129, 0, 7, 64},                     // bit 0 set: 0 into bit 7
+      {2, 1, 1, 1},                        // f1 = f2, the bit set
+      {254, 0, 0, 255},                    // 127 | 128
+      {127, 7, 7, 191},                    // bit 7 clear: 63 | 128
+      {255, 3, 5, 127},   {256, 8, 0, 0},  // start value beyond 8 bits: bit 8 set, 128 loses bit 7
+      {-2, 0, 0, -1},                      // the shift keeps the sign; bit 7 becomes 1
+      {-1, 15, 15, -129},                  // bit 15 (the sign) set: bit 7 cleared, 0xFF7F
+      {1, 16, -1, 128},                    // positions a 16-bit register lacks count as clear bits
   };
   for (const Case& c : cases)
     EXPECT_EQ(ShiftStep(c.s, c.f1, c.f2), c.expected) << "s=" << c.s << " f1=" << c.f1 << " f2=" << c.f2;
@@ -87,10 +86,18 @@ enum class TextOp { kCaesarEncrypt, kCaesarDecrypt, kShiftEncrypt, kShiftDecrypt
 std::string Apply(TextOp op, std::string text, int a, int b, int c) {
   const auto k1 = static_cast<std::int16_t>(a), k2 = static_cast<std::int16_t>(b), k3 = static_cast<std::int16_t>(c);
   switch (op) {
-    case TextOp::kCaesarEncrypt: CaesarEncryptText(text.data(), k1, k2, k3, 32, 255); break;
-    case TextOp::kCaesarDecrypt: CaesarDecryptText(text.data(), k1, k2, k3, 32, 255); break;
-    case TextOp::kShiftEncrypt: ShiftEncryptText(text.data(), k1, k2, k3, 32, 255); break;
-    case TextOp::kShiftDecrypt: ShiftDecryptText(text.data(), k1, k2, k3, 32, 255); break;
+    case TextOp::kCaesarEncrypt:
+      CaesarEncryptText(text.data(), k1, k2, k3, 32, 255);
+      break;
+    case TextOp::kCaesarDecrypt:
+      CaesarDecryptText(text.data(), k1, k2, k3, 32, 255);
+      break;
+    case TextOp::kShiftEncrypt:
+      ShiftEncryptText(text.data(), k1, k2, k3, 32, 255);
+      break;
+    case TextOp::kShiftDecrypt:
+      ShiftDecryptText(text.data(), k1, k2, k3, 32, 255);
+      break;
   }
   return text;
 }
@@ -140,9 +147,10 @@ TEST(TextOperations, DecryptionRestoresTextCharactersAndMovesControlCharactersUp
   const std::string line = std::string(3000, '\xff') + all + all;
   std::string expected = line;
   for (char& ch : expected)
-    if (static_cast<unsigned char>(ch) < 32) ch = static_cast<char>(static_cast<unsigned char>(ch) + 224);  // tab -> 233
-  for (const auto& [a, b, c] : {std::array{0, 0, 0}, std::array{16, 16, 16}, std::array{-16, 5, -16},
-                               std::array{32767, -32768, 32767}}) {
+    if (static_cast<unsigned char>(ch) < 32)
+      ch = static_cast<char>(static_cast<unsigned char>(ch) + 224);  // tab -> 233
+  for (const auto& [a, b, c] :
+       {std::array{0, 0, 0}, std::array{16, 16, 16}, std::array{-16, 5, -16}, std::array{32767, -32768, 32767}}) {
     EXPECT_EQ(Apply(TextOp::kCaesarDecrypt, Apply(TextOp::kCaesarEncrypt, line, a, b, c), a, b, c), expected);
   }
   for (const auto& [s, f1, f2] : {std::array{0, 0, 0}, std::array{0xA5, 3, 6}, std::array{255, 7, 7}}) {

@@ -73,8 +73,9 @@ TEST_P(KryptoFileCommandTest, WritesBesideTheInputWithTheChosenCipherAndReportsP
   const bool caesar = c.cipher == kCipherCaesar;
   const bool encrypt = std::string(c.extension) == ".enc";
   const bool lines = command->mode == KryptoMode::Lines;
-  const test::ref::Result expected = lines ? test::ref::Lines(kContent, caesar, encrypt, KeysOf(workspace.ParaSet()))
-                                           : test::ref::Continuous(kContent, caesar, encrypt, KeysOf(workspace.ParaSet()));
+  const test::ref::Result expected =
+      lines ? test::ref::Lines(kContent, caesar, encrypt, KeysOf(workspace.ParaSet()))
+            : test::ref::Continuous(kContent, caesar, encrypt, KeysOf(workspace.ParaSet()));
   EXPECT_EQ(ReadFileBytes(output), expected.output);
   EXPECT_EQ(ReadFileBytes(input), kContent) << "the input stays as it was";
 
@@ -91,28 +92,26 @@ TEST_P(KryptoFileCommandTest, WritesBesideTheInputWithTheChosenCipherAndReportsP
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, KryptoFileCommandTest,
-    ::testing::Values(
-        FileCase{"EncryptContinuousCaesar", 441, kCipherCaesar, "*.txt", "zu verschlüsselnde Datei", 1704,
-                 " verschlüssele Datei durchgehend...", ".enc"},
-        FileCase{"EncryptContinuousShift", 441, kCipherShiftRegister, "*.txt", "zu verschlüsselnde Datei", 1704,
-                 " verschlüssele Datei durchgehend...", ".enc"},
-        FileCase{"EncryptLinesCaesar", 442, kCipherCaesar, "*.txt", "zu verschlüsselnde Datei", 1704,
-                 " verschlüssele Datei zeilenweise...", ".enc"},
-        FileCase{"EncryptLinesShift", 442, kCipherShiftRegister, "*.txt", "zu verschlüsselnde Datei", 1704,
-                 " verschlüssele Datei zeilenweise...", ".enc"},
-        FileCase{"DecryptContinuousCaesar", 451, kCipherCaesar, "*.enc", "zu entschlüsselnde Datei", 1705,
-                 " entschlüssele Datei durchgehend...", ".dec"},
-        FileCase{"DecryptContinuousShift", 451, kCipherShiftRegister, "*.enc", "zu entschlüsselnde Datei", 1705,
-                 " entschlüssele Datei durchgehend...", ".dec"},
-        FileCase{"DecryptLinesCaesar", 452, kCipherCaesar, "*.enc", "zu entschlüsselnde Datei", 1705,
-                 " entschlüssele Datei zeilenweise...", ".dec"},
-        FileCase{"DecryptLinesShift", 452, kCipherShiftRegister, "*.enc", "zu entschlüsselnde Datei", 1705,
-                 " entschlüssele Datei zeilenweise...", ".dec"}),
+    ::testing::Values(FileCase{"EncryptContinuousCaesar", 441, kCipherCaesar, "*.txt", "zu verschlüsselnde Datei", 1704,
+                               " verschlüssele Datei durchgehend...", ".enc"},
+                      FileCase{"EncryptContinuousShift", 441, kCipherShiftRegister, "*.txt", "zu verschlüsselnde Datei",
+                               1704, " verschlüssele Datei durchgehend...", ".enc"},
+                      FileCase{"EncryptLinesCaesar", 442, kCipherCaesar, "*.txt", "zu verschlüsselnde Datei", 1704,
+                               " verschlüssele Datei zeilenweise...", ".enc"},
+                      FileCase{"EncryptLinesShift", 442, kCipherShiftRegister, "*.txt", "zu verschlüsselnde Datei",
+                               1704, " verschlüssele Datei zeilenweise...", ".enc"},
+                      FileCase{"DecryptContinuousCaesar", 451, kCipherCaesar, "*.enc", "zu entschlüsselnde Datei", 1705,
+                               " entschlüssele Datei durchgehend...", ".dec"},
+                      FileCase{"DecryptContinuousShift", 451, kCipherShiftRegister, "*.enc", "zu entschlüsselnde Datei",
+                               1705, " entschlüssele Datei durchgehend...", ".dec"},
+                      FileCase{"DecryptLinesCaesar", 452, kCipherCaesar, "*.enc", "zu entschlüsselnde Datei", 1705,
+                               " entschlüssele Datei zeilenweise...", ".dec"},
+                      FileCase{"DecryptLinesShift", 452, kCipherShiftRegister, "*.enc", "zu entschlüsselnde Datei",
+                               1705, " entschlüssele Datei zeilenweise...", ".dec"}),
     test::ReadableCaseName());
 
 TEST(KryptoFileCommandTest, OnlyTheFourFileCommandsAreFound) {
-  for (int command : {421, 422, 430, 440, 450, 453})
-    EXPECT_EQ(FindKryptoFileCommand(command), nullptr) << command;
+  for (int command : {421, 422, 430, 440, 450, 453}) EXPECT_EQ(FindKryptoFileCommand(command), nullptr) << command;
 }
 
 TEST(KryptoFileCommandTest, CancelledChoiceLeavesThePatternAndDoesNothingElse) {
@@ -337,14 +336,15 @@ class StartEditorTest : public ::testing::Test {
 TEST_F(StartEditorTest, CommandLineForTheCasesOfKryptoFile) {
   struct Case {
     const char* name;
-    std::string kryptoFile;  // CP1252
+    std::string kryptoFile;              // CP1252
     std::vector<std::string> arguments;  // UTF-8
   };
   const Case cases[] = {
       {"nothing chosen yet", "", {}},
       {"a pattern after a cancelled choice", "*.txt", {}},
       {"a result", "/texte/brief.enc", {"/texte/brief.enc"}},
-      {"a name with blanks and umlauts is one word", Ansi("/home/anna/Briefe/Grüße an Jörg.enc"),
+      {"a name with blanks and umlauts is one word",
+       Ansi("/home/anna/Briefe/Grüße an Jörg.enc"),
        {"/home/anna/Briefe/Grüße an Jörg.enc"}},
   };
   for (const Case& c : cases) {

@@ -29,8 +29,8 @@ inline int Step(int s, int f1, int f2) {
 }
 
 struct Keys {
-  int k1 = 0, k2 = 0, k3 = 0;         // Caesar
-  int start = 0, f1 = 0, f2 = 0;      // shift register
+  int k1 = 0, k2 = 0, k3 = 0;     // Caesar
+  int start = 0, f1 = 0, f2 = 0;  // shift register
 };
 
 // One line (or text) in the range 32..255: the text ends at its first NUL.

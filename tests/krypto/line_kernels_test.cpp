@@ -15,9 +15,7 @@ struct Terms {
   std::size_t prefix, period, direct;
   LineTerms View() const { return {subtract.data(), prefix, period, direct}; }
   // u_i for any position, from the plain sequence.
-  unsigned char At(std::uint64_t i) const {
-    return subtract[i < prefix ? i : prefix + (i - prefix) % period];
-  }
+  unsigned char At(std::uint64_t i) const { return subtract[i < prefix ? i : prefix + (i - prefix) % period]; }
 };
 
 // The terms laid out for positions 0 .. direct + kLineLanes - 1.
@@ -68,8 +66,8 @@ TEST(LineKernels, AllKernelsFollowTheRulesOnRandomText) {
   };
   // Laid out over one period only, or over many more positions than the lines are long,
   // or ending in the middle of the long lines (300 to 1000 characters).
-  const Shape shapes[] = {{0, 65536, 65536}, {0, 1, 1},     {3, 5, 8},   {15, 16, 31},  {0, 256, 256},
-                          {0, 1, 2048},      {3, 5, 4096},  {2, 7, 500}, {15, 16, 607}, {0, 256, 768}};
+  const Shape shapes[] = {{0, 65536, 65536}, {0, 1, 1},    {3, 5, 8},   {15, 16, 31},  {0, 256, 256},
+                          {0, 1, 2048},      {3, 5, 4096}, {2, 7, 500}, {15, 16, 607}, {0, 256, 768}};
   const std::vector<NamedLineKernel> kernels = AvailableLineKernels();
   ASSERT_FALSE(kernels.empty());
   EXPECT_EQ(FastestLineKernel(), kernels.back().run);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -14,8 +13,8 @@
 #include "lha/archive_scanner.h"
 #include "lha/archiver/lzh_header.h"
 #include "lha/lha_add_mode.h"
-#include "platform/cp1252.h"
 #include "platform/command_line.h"
+#include "platform/cp1252.h"
 #include "support/current_path.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -70,7 +69,8 @@ class ArchiveCommandsTest : public testing::Test {
 
 TEST_F(ArchiveCommandsTest, AddInUpdateModeStartsDirectlyInTheDialogsDirectory) {
   workspace_.ParaSet().SourceFile = "/prod/prog.lzh";
-  dialogs_.archiveFiles.push_back(ScriptedDialogs::ArchiveFiles{"/home/anna/", {"a.txt", "b.txt", "c.txt"}, std::nullopt});
+  dialogs_.archiveFiles.push_back(
+      ScriptedDialogs::ArchiveFiles{"/home/anna/", {"a.txt", "b.txt", "c.txt"}, std::nullopt});
   AddToArchive(workspace_, dialogs_, starter_, setup_);
   ASSERT_EQ(dialogs_.archiveDialogs.size(), 1u);
   EXPECT_EQ(dialogs_.archiveDialogs[0].caption, "Archivdateien hinzuf\xFCgen");
@@ -172,7 +172,6 @@ TEST_F(ArchiveCommandsTest, WithoutAPrivateDirectoryNoResponseFileIsWrittenAndNo
   EXPECT_EQ(ReadFileBytes(dir_.path() / "response.txt"), "meine Notizen");
 }
 
-
 TEST_F(ArchiveCommandsTest, WithoutAnArchiverNothingStartsAndTheConsoleSaysSo) {
   const std::string archive = UseFixtureArchive();
   setup_.program.clear();
@@ -202,7 +201,8 @@ TEST_F(ArchiveCommandsTest, TheMemberDialogListsStoredPathsAndPassesTheChosenOne
   dialogs_.memberSelections.push_back(std::vector<std::string>{"a/readme.txt"});
   DeleteFromArchive(workspace_, dialogs_, starter_, setup_);
   ASSERT_EQ(dialogs_.archiveDialogs.size(), 1u);
-  EXPECT_EQ(dialogs_.archiveDialogs[0].listed, (std::vector<std::string>{"readme.txt", "a/readme.txt", "b/readme.txt"}));
+  EXPECT_EQ(dialogs_.archiveDialogs[0].listed,
+            (std::vector<std::string>{"readme.txt", "a/readme.txt", "b/readme.txt"}));
   ASSERT_EQ(starter_.starts.size(), 1u);
   EXPECT_EQ(starter_.starts[0].line, "/opt/tools/lha d " + archive + " a/readme.txt");
   EXPECT_EQ(starter_.starts[0].caption, ArchiverConsoleCaption(Ansi("Löschen"), workspace_.ParaSet().SourceFile));
@@ -214,20 +214,30 @@ TEST_F(ArchiveCommandsTest, TheMemberDialogListsStoredPathsAndPassesTheChosenOne
 TEST_F(ArchiveCommandsTest, TheMemberDialogListsUmlautNamesInEitherEncoding) {
   const std::string archive = UseFixtureArchive();
   std::string bytes;
-  for (const char* path : {"utf8/M\xC3\xBCller Stra\xC3\x9F" "e.txt", "cp1252/M\xFCller Stra\xDF" "e.txt"}) {
+  for (const char* path : {"utf8/M\xC3\xBCller Stra\xC3\x9F"
+                           "e.txt",
+                           "cp1252/M\xFCller Stra\xDF"
+                           "e.txt"}) {
     lzh::MemberHeader header;
     std::memcpy(header.method, "-lh0-", 6);
     header.path = path;
     bytes += lzh::BuildLevel2Header(header);
   }
   test::WriteFileBytes(archive, bytes + std::string(1, '\0'));
-  dialogs_.memberSelections.push_back(std::vector<std::string>{"utf8/M\xFCller Stra\xDF" "e.txt"});
+  dialogs_.memberSelections.push_back(
+      std::vector<std::string>{"utf8/M\xFCller Stra\xDF"
+                               "e.txt"});
   DeleteFromArchive(workspace_, dialogs_, starter_, setup_);
   ASSERT_EQ(dialogs_.archiveDialogs.size(), 1u);
-  EXPECT_EQ(dialogs_.archiveDialogs[0].listed,
-            (std::vector<std::string>{"utf8/M\xFCller Stra\xDF" "e.txt", "cp1252/M\xFCller Stra\xDF" "e.txt"}));
+  EXPECT_EQ(dialogs_.archiveDialogs[0].listed, (std::vector<std::string>{"utf8/M\xFCller Stra\xDF"
+                                                                         "e.txt",
+                                                                         "cp1252/M\xFCller Stra\xDF"
+                                                                         "e.txt"}));
   ASSERT_EQ(starter_.starts.size(), 1u);
-  EXPECT_NE(starter_.starts[0].line.find(" \"utf8/M\xFCller Stra\xDF" "e.txt\""), std::string::npos) << starter_.starts[0].line;
+  EXPECT_NE(starter_.starts[0].line.find(" \"utf8/M\xFCller Stra\xDF"
+                                         "e.txt\""),
+            std::string::npos)
+      << starter_.starts[0].line;
 }
 
 TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
@@ -239,7 +249,8 @@ TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
   EXPECT_EQ(dialogs_.archiveDialogs[0].caption, "Archivdateien extrahieren");
   EXPECT_EQ(dialogs_.archiveDialogs[0].helpContext, 1604);
   EXPECT_EQ(dialogs_.archiveDialogs[0].start, archive);
-  EXPECT_EQ(dialogs_.archiveDialogs[0].listed, (std::vector<std::string>{"EAS\\hello.txt", "hello.txt", "Apply-Ea.Cmd"}));
+  EXPECT_EQ(dialogs_.archiveDialogs[0].listed,
+            (std::vector<std::string>{"EAS\\hello.txt", "hello.txt", "Apply-Ea.Cmd"}));
   ASSERT_EQ(dialogs_.choices.size(), 1u);
   EXPECT_EQ(dialogs_.choices[0].caption, "Wohin extrahieren?");
   EXPECT_EQ(dialogs_.choices[0].start, archive);
@@ -297,7 +308,9 @@ TEST_F(ArchiveCommandsTest, AMissingArchiveIsReportedAndGreysAllButAdd) {
     ASSERT_EQ(dialogs.feedback.errors.size(), 1u) << c.caption;
     EXPECT_EQ(dialogs.feedback.errors[0].caption, c.caption);
     EXPECT_EQ(dialogs.feedback.errors[0].text,
-              "Dateifehler!\nPr\xFC" "fen Sie, ob die Datei " + workspace_.ParaSet().SourceFile +
+              "Dateifehler!\nPr\xFC"
+              "fen Sie, ob die Datei " +
+                  workspace_.ParaSet().SourceFile +
                   " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.");
     EXPECT_EQ(workspace_.ArchiveCommands(), (ArchiveCommandStates{true, false, false})) << c.caption;
     EXPECT_TRUE(dialogs.archiveDialogs.empty());
@@ -359,14 +372,15 @@ TEST(QuoteArgument, EveryNameSplitsBackIntoItself) {
   };
   for (const auto& [name, quoted] : cases) {
     EXPECT_EQ(QuoteArgument(name), quoted) << name;
-    EXPECT_EQ(SplitCommandLine("lha a " + QuoteArgument(name) + " x"), (std::vector<std::string>{"lha", "a", name, "x"}))
+    EXPECT_EQ(SplitCommandLine("lha a " + QuoteArgument(name) + " x"),
+              (std::vector<std::string>{"lha", "a", name, "x"}))
         << name;
   }
 }
 
 TEST(AddModes, OnlyTheExactNameChangesTheMode) {
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"Add", 0}, {"Move", 1}, {"Update", 2}, {"Freshen", 3}, {"add", 2}, {"Update ", 2}, {"", 2}, {"Fresh", 2}};
+  const std::vector<std::pair<std::string, int>> cases = {{"Add", 0}, {"Move", 1},    {"Update", 2}, {"Freshen", 3},
+                                                          {"add", 2}, {"Update ", 2}, {"", 2},       {"Fresh", 2}};
   for (const auto& [text, mode] : cases) EXPECT_EQ(AddModeFromText(text, kLhaAddUpdate), mode) << text;
   EXPECT_EQ(std::string(1, AddModeLetter(kLhaAddMove)), "m");
   EXPECT_STREQ(AddModeName(kLhaAddFreshen), "Freshen");

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -21,9 +20,9 @@
 
 #include "support/archive_rules.h"
 #include "support/case_name.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -69,8 +68,8 @@ class JsonLine {
         archive.type = static_cast<int>(Number());
       } else if (key == "names") {
         Expect('[');
-        if (!Peek(']'))
-          do archive.names.push_back(String());
+        if (!Peek(']')) do
+            archive.names.push_back(String());
           while (Accept(','));
         Expect(']');
       } else if (key == "headers") {
@@ -128,8 +127,12 @@ class JsonLine {
       if (c == '\\') {
         c = text_.at(pos_++);
         switch (c) {
-          case 'n': c = '\n'; break;
-          case 't': c = '\t'; break;
+          case 'n':
+            c = '\n';
+            break;
+          case 't':
+            c = '\t';
+            break;
           case 'u': {
             const unsigned code = std::stoul(std::string(text_.substr(pos_, 4)), nullptr, 16);
             if (code > 0xFF) throw std::runtime_error("manifest line: \\u beyond one byte");
@@ -137,7 +140,8 @@ class JsonLine {
             pos_ += 4;
             break;
           }
-          default: break;  // \\ and \" stand for themselves
+          default:
+            break;  // \\ and \" stand for themselves
         }
       }
       value += c;
@@ -181,8 +185,8 @@ std::vector<Found> ScanBytes(std::string_view bytes, std::size_t blockSize = kSc
       source,
       [&](const ArchiveHeader& header) {
         nullNames += header.name.data() == nullptr;
-        headers.push_back({header.offset, header.level, header.method, std::string(header.name),
-                           std::string(header.directory)});
+        headers.push_back(
+            {header.offset, header.level, header.method, std::string(header.name), std::string(header.directory)});
         return true;
       },
       blockSize, extent);
@@ -224,8 +228,8 @@ TEST_P(FixtureArchive, TypeAndMembersAsTheRulesGive) {
 TEST_P(FixtureArchive, SameHeadersWhateverTheBlockSize) {
   const ExpectedArchive& expected = GetParam();
   const std::string bytes = test::ReadFileBytes(kFixtureDir + expected.file);
-  for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{13}, std::size_t{97},
-                                std::size_t{1024}, kScanBlockSize}) {
+  for (std::size_t blockSize :
+       {std::size_t{1}, std::size_t{2}, std::size_t{13}, std::size_t{97}, std::size_t{1024}, kScanBlockSize}) {
     SCOPED_TRACE("block size " + std::to_string(blockSize));
     const std::vector<Found> headers = ScanBytes(bytes, blockSize);
     ASSERT_EQ(headers.size(), expected.headers.size());
@@ -389,22 +393,26 @@ std::vector<ScanCase> ScanCases() {
       {"level 3 skipped, header behind it found", behindLevel3, 1, {"danach.txt"}},
       {"names keep their case, file order",
        Level1("-lh5-", "README.TXT") + Level0("-lh5-", "Prog.exe") + Level2("-lh5-", {{1, "data.dat"}}),
-       1, {"README.TXT", "Prog.exe", "data.dat"}},
+       1,
+       {"README.TXT", "Prog.exe", "data.dat"}},
       {"packed data are scanned, not skipped",
-       Level0("-lh0-", "aussen") + "packed " + Level0("-lh5-", "innen") + " more", 3, {"aussen", "innen"}},
+       Level0("-lh0-", "aussen") + "packed " + Level0("-lh5-", "innen") + " more",
+       3,
+       {"aussen", "innen"}},
       {"name field ends at a zero byte", zeroBeforeName, 3, {"kurz"}},
       {"level 1: type-1 extended header replaces the name",
-       Level1("-lh5-", "ALT.TXT", {{0x40, "ab"}, {1, std::string("neu.txt\0x", 9)}, {0x54, "cccc"}}), 1,
+       Level1("-lh5-", "ALT.TXT", {{0x40, "ab"}, {1, std::string("neu.txt\0x", 9)}, {0x54, "cccc"}}),
+       1,
        {"neu.txt"}},
       {"level 1: without a type-1 header the name field stays",
-       Level1("-lh5-", "bleibt.txt", {{2, "verz\xff"}, {0x54, "cccc"}}), 1, {"bleibt.txt"}},
+       Level1("-lh5-", "bleibt.txt", {{2, "verz\xff"}, {0x54, "cccc"}}),
+       1,
+       {"bleibt.txt"}},
       {"level 2 without a type-1 header has an empty name", Level2("-lhd-", {{2, "subdir\xff"}}), 1, {""}},
       {"level 2 without extended headers has an empty name", Level2("-lh0-"), 1, {""}},
-      {"extended name cut to 255 characters", Level2("-lh5-", {{1, longName}}), 1,
-       {std::string(kMaxMemberName, 'n')}},
+      {"extended name cut to 255 characters", Level2("-lh5-", {{1, longName}}), 1, {std::string(kMaxMemberName, 'n')}},
       {"chain after the type-1 header", chainThenEnd, 1, {"ganz.txt"}},
-      {"level-0 name ending with the last byte of the file", Level0("-lh5-", "ende").substr(0, 26), 3,
-       {"ende"}},
+      {"level-0 name ending with the last byte of the file", Level0("-lh5-", "ende").substr(0, 26), 3, {"ende"}},
       {"level-0 name cut off by the end of the file", Level0("-lh5-", "ende").substr(0, 25), 0, {}},
       {"level byte is the last byte of the file", Level0("-lh5-", "x").substr(0, 21), 0, {}},
       {"level byte beyond the end of the file", "ab-lh5-" + std::string(10, 'y'), 0, {}},
@@ -413,14 +421,20 @@ std::vector<ScanCase> ScanCases() {
       {"chain behind the type-1 header cut off", nameThenChain.substr(0, nameThenChain.size() - 1), 0, {}},
       {"of two type-1 headers the later one names", Level2("-lh5-", {{1, "erst"}, {1, "dann"}}), 1, {"dann"}},
       {"level-1 chain running past the end",
-       Level1("-lh5-", "a", {{1, "b.txt"}}).substr(0, Level1("-lh5-", "a", {{1, "b.txt"}}).size() - 2), 0, {}},
-      {"cut-off header behind a complete one", Level0("-lh5-", "eins") + Level0("-lh5-", "zwei").substr(0, 20), 3,
+       Level1("-lh5-", "a", {{1, "b.txt"}}).substr(0, Level1("-lh5-", "a", {{1, "b.txt"}}).size() - 2),
+       0,
+       {}},
+      {"cut-off header behind a complete one",
+       Level0("-lh5-", "eins") + Level0("-lh5-", "zwei").substr(0, 20),
+       3,
        {"eins"}},
       {"level 1 with a type-1 name just past the first block", pastFirstBlock, 1, {"neu.txt"}},
       {"header inside a long chain comes after the chain's header", headerInLongChain, 1, {"aussen.txt", "innen"}},
       {"chains that meet keep the names read before", chainsMeet, 1, {"a.txt", "b.txt"}},
       {"header inside a long chain that runs past the end",
-       headerInLongChain.substr(0, headerInLongChain.size() - 1), 3, {"innen"}},
+       headerInLongChain.substr(0, headerInLongChain.size() - 1),
+       3,
+       {"innen"}},
   };
 }
 
@@ -513,7 +527,8 @@ std::string CraftedFile(std::mt19937& random) {
       default:
         // A unit repeated: many headers of the same make, whose chains meet.
         if (!file.empty() && file.size() < 3000) {
-          const std::size_t from = file.size() - 1 - pick(static_cast<unsigned>(std::min<std::size_t>(file.size(), 300)));
+          const std::size_t from =
+              file.size() - 1 - pick(static_cast<unsigned>(std::min<std::size_t>(file.size(), 300)));
           const std::string unit = file.substr(from);
           for (unsigned n = pick(5); n > 0; --n) file += unit;
         }
@@ -579,7 +594,8 @@ TEST(ArchiveScanner, ChainsThatMeetAreReadOnce) {
   for (const ScanExtent extent : {ScanExtent::kEveryHeader, ScanExtent::kFirstHeader}) {
     CountingSource source(file);
     int headers = 0;
-    ScanArchive(source, [&headers](const ArchiveHeader&) { return ++headers, true; }, 4096, extent);
+    ScanArchive(
+        source, [&headers](const ArchiveHeader&) { return ++headers, true; }, 4096, extent);
     EXPECT_EQ(headers, 0);
     EXPECT_EQ(source.bytes, file.size());
   }
@@ -613,8 +629,8 @@ TEST(ArchiveScanner, FilesThatCannotBeReadAreNewArchives) {
   // A pipe without a writer would block the open; /dev/zero never ends.
   const std::string fifo = dir.File("pipe.lzh");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh"), fifo,
-                                  std::string("/dev/zero")}) {
+  for (const std::string& path :
+       {dir.File("fehlt.lzh"), dir.path().string(), dir.File("x/y.lzh"), fifo, std::string("/dev/zero")}) {
     EXPECT_EQ(InChildUnlessItHangs([&] { return DetectArchiveType(path); }), 5) << path;
     EXPECT_EQ(InChildUnlessItHangs([&] {
                 TStringArray names;

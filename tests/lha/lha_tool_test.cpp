@@ -1,18 +1,19 @@
 // vendolux-lha run as a program: each command on small archives, archives read both ways
 // with lhasa and with jlha's, extraction that never leaves its directory, a full disk,
 // and the self-extracting program.
-#include <gtest/gtest.h>
+#include "lha/archiver/lha_tool.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -27,22 +28,21 @@
 #include <vector>
 
 #include "lha/archive_scanner.h"
+#include "lha/archiver/lha_archive.h"
 #include "lha/archiver/lzh_crc16.h"
-#include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_header.h"
+#include "lha/archiver/safe_extract.h"
+#include "platform/file_lock.h"
+#include "platform/terminal_progress.h"
+#include "platform/version.h"
 #include "support/case_name.h"
-#include "support/man_page.h"
 #include "support/lh_bits.h"
+#include "support/man_page.h"
 #include "support/patience.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/terminal_runner.h"
 #include "support/unprivileged.h"
-#include "lha/archiver/lha_archive.h"
-#include "lha/archiver/safe_extract.h"
-#include "platform/file_lock.h"
-#include "platform/terminal_progress.h"
-#include "platform/version.h"
 
 namespace vlx::lzh {
 namespace {
@@ -73,16 +73,20 @@ ProgramRun RunIn(const fs::path& cwd, const std::string& program, const std::vec
   return {end.status, ReadFileBytes(outPath), ReadFileBytes(errPath)};
 }
 
-ProgramRun Lha(const fs::path& cwd, const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+ProgramRun Lha(const fs::path& cwd, const std::vector<std::string>& args,
+               const std::vector<std::string>& environment = {}) {
   return RunIn(cwd, VENDOLUX_LHA, args, environment);
 }
-ProgramRun Lhasa(const fs::path& cwd, const std::vector<std::string>& args) { return RunIn(cwd, "/usr/bin/lhasa", args); }
+ProgramRun Lhasa(const fs::path& cwd, const std::vector<std::string>& args) {
+  return RunIn(cwd, "/usr/bin/lhasa", args);
+}
 
 // Every regular file below `root` with its contents, by relative path.
 std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file() && !entry.is_symlink()) files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path());
+    if (entry.is_regular_file() && !entry.is_symlink())
+      files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path());
   return files;
 }
 
@@ -154,15 +158,19 @@ std::map<std::string, std::string> Extracted(const fs::path& archive) {
 TEST(LhaTool, ArchivesItWritesAreReadByLhasa) {
   TempDir dir;
   const std::map<std::string, std::string> files = {
-      {"text.txt", Text(3000)},      {"random.bin", RandomBytes(70000, 1)}, {"empty", ""},
-      {"sub/deeper/note.txt", "in einem Unterordner\n"}, {"name with blanks.txt", Text(10)},
+      {"text.txt", Text(3000)},
+      {"random.bin", RandomBytes(70000, 1)},
+      {"empty", ""},
+      {"sub/deeper/note.txt", "in einem Unterordner\n"},
+      {"name with blanks.txt", Text(10)},
       {"one", "x"},
   };
   for (const auto& [name, bytes] : files) {
     fs::create_directories((dir.path() / name).parent_path());
     WriteFileBytes(dir.path() / name, bytes);
   }
-  const ProgramRun add = Lha(dir.path(), {"a", "out.lzh", "text.txt", "random.bin", "empty", "sub", "name with blanks.txt", "one"});
+  const ProgramRun add =
+      Lha(dir.path(), {"a", "out.lzh", "text.txt", "random.bin", "empty", "sub", "name with blanks.txt", "one"});
   ASSERT_EQ(add.status, 0) << add.err;
   EXPECT_EQ(Lhasa(dir.path(), {"t", "out.lzh"}).status, 0);
   fs::create_directory(dir.path() / "x");
@@ -174,7 +182,11 @@ TEST(LhaTool, ArchivesItWritesAreReadByLhasa) {
   EXPECT_NE(list.out.find("-lh5-   "), std::string::npos);
   const std::size_t random = list.out.find("random.bin");
   ASSERT_NE(random, std::string::npos);
-  EXPECT_EQ(list.out.substr(list.out.rfind('\n', random) + 1, random - list.out.rfind('\n', random) - 1).find("-lh0-") != std::string::npos, true) << list.out;
+  EXPECT_EQ(
+      list.out.substr(list.out.rfind('\n', random) + 1, random - list.out.rfind('\n', random) - 1).find("-lh0-") !=
+          std::string::npos,
+      true)
+      << list.out;
   EXPECT_NE(list.out.find("6 Dateien"), std::string::npos);
   EXPECT_EQ(DetectArchiveType((dir.path() / "out.lzh").string()), kArchiveTypeLevel12);
 }
@@ -315,9 +327,12 @@ TEST(LhaTool, ListingShowsNoControlCharacters) {
   WriteFileBytes(dir.path() / "arc.lzh", archive);
   const ProgramRun run = Lha(dir.path(), {"l", "arc.lzh"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }), 0)
+  EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }),
+            0)
       << run.out;
-  for (const char* shown : {"-lh?-", "a?[2J.txt", "link -> ?]0;x?ziel"}) EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+  for (const char* shown : {"-lh?-", "a?[2J.txt", "link -> ?]0;x?ziel"})
+    EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
 }
 
 struct AddCase {
@@ -435,12 +450,21 @@ TEST_P(ListedNames, SelectTheirMemberForDeletingAndExtracting) {
   EXPECT_TRUE(Members(dir.path() / "arc.lzh").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ListedNames,
-    testing::Values(ListedNameCase{"AllCapitalDosName", "GPL-2", true, "GPL-2"},
-                    ListedNameCase{"Utf8Name", "Gr\xC3\xBC\xC3\x9F" "e.txt", false, "Gr\xC3\xBC\xC3\x9F" "e.txt"},
-                    ListedNameCase{"Cp1252Name", "Gr\xFC\xDF" "e.txt", false, "Gr\xC3\xBC\xC3\x9F" "e.txt"}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Names, ListedNames,
+                         testing::Values(ListedNameCase{"AllCapitalDosName", "GPL-2", true, "GPL-2"},
+                                         ListedNameCase{"Utf8Name",
+                                                        "Gr\xC3\xBC\xC3\x9F"
+                                                        "e.txt",
+                                                        false,
+                                                        "Gr\xC3\xBC\xC3\x9F"
+                                                        "e.txt"},
+                                         ListedNameCase{"Cp1252Name",
+                                                        "Gr\xFC\xDF"
+                                                        "e.txt",
+                                                        false,
+                                                        "Gr\xC3\xBC\xC3\x9F"
+                                                        "e.txt"}),
+                         test::ReadableCaseName());
 
 TEST(LhaTool, NamesAreStoredAsUtf8AndANameThatIsNoUtf8IsRefused) {
   // "ÿ" is byte 0xFF in CP1252, the byte that separates directories in a level-2 header;
@@ -468,7 +492,8 @@ TEST(LhaTool, ExtractsNamedMembersIntoTheGivenDirectory) {
   // "c.txt" as the scanner lists it selects sub/c.txt.
   const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh", "ziel/", "b.txt", "c.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Tree(dir.path() / "ziel"), (std::map<std::string, std::string>{{"b.txt", "b.txt"}, {"sub/c.txt", "sub/c.txt"}}));
+  EXPECT_EQ(Tree(dir.path() / "ziel"),
+            (std::map<std::string, std::string>{{"b.txt", "b.txt"}, {"sub/c.txt", "sub/c.txt"}}));
   EXPECT_EQ(Lha(dir.path(), {"e", "arc.lzh", "ziel/", "fehlt.txt"}).status, 1);
 }
 
@@ -560,7 +585,8 @@ TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
   EXPECT_EQ(DetectArchiveType(VENDOLUX_LHA_SFX), kArchiveTypeNone);
   EXPECT_TRUE(Members(VENDOLUX_LHA_SFX).empty());
 
-  const ProgramRun make = Lha(dir.path(), {"s", (dir.path() / "prod" / "prog.lzh").string(), (dir.path() / "prod").string() + "/"});
+  const ProgramRun make =
+      Lha(dir.path(), {"s", (dir.path() / "prod" / "prog.lzh").string(), (dir.path() / "prod").string() + "/"});
   ASSERT_EQ(make.status, 0) << make.err;
   const fs::path exe = dir.path() / "prod" / "prog.exe";
   EXPECT_EQ(DetectArchiveType(exe.string()), kArchiveTypeLevel0);
@@ -593,7 +619,9 @@ TEST(LhaTool, SelfExtractingProgramRunsAndScansAsLevel0Archive) {
   // Statically linked: no program header names an interpreter (PT_INTERP), so no shared
   // libraries are looked for.
   ASSERT_GT(stub.size(), 64u);
-  ASSERT_EQ(stub.substr(0, 4), "\x7F" "ELF");
+  ASSERT_EQ(stub.substr(0, 4),
+            "\x7F"
+            "ELF");
   const auto* bytes = reinterpret_cast<const unsigned char*>(stub.data());
   std::uint64_t phoff = 0;
   for (int i = 7; i >= 0; --i) phoff = (phoff << 8) | bytes[0x20 + i];
@@ -627,7 +655,8 @@ TEST_P(LinkChains, AreJudgedByWhatTheyResolveTo) {
   EXPECT_EQ(run.status, 1);
   for (const std::string& link : c.refused)
     EXPECT_NE(run.err.find("Verweis " + link + " zeigt aus dem Zielverzeichnis hinaus"), std::string::npos)
-        << link << "\n" << run.err;
+        << link << "\n"
+        << run.err;
   for (const std::string& link : c.made) EXPECT_TRUE(fs::is_symlink(dir.path() / "kundendiskette" / link)) << link;
   fs::remove(dir.path() / "kundendiskette" / "escape");  // the user's own link
   EXPECT_TRUE(LinksStayInside(dir.path() / "kundendiskette"));
@@ -641,8 +670,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Ended(Link("u", ".") + Link("p1", "u/..") + Link("vendoplan.exe", "p1/../outside/victim")),
                       {"p1 -> u/.."},
                       {"u"}},
-        LinkChainCase{"LaterLinkRedirectsAnEarlierOne", Ended(Link("a", "w/../victim") + Link("w", ".")), {"w -> ."}, {"a"}},
-        LinkChainCase{"ThroughALinkInTheTarget", Ended(Link("l", "escape/victim") + Member("ok.txt", "gut")),
+        LinkChainCase{
+            "LaterLinkRedirectsAnEarlierOne", Ended(Link("a", "w/../victim") + Link("w", ".")), {"w -> ."}, {"a"}},
+        LinkChainCase{"ThroughALinkInTheTarget",
+                      Ended(Link("l", "escape/victim") + Member("ok.txt", "gut")),
                       {"l -> escape/victim"},
                       {}}),
     [](const testing::TestParamInfo<LinkChainCase>& info) { return std::string(info.param.name); });
@@ -708,16 +739,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NameCase{"BracketsAreNoPattern", kInvoices, "d", {"Rechnung [2024].pdf"}, {"Rechnung [2024].pdf"}, ""},
         NameCase{"StarIsNoPattern", kInvoices, "d", {"*"}, {}, "* ist nicht im Archiv"},
-        NameCase{"QuestionMarkIsNoPattern", kInvoices, "e", {"Rechnung ?.pdf"}, {}, "Rechnung ?.pdf ist nicht im Archiv"},
+        NameCase{
+            "QuestionMarkIsNoPattern", kInvoices, "e", {"Rechnung ?.pdf"}, {}, "Rechnung ?.pdf ist nicht im Archiv"},
         NameCase{"WholePathBeforeFileName", kReadmes, "d", {"readme.txt"}, {"readme.txt"}, ""},
         NameCase{"PathInADirectory", kReadmes, "d", {"a/readme.txt"}, {"a/readme.txt"}, ""},
         NameCase{"PathWithBackslash", kReadmes, "e", {"a\\readme.txt"}, {"a/readme.txt"}, ""},
         NameCase{"UniqueFileName", kReadmes, "e", {"nur.txt"}, {"b/nur.txt"}, ""},
-        NameCase{"RepeatedPathDeletesEveryMemberOfIt", {"readme.txt", "b/nur.txt", "readme.txt"}, "d", {"readme.txt"},
-                 {"readme.txt"}, ""},
-        NameCase{"AmbiguousFileNameDeletesNothing", kTwoReadmes, "d", {"readme.txt"}, {},
+        NameCase{"RepeatedPathDeletesEveryMemberOfIt",
+                 {"readme.txt", "b/nur.txt", "readme.txt"},
+                 "d",
+                 {"readme.txt"},
+                 {"readme.txt"},
+                 ""},
+        NameCase{"AmbiguousFileNameDeletesNothing",
+                 kTwoReadmes,
+                 "d",
+                 {"readme.txt"},
+                 {},
                  "readme.txt ist nicht eindeutig (a/readme.txt, b/readme.txt); nichts davon wird gelöscht"},
-        NameCase{"AmbiguousFileNameExtractsNothing", kTwoReadmes, "e", {"readme.txt"}, {},
+        NameCase{"AmbiguousFileNameExtractsNothing",
+                 kTwoReadmes,
+                 "e",
+                 {"readme.txt"},
+                 {},
                  "readme.txt ist nicht eindeutig (a/readme.txt, b/readme.txt); nichts davon wird extrahiert"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
@@ -734,8 +778,11 @@ TEST(LhaTool, APipeAsTheArchiveIsRefusedWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir.path() / "arc.lzh").c_str(), 0600), 0);
   WriteFileBytes(dir.path() / "x.txt", "x");
-  const std::vector<std::vector<std::string>> calls = {
-      {"l", "arc.lzh"}, {"a", "arc.lzh", "x.txt"}, {"d", "arc.lzh", "x.txt"}, {"s", "arc.lzh"}, {"e", "arc.lzh", "ziel/"}};
+  const std::vector<std::vector<std::string>> calls = {{"l", "arc.lzh"},
+                                                       {"a", "arc.lzh", "x.txt"},
+                                                       {"d", "arc.lzh", "x.txt"},
+                                                       {"s", "arc.lzh"},
+                                                       {"e", "arc.lzh", "ziel/"}};
   fs::create_directory(dir.path() / "ziel");
   for (const auto& call : calls) {
     const ProgramRun run = Lha(dir.path(), call);
@@ -763,7 +810,8 @@ TEST(LhaTool, AnArchiveCutShortIsReportedAsSuch) {
   std::string error;
   ASSERT_TRUE(WalkArchive((dir.path() / "ganz.lzh").string(), index, error)) << error;
   ASSERT_EQ(index.members.size(), 5u);
-  WriteFileBytes(dir.path() / "arc.lzh", ReadFileBytes(dir.path() / "ganz.lzh").substr(0, index.members[2].offset + 10));
+  WriteFileBytes(dir.path() / "arc.lzh",
+                 ReadFileBytes(dir.path() / "ganz.lzh").substr(0, index.members[2].offset + 10));
 
   fs::create_directory(dir.path() / "ziel");
   const ProgramRun extract = Lha(dir.path(), {"e", "arc.lzh", "ziel/"});
@@ -836,7 +884,8 @@ TEST_P(Rewriting, KeepsLinksAndOwner) {
   const ProgramRun run = Lha(dir.path(), {"a", c.written, "neu.txt"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Paths(dir.path() / c.file), (std::vector<std::string>{"alt.txt", "neu.txt"}));
-  EXPECT_EQ(Extracted(dir.path() / c.file), (std::map<std::string, std::string>{{"alt.txt", "alt"}, {"neu.txt", "neu"}}));
+  EXPECT_EQ(Extracted(dir.path() / c.file),
+            (std::map<std::string, std::string>{{"alt.txt", "alt"}, {"neu.txt", "neu"}}));
   struct stat after {};
   ASSERT_EQ(::stat((dir.path() / c.file).c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, before.st_uid);
@@ -854,30 +903,30 @@ TEST_P(Rewriting, KeepsLinksAndOwner) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archives, Rewriting,
-    testing::Values(
-        RewriteCase{"SymbolicLink",
-                    [](const fs::path& d) {
-                      fs::create_directory(d / "echt");
-                      fs::rename(d / "old.lzh", d / "echt" / "arc.lzh");
-                      fs::create_symlink("echt/arc.lzh", d / "arc.lzh");
-                    },
-                    "arc.lzh", "echt/arc.lzh", false},
-        RewriteCase{"HardLink",
-                    [](const fs::path& d) {
-                      fs::rename(d / "old.lzh", d / "arc.lzh");
-                      fs::create_hard_link(d / "arc.lzh", d / "zweiter Name.lzh");
-                    },
-                    "arc.lzh", "arc.lzh", false},
-        RewriteCase{"OtherOwner",
-                    [](const fs::path& d) {
-                      fs::rename(d / "old.lzh", d / "arc.lzh");
-                      ASSERT_EQ(::chown((d / "arc.lzh").c_str(), test::kNobody, test::kNobody), 0);
-                      fs::permissions(d / "arc.lzh", fs::perms(0640));
-                    },
-                    "arc.lzh", "arc.lzh", true}),
-    [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Archives, Rewriting,
+                         testing::Values(RewriteCase{"SymbolicLink",
+                                                     [](const fs::path& d) {
+                                                       fs::create_directory(d / "echt");
+                                                       fs::rename(d / "old.lzh", d / "echt" / "arc.lzh");
+                                                       fs::create_symlink("echt/arc.lzh", d / "arc.lzh");
+                                                     },
+                                                     "arc.lzh", "echt/arc.lzh", false},
+                                         RewriteCase{"HardLink",
+                                                     [](const fs::path& d) {
+                                                       fs::rename(d / "old.lzh", d / "arc.lzh");
+                                                       fs::create_hard_link(d / "arc.lzh", d / "zweiter Name.lzh");
+                                                     },
+                                                     "arc.lzh", "arc.lzh", false},
+                                         RewriteCase{"OtherOwner",
+                                                     [](const fs::path& d) {
+                                                       fs::rename(d / "old.lzh", d / "arc.lzh");
+                                                       ASSERT_EQ(::chown((d / "arc.lzh").c_str(), test::kNobody,
+                                                                         test::kNobody),
+                                                                 0);
+                                                       fs::permissions(d / "arc.lzh", fs::perms(0640));
+                                                     },
+                                                     "arc.lzh", "arc.lzh", true}),
+                         [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 // Temporary files of ours that a killed run left behind go with the next run for the same
 // target; one still in use stays.
@@ -907,9 +956,9 @@ TEST(LhaTool, MoveSyncsTheArchivesDirectoryBeforeRemovingTheSources) {
   TempDir dir;
   WriteFileBytes(dir.path() / "x.txt", "x");
   const std::string log = dir.File("calls.log");
-  const ProgramRun run = Lha(dir.path(), {"m", "arc.lzh", "x.txt"},
-                             {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log,
-                              "ASAN_OPTIONS=verify_asan_link_order=0"});
+  const ProgramRun run = Lha(
+      dir.path(), {"m", "arc.lzh", "x.txt"},
+      {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log, "ASAN_OPTIONS=verify_asan_link_order=0"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(dir.path() / "x.txt"));
   const std::string calls = ReadFileBytes(log);
@@ -1011,7 +1060,9 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
   const ProgramRun first = RunIn(out.path(), program, {});
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_TRUE(first.out.ends_with("3 Dateien extrahiert.\n")) << first.out;
-  const auto permissions = [&](const char* name) { return fs::status(out.path() / name).permissions() & fs::perms::all; };
+  const auto permissions = [&](const char* name) {
+    return fs::status(out.path() / name).permissions() & fs::perms::all;
+  };
   EXPECT_EQ(permissions("start.sh"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_EQ(permissions("liesmich.txt"), fs::perms::owner_read | fs::perms::owner_write);
   struct stat info {};
@@ -1041,7 +1092,8 @@ TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
   const ProgramRun run = RunIn(scratch.path(), (dir.path() / "arc.exe").string(), {});
   EXPECT_EQ(run.status, 0) << run.err;
   const auto controls = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
   };
   EXPECT_EQ(controls(run.out) + controls(run.err), 0) << run.out;
   EXPECT_NE(run.out.find("Extrahiert: a?[2J.txt"), std::string::npos) << run.out;
@@ -1076,8 +1128,8 @@ TEST(LhaTool, HelpAndVersionOnTheOutputWrongCallsSayWhatWasWrongThenTheSynopsis)
   EXPECT_NE(help.out.find("vendolux-lha --help | --version\n"), std::string::npos) << help.out;
   EXPECT_EQ(Lha(dir.path(), {"-h"}).out, help.out) << "-h is --help";
   // Each command and option in a line of its own.
-  for (const char* line : {"\n  a   ", "\n  e   ", "\n  x   wie e\n", "\n  t   ", "\n  v   ", "\n  -q  ", "\n  --  ",
-                           "\n  -   "})
+  for (const char* line :
+       {"\n  a   ", "\n  e   ", "\n  x   wie e\n", "\n  t   ", "\n  v   ", "\n  -q  ", "\n  --  ", "\n  -   "})
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
   const std::string synopsis = LhaSynopsis(help.out);
 
@@ -1126,7 +1178,7 @@ RawRun LhaRaw(const fs::path& cwd, const std::vector<std::string>& args, const s
   WriteFileBytes(inPath, input);
   test::ProgramStart start;
   start.cwd = cwd;
-  start.out = output == Output::kFull        ? test::OpenBrokenOutput(test::BrokenOutput::kDiskFull)
+  start.out = output == Output::kFull         ? test::OpenBrokenOutput(test::BrokenOutput::kDiskFull)
               : output == Output::kClosedPipe ? test::OpenBrokenOutput(test::BrokenOutput::kClosedPipe)
                                               : test::OpenForWriting(outPath);
   start.in = test::OpenForReading(inPath);
@@ -1146,9 +1198,9 @@ struct ConventionCase {
   std::vector<std::string> args;
   bool archiveOnInput;  // standard input holds the archive
   Output output;
-  int status;        // -1: ended by SIGPIPE
-  std::string out;   // a part of standard output; empty: nothing there
-  std::string err;   // a part of the error stream; empty: nothing there
+  int status;       // -1: ended by SIGPIPE
+  std::string out;  // a part of standard output; empty: nothing there
+  std::string err;  // a part of the error stream; empty: nothing there
 };
 void PrintTo(const ConventionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -1202,10 +1254,15 @@ TEST_P(Conventions, ExitStatusStreamAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Conventions,
     ::testing::Values(
-        ConventionCase{"OptionEndBeforeTheArchive", {"a", "--", "t2.lzh", "brief.txt"}, false, Output::kFile, 0,
-                       "brief.txt", ""},
+        ConventionCase{
+            "OptionEndBeforeTheArchive", {"a", "--", "t2.lzh", "brief.txt"}, false, Output::kFile, 0, "brief.txt", ""},
         ConventionCase{"OptionEndBeforeANameWithADash", {"a", "--", "t.lzh", "-f"}, false, Output::kFile, 0, "-f", ""},
-        ConventionCase{"DashNameWithoutOptionEnd", {"-f", "t.lzh"}, false, Output::kFile, 2, "",
+        ConventionCase{"DashNameWithoutOptionEnd",
+                       {"-f", "t.lzh"},
+                       false,
+                       Output::kFile,
+                       2,
+                       "",
                        "vendolux-lha: unbekannte Option „-f“"},
         ConventionCase{"ListFromStandardInput", {"l", "-"}, true, Output::kFile, 0, "Archiv (Standardeingabe)", ""},
         ConventionCase{"VerboseListing", {"v", "t.lzh"}, false, Output::kFile, 0, "Ebene 2, Rechte ", ""},
@@ -1213,12 +1270,28 @@ INSTANTIATE_TEST_SUITE_P(
         ConventionCase{"TestWritesNothing", {"t", "t.lzh"}, false, Output::kFile, 0, "In Ordnung:   brief.txt", ""},
         ConventionCase{"XExtractsAsE", {"x", "t.lzh", "aus/"}, false, Output::kFile, 0, "Extrahiert:   brief.txt", ""},
         ConventionCase{"QuietSaysOnlyErrors", {"-q", "x", "t.lzh", "aus/"}, false, Output::kFile, 0, "", ""},
-        ConventionCase{"QuietStillReportsErrors", {"-q", "e", "fehlt.lzh"}, false, Output::kFile, 1, "",
+        ConventionCase{"QuietStillReportsErrors",
+                       {"-q", "e", "fehlt.lzh"},
+                       false,
+                       Output::kFile,
+                       1,
+                       "",
                        "Datei oder Verzeichnis nicht gefunden"},
-        ConventionCase{"DashRefusedWhereTheArchiveIsWritten", {"a", "-", "brief.txt"}, false, Output::kFile, 2, "",
+        ConventionCase{"DashRefusedWhereTheArchiveIsWritten",
+                       {"a", "-", "brief.txt"},
+                       false,
+                       Output::kFile,
+                       2,
+                       "",
                        "„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich"},
-        ConventionCase{"ListingIntoAFullDisk", {"l", "viele.lzh"}, false, Output::kFull, 1, "",
-                       "vendolux-lha: Die Ausgabe konnte nicht vollständig geschrieben werden: der Datenträger ist voll."},
+        ConventionCase{
+            "ListingIntoAFullDisk",
+            {"l", "viele.lzh"},
+            false,
+            Output::kFull,
+            1,
+            "",
+            "vendolux-lha: Die Ausgabe konnte nicht vollständig geschrieben werden: der Datenträger ist voll."},
         ConventionCase{"HelpIntoAFullDisk", {"--help"}, false, Output::kFull, 1, "", "der Datenträger ist voll"},
         ConventionCase{"ListingIntoAClosedPipe", {"l", "viele.lzh"}, false, Output::kClosedPipe, -1, "", ""},
         ConventionCase{"ExtractingIntoAClosedPipe", {"e", "t.lzh", "aus/"}, false, Output::kClosedPipe, -1, "", ""}),
@@ -1280,15 +1353,19 @@ TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
   const std::vector<std::string> synopsisLines = test::Lines(LhaSynopsis(helpText));
   const std::size_t synopsis = section("ÜBERSICHT");
   ASSERT_LT(synopsis + synopsisLines.size(), lines.size());
-  for (std::size_t i = 0; i < synopsisLines.size(); ++i) EXPECT_EQ(lines[synopsis + 1 + i], "       " + synopsisLines[i]);
+  for (std::size_t i = 0; i < synopsisLines.size(); ++i)
+    EXPECT_EQ(lines[synopsis + 1 + i], "       " + synopsisLines[i]);
 
   // The command letters as --help lists them ("  a   fügt ..."), each with its paragraph.
   std::vector<std::string> letters;
   bool inList = false;
   for (const std::string& line : help) {
-    if (line == "Befehle:") inList = true;
-    else if (line.empty()) inList = false;
-    else if (inList && line.size() > 3 && line[2] != ' ' && line[3] == ' ') letters.push_back(line.substr(2, 1));
+    if (line == "Befehle:")
+      inList = true;
+    else if (line.empty())
+      inList = false;
+    else if (inList && line.size() > 3 && line[2] != ' ' && line[3] == ' ')
+      letters.push_back(line.substr(2, 1));
   }
   EXPECT_EQ(letters, (std::vector<std::string>{"a", "m", "u", "f", "d", "e", "x", "l", "v", "t", "s"}));
   const std::size_t commands = section("BEFEHLE");
@@ -1411,7 +1488,7 @@ TEST(LhaTool, DeletingTheLastMemberRemovesTheArchive) {
 TEST(LhaTool, AddingReplacesTheMemberStoredUnderTheSameName) {
   struct Case {
     const char* name;
-    bool dosArchive;  // the level-1 fixture with "GPL-2" stored in capitals
+    bool dosArchive;     // the level-1 fixture with "GPL-2" stored in capitals
     const char* member;  // made first (level 2) unless dosArchive
     const char* added;
     const char* members;  // what the listing ends with
@@ -1466,7 +1543,8 @@ TEST_P(Trailers, AreNoDamageUnlessTheyStandInPlaceOfTheEndMark) {
   const ProgramRun add = Lha(dir.path(), {"a", "arc.lzh", "b.txt"});
   if (c.damaged) {
     EXPECT_EQ(add.status, 1);
-    EXPECT_NE(add.err.find("arc.lzh ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert"), std::string::npos)
+    EXPECT_NE(add.err.find("arc.lzh ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert"),
+              std::string::npos)
         << add.err;
     EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), original);
     return;
@@ -1489,7 +1567,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TrailerCase{"ZerosAfterTheEndMark", std::string(4, '\0'), false},
                     TrailerCase{"Os9TrailerAfterTheEndMark", std::string(1, '\0') + RandomBytes(107, 9), false},
                     TrailerCase{"PaddingWithoutEndMark", std::string(40, '\x1A'), false},
-                    TrailerCase{"OtherBytesInPlaceOfTheEndMark", "\x1A\x1A" "XYZ", true},
+                    TrailerCase{"OtherBytesInPlaceOfTheEndMark",
+                                "\x1A\x1A"
+                                "XYZ",
+                                true},
                     TrailerCase{"AHeaderCutShort", Member("c.txt", "c").substr(0, 20), true}),
     test::ReadableCaseName());
 
@@ -1524,8 +1605,8 @@ TEST(LhaTool, AMemberWithoutATimeStampIsListedWithoutOneAndKeepsItsExtractionTim
 struct SameTimeCase {
   const char* name;
   const char* command;
-  bool dosHeader;          // the member in a level-0 header (as a self-extracting program has)
-  std::int64_t fileTime;   // the member is stored with 1000000001
+  bool dosHeader;         // the member in a level-0 header (as a self-extracting program has)
+  std::int64_t fileTime;  // the member is stored with 1000000001
 };
 
 void PrintTo(const SameTimeCase& c, std::ostream* os) { *os << c.name; }
@@ -1554,18 +1635,19 @@ TEST_P(SameTime, LeavesTheArchiveUnchanged) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "arc.lzh"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UpdateAndFreshen, SameTime,
-    testing::Values(SameTimeCase{"UpdateWithTheSameTime", "u", false, 1000000001},
-                    SameTimeCase{"FreshenWithTheSameTime", "f", false, 1000000001},
-                    SameTimeCase{"UpdateWithAnOddSecondInADosHeader", "u", true, 1000000001},
-                    SameTimeCase{"FreshenWithAnOddSecondInADosHeader", "f", true, 1000000001}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(UpdateAndFreshen, SameTime,
+                         testing::Values(SameTimeCase{"UpdateWithTheSameTime", "u", false, 1000000001},
+                                         SameTimeCase{"FreshenWithTheSameTime", "f", false, 1000000001},
+                                         SameTimeCase{"UpdateWithAnOddSecondInADosHeader", "u", true, 1000000001},
+                                         SameTimeCase{"FreshenWithAnOddSecondInADosHeader", "f", true, 1000000001}),
+                         test::ReadableCaseName());
 
 // Names with umlauts between this archiver, lhasa and jlha. We store UTF-8 (lhasa makes
 // file names of the stored bytes); jlha stores and reads ISO 8859-1 unless told otherwise,
 // and reads UTF-8 with lha.encoding=UTF-8.
-const std::string kUmlautName = "M\xC3\xBCller Stra\xC3\x9F" "e.txt";  // "Müller Straße.txt" in UTF-8
+const std::string kUmlautName =
+    "M\xC3\xBCller Stra\xC3\x9F"
+    "e.txt";  // "Müller Straße.txt" in UTF-8
 
 bool HaveJlha() { return ::access("/usr/bin/jlha", X_OK) == 0 && ::access("/usr/bin/java", X_OK) == 0; }
 
@@ -1597,7 +1679,10 @@ TEST(LhaTool, UmlautNamesJlhaWritesAreReadAndReplacedUnderTheirName) {
   TempDir dir;
   WriteFileBytes(dir.path() / kUmlautName, "von jlha\n");
   ASSERT_EQ(RunIn(dir.path(), "/usr/bin/jlha", {"a", "arc.lzh", kUmlautName}).status, 0);
-  ASSERT_NE(ReadFileBytes(dir.path() / "arc.lzh").find("M\xFCller Stra\xDF" "e.txt"), std::string::npos)
+  ASSERT_NE(ReadFileBytes(dir.path() / "arc.lzh")
+                .find("M\xFCller Stra\xDF"
+                      "e.txt"),
+            std::string::npos)
       << "jlha stores ISO 8859-1";
   const ProgramRun listed = Lha(dir.path(), {"l", "arc.lzh"});
   EXPECT_NE(listed.out.find("  " + kUmlautName + "\n"), std::string::npos) << listed.out;
@@ -1679,10 +1764,12 @@ void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
 const std::map<std::string, FixtureCase>& KnownDifferences() {
   static const std::map<std::string, FixtureCase> known = [] {
     const char* huge = "a member beyond 4 GiB: lhasa reads 32 bits of its size, vendolux-lha refuses it";
-    const char* truncated = "the archive is cut short: the same member is listed, the exit status says the "
-                            "archive is damaged, and a damaged archive is not rewritten";
-    const char* stopsEarly = "liblhasa 0.3.1 reads 2 of the 5 members (lhasa lists those two); vendolux-lha lists "
-                             "the same two, says that unreadable data follow and rewrites nothing";
+    const char* truncated =
+        "the archive is cut short: the same member is listed, the exit status says the "
+        "archive is damaged, and a damaged archive is not rewritten";
+    const char* stopsEarly =
+        "liblhasa 0.3.1 reads 2 of the 5 members (lhasa lists those two); vendolux-lha lists "
+        "the same two, says that unreadable data follow and rewrites nothing";
     std::map<std::string, FixtureCase> cases;
     for (FixtureCase c : std::initializer_list<FixtureCase>{
              {"morphos2717_l2_lh5_huge.lzh", huge, huge, huge},

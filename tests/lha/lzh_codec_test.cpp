@@ -19,13 +19,13 @@ extern "C" {
 #include "lha/archiver/lh5_encoder.h"
 #include "lha/archiver/lh_decoder.h"
 #include "lha/archiver/lha_archive.h"
-#include "lha/archiver/read_at.h"
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
-#include "platform/cp1252.h"
+#include "lha/archiver/read_at.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/command_line.h"
+#include "platform/cp1252.h"
 #include "support/case_name.h"
 #include "support/lh_bits.h"
 #include "support/temp_dir.h"
@@ -162,7 +162,8 @@ std::vector<CodecCase> CodecCases() {
       {"RepeatsJustBeyondTheWindow", block1 + block1},
       {"SparseBinary", sparse},
       {"HuffmanTreeDeeperThanSixteenLevels", DeepHuffmanTree()},
-      {"MaximalRuns", std::string(256, 'a') + std::string(257, 'b') + std::string(3, 'a') + "xyz" + std::string(1000, 'a')},
+      {"MaximalRuns",
+       std::string(256, 'a') + std::string(257, 'b') + std::string(3, 'a') + "xyz" + std::string(1000, 'a')},
   };
 }
 
@@ -183,8 +184,7 @@ TEST_P(CodecRoundTrip, LhasaAndOurDecoderGiveTheInputBack) {
   EXPECT_TRUE(ours == input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, CodecRoundTrip, testing::ValuesIn(CodecCases()),
-                         test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Inputs, CodecRoundTrip, testing::ValuesIn(CodecCases()), test::ReadableCaseName());
 
 TEST(Lh5Encoder, FindsMatches) {
   const std::string text = Words(200000);
@@ -278,7 +278,8 @@ TEST(LhDecoder, GivesLhasasOutputOnEveryMemberOfTheFixtures) {
         if (bits < 0 || member.directory || member.symlink || member.size64) continue;
         const std::string packed = archive.substr(member.offset + member.headerSize, member.dataSize);
         const std::string theirs = DecodeWithLhasa(packed, member.originalSize, member.method.c_str());
-        const bool theyDecode = theirs.size() == member.originalSize && Crc16(0, theirs.data(), theirs.size()) == member.crc;
+        const bool theyDecode =
+            theirs.size() == member.originalSize && Crc16(0, theirs.data(), theirs.size()) == member.crc;
         std::string ours;
         const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
           ours.append(reinterpret_cast<const char*>(data), size);
@@ -462,18 +463,21 @@ TEST(MemberPaths, RootsAreDroppedAndParentStepsRefused) {
 
 TEST(MemberPaths, SymlinksMustStayInside) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-      {"link", "datei.txt", true},     {"a/link", "../datei.txt", true}, {"a/link", "../../x", false},
-      {"link", "../x", false},         {"link", "/etc/passwd", false},   {"a/b/link", "../c/./d", true},
-      {"link", "a/../../x", false},    {"link", "", false},
+      {"link", "datei.txt", true},    {"a/link", "../datei.txt", true},
+      {"a/link", "../../x", false},   {"link", "../x", false},
+      {"link", "/etc/passwd", false}, {"a/b/link", "../c/./d", true},
+      {"link", "a/../../x", false},   {"link", "", false},
   };
-  for (const auto& [link, target, inside] : cases) EXPECT_EQ(SymlinkStaysInside(link, target), inside) << link << " -> " << target;
+  for (const auto& [link, target, inside] : cases)
+    EXPECT_EQ(SymlinkStaysInside(link, target), inside) << link << " -> " << target;
 }
 
 TEST(ResponseLine, BlanksSeparateAndQuotesGroup) {
   using Words = std::vector<std::string>;
   const std::vector<std::pair<std::string, Words>> cases = {
       {"u /p/prog.lzh a.txt b.txt", {"u", "/p/prog.lzh", "a.txt", "b.txt"}},
-      {"a \"/mein ordner/prog.lzh\" \"name mit blank.txt\" x", {"a", "/mein ordner/prog.lzh", "name mit blank.txt", "x"}},
+      {"a \"/mein ordner/prog.lzh\" \"name mit blank.txt\" x",
+       {"a", "/mein ordner/prog.lzh", "name mit blank.txt", "x"}},
       {"  e  arc.lzh\t/ziel/  \r\n", {"e", "arc.lzh", "/ziel/"}},
       {"d arc.lzh \"\"", {"d", "arc.lzh", ""}},
       {"a b\"c d\"e", {"a", "bc de"}},
@@ -484,8 +488,14 @@ TEST(ResponseLine, BlanksSeparateAndQuotesGroup) {
 
 TEST(StoredNames, Utf8IsKeptAndOtherBytesAreCp1252) {
   EXPECT_EQ(StoredNameToNative("plain.txt"), "plain.txt");
-  EXPECT_EQ(StoredNameToNative("Gr\xC3\xB6\xC3\x9F" "e.txt"), "Gr\xC3\xB6\xC3\x9F" "e.txt");
-  EXPECT_EQ(StoredNameToNative("Gr\xF6\xDF" "e.txt"), "Gr\xC3\xB6\xC3\x9F" "e.txt");
+  EXPECT_EQ(StoredNameToNative("Gr\xC3\xB6\xC3\x9F"
+                               "e.txt"),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e.txt");
+  EXPECT_EQ(StoredNameToNative("Gr\xF6\xDF"
+                               "e.txt"),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e.txt");
   EXPECT_FALSE(IsValidUtf8("\xC3"));
   EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
   // Not UTF-8 either: an overlong "/", a surrogate, a lead byte beyond U+10FFFF. Such bytes

@@ -32,8 +32,14 @@ TEST(Overview, ChosenPathsNegativeShiftStartAndNoActivity) {
   set.ShiftFeedback1 = 0;
   set.ShiftFeedback2 = 7;
   const std::vector<std::string> expected = {
-      "/tmp/Produkt.vlx", "17.12.26", Ansi("/home/jürgen/Mein Programm/prog.exe"), "2", "/media/diskette/",
-      " Firma",           "+0   -16   +16", "FFFF   0   7",
+      "/tmp/Produkt.vlx",
+      "17.12.26",
+      Ansi("/home/jürgen/Mein Programm/prog.exe"),
+      "2",
+      "/media/diskette/",
+      " Firma",
+      "+0   -16   +16",
+      "FFFF   0   7",
   };
   EXPECT_EQ(OverviewLines(set, "/tmp/Produkt.vlx"), expected);
   set.InsertFirm = 0;

@@ -10,15 +10,15 @@
 #include "params/outside_changes.h"
 #include "params/para_file.h"
 #include "params/recovery_copies.h"
-#include "platform/file_lock.h"
 #include "platform/cp1252.h"
+#include "platform/file_lock.h"
 #include "platform/path.h"
 #include "support/customers.h"
 #include "support/recording_feedback.h"
 #include "support/recording_listener.h"
+#include "support/saved_set.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -228,11 +228,8 @@ TEST(ParaFileNameToSaveTest, AddsTheExtensionOnlyWhenTheNameHasNone) {
     std::string chosen;
     std::string written;
   } cases[] = {
-      {"/p/Kunde", "/p/Kunde.vlx"},
-      {"/p/Kunde.VLX", "/p/Kunde.VLX"},
-      {"/p/Kunde.txt", "/p/Kunde.txt"},
-      {"/p.d/Kunde", "/p.d/Kunde.vlx"},
-      {"/p/.kunde", "/p/.kunde.vlx"},  // a leading dot is no extension
+      {"/p/Kunde", "/p/Kunde.vlx"},         {"/p/Kunde.VLX", "/p/Kunde.VLX"}, {"/p/Kunde.txt", "/p/Kunde.txt"},
+      {"/p.d/Kunde", "/p.d/Kunde.vlx"},     {"/p/.kunde", "/p/.kunde.vlx"},  // a leading dot is no extension
       {"rel/Kunde", cwd + "rel/Kunde.vlx"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParaFileNameToSave(c.chosen), c.written) << c.chosen;
@@ -363,8 +360,8 @@ TEST_F(RecoveryTest, OpeningOffersANewerCopy) {
     crashed.Addresses.Add(Customer(1, "Anna"));
     crashed.NextNumber = 2;
     ASSERT_TRUE(copies_.Keep(path, crashed));
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(copies_.CopyPath(path)) -
-                                               std::chrono::seconds(10));
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(copies_.CopyPath(path)) - std::chrono::seconds(10));
     user_.questions.clear();
     user_.answers.push_back(answer);
     workspace_.SetFileName(path);

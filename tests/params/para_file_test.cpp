@@ -1,10 +1,9 @@
 #include "params/para_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
@@ -17,8 +16,8 @@
 #include "platform/cp1252.h"
 #include "support/case_name.h"
 #include "support/german_locale.h"
-#include "support/recording_feedback.h"
 #include "support/kill_child.h"
+#include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -167,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(ParaFile, PaymentTest,
                                          PaymentCase{12345.67f, "12345.669922"}, PaymentCase{-49.5f, "-49.5"},
                                          // exactly halfway between two six-decimal texts: to even
                                          PaymentCase{122.0703125f, "122.070312"},
-                                         PaymentCase{366.2109375f, "366.210938"},
-                                         PaymentCase{0.00015f, "0.00015"},
+                                         PaymentCase{366.2109375f, "366.210938"}, PaymentCase{0.00015f, "0.00015"},
                                          // the float nearest 0.0001 lies just below it
                                          PaymentCase{0.0001f, "1e-04"}, PaymentCase{9999999.0f, "9999999"},
                                          // exponent notation below 0.0001 and from ten million on
@@ -285,9 +283,8 @@ TEST(ParaFileRead, EachMissingFurtherFileGivesOneMessage) {
   EXPECT_EQ(set, written);  // the names stay in the list
   ASSERT_EQ(feedback.errors.size(), 2u);
   EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei öffnen"));
-  EXPECT_EQ(feedback.errors[0].text,
-            Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg eins.txt") +
-                 " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
+  EXPECT_EQ(feedback.errors[0].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg eins.txt") +
+                                          " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
   EXPECT_EQ(feedback.errors[1].text, Ansi("Dateifehler!\nPrüfen Sie, ob die Datei " + dir.File("weg2.txt") +
                                           " existiert.\nSystemmeldung: ist ein Verzeichnis."));
   EXPECT_FALSE(feedback.busyDuringError);
@@ -334,9 +331,11 @@ TEST(ParaFileRead, RelativePathsAreTakenFromTheFilesDirectory) {
 // change. Lines: 1-4 flags, 5 source, 6 target, 7 N=1, 8 name, 9 NamePos, 10 FirmPos,
 // 11 NextNumber, 12-17 keys, 18 date format, 19 release date, 20 M, 21 marker, 22-34 block.
 std::vector<std::string> ValidLines() {
-  return {"1", "1", "1", "0", "/a/prog.exe", "/ziel/", "1", "x.txt", "-1", "-1", "2", "7", "-3", "12", "165", "3",
-          "6", "0", "17.12.26", "1", "---Kundendaten---", "1", "Name", "Firma", "Str", "12345", "Stadt", "0221",
-          "17.12.26", "09:30", "SN", "42", "9.5", "Bemerkung"};
+  return {"1",        "1",     "1",     "0",   "/a/prog.exe", "/ziel/",   "1",
+          "x.txt",    "-1",    "-1",    "2",   "7",           "-3",       "12",
+          "165",      "3",     "6",     "0",   "17.12.26",    "1",        "---Kundendaten---",
+          "1",        "Name",  "Firma", "Str", "12345",       "Stadt",    "0221",
+          "17.12.26", "09:30", "SN",    "42",  "9.5",         "Bemerkung"};
 }
 
 std::string Join(const std::vector<std::string>& lines) {
@@ -349,8 +348,8 @@ struct DamageCase {
   const char* name;
   std::string text;
   int line;
-  const char* what;               // UTF-8, part of the message
-  const char* reason = nullptr;   // UTF-8, checked where given
+  const char* what;              // UTF-8, part of the message
+  const char* reason = nullptr;  // UTF-8, checked where given
 };
 
 // A file of `count` customers whose lines end in `end`; `stated` is the count it gives.
@@ -428,7 +427,8 @@ std::vector<DamageCase> DamageCases() {
       {"Utf8DamageElsewhere", edited({{24, "Weiß"}, {32, "4x2"}}), 24, kCharset, kInUtf8},
       {"Utf8NameTooLongBehindTheHead", lateUtf8, 23 + 13 * 999, kCharset, kInUtf8},
       // CP1252 text is not taken for UTF-8
-      {"Cp1252NameTooLong", with(23, Ansi("Müller & Söhne GmbH & Co")), 23, "Kunde 1 von 1, Name", "länger als 20 Zeichen"},
+      {"Cp1252NameTooLong", with(23, Ansi("Müller & Söhne GmbH & Co")), 23, "Kunde 1 von 1, Name",
+       "länger als 20 Zeichen"},
       {"NameTooLong", with(23, "ABCDEFGHIJKLMNOPQRSTU"), 23, "Kunde 1 von 1, Name"},
       {"PostalCodeTooLong", with(26, "123456"), 26, "Kunde 1 von 1, PLZ"},
       {"RemarkTooLong", with(34, std::string(61, 'r')), 34, "Kunde 1 von 1, Bemerkung"},
@@ -467,8 +467,7 @@ TEST_P(DamagedFileTest, ChangesNothingAndNamesFileAndLine) {
   EXPECT_FALSE(feedback.busyDuringError);
 }
 
-INSTANTIATE_TEST_SUITE_P(ParaFile, DamagedFileTest, testing::ValuesIn(DamageCases()),
-                         test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(ParaFile, DamagedFileTest, testing::ValuesIn(DamageCases()), test::ReadableCaseName());
 
 TEST(ParaFileRead, TheValidBaseOfTheDamageCasesReads) {
   TParaSet set;
@@ -661,7 +660,8 @@ TEST(ParaFileWrite, KeepsHardLinksSymbolicLinksOwnerAndPermissions) {
       fs::create_symlink("sub/mitte.vlx", dir.File(c.saved));
       fs::create_symlink("echt.vlx", dir.File("sub/mitte.vlx"));
     }
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(dir.File(c.file).c_str(), &before), 0);
     RecordingFeedback feedback;
 
@@ -777,8 +777,8 @@ TEST_P(UnwritableValueTest, IsRefusedAndNothingIsWritten) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
   ASSERT_EQ(feedback.errors.size(), 1u);
   EXPECT_EQ(feedback.errors[0].caption, Ansi("Parameterdatei speichern"));
-  EXPECT_EQ(Cp1252ToUtf8(feedback.errors[0].text), "Die Parameterdatei " + path + " wurde nicht gespeichert.\n" + c.what +
-                                                       ": " + c.reason + ".\nEs wurde nichts geschrieben.");
+  EXPECT_EQ(Cp1252ToUtf8(feedback.errors[0].text), "Die Parameterdatei " + path + " wurde nicht gespeichert.\n" +
+                                                       c.what + ": " + c.reason + ".\nEs wurde nichts geschrieben.");
   // Nor is a new file created.
   EXPECT_EQ(WriteParaFile(dir.File("neu.vlx"), set, feedback), -2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("neu.vlx")));
@@ -793,17 +793,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "Zielverzeichnis \"/media/disk?/\"", "enthält einen Zeilenumbruch"},
         UnwritableCase{"EmptySourcePath", [](TParaSet& s) { s.SourceFile = ""; }, "Quelldatei \"\"", "ist leer"},
         UnwritableCase{"TargetDirectoryEndingInABlank", [](TParaSet& s) { s.TargetDir = "/media/disk 2/ "; },
-                       "Zielverzeichnis \"/media/disk 2/ \"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+                       "Zielverzeichnis \"/media/disk 2/ \"",
+                       "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
         UnwritableCase{"SourcePathTooLong", [](TParaSet& s) { s.SourceFile = "/" + std::string(4095, 'p'); },
                        "Quelldatei \"/ppppppppppppppppppppppppppppp...\"", "länger als 4095 Zeichen"},
-        UnwritableCase{"EmptyFurtherFileName", [](TParaSet& s) { s.MoreFiles.Add(""); },
-                       "weitere Datei 3 von 3 \"\"", "ist leer"},
+        UnwritableCase{"EmptyFurtherFileName", [](TParaSet& s) { s.MoreFiles.Add(""); }, "weitere Datei 3 von 3 \"\"",
+                       "ist leer"},
         UnwritableCase{"FurtherFileNameWithALineFeed", [](TParaSet& s) { s.MoreFiles.Add("zwei\nZeilen.txt"); },
                        "weitere Datei 3 von 3 \"zwei?Zeilen.txt\"", "enthält einen Zeilenumbruch"},
         UnwritableCase{"FurtherFileNameWithALeadingBlank", [](TParaSet& s) { s.MoreFiles.Add(" vorn.txt"); },
-                       "weitere Datei 3 von 3 \" vorn.txt\"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+                       "weitere Datei 3 von 3 \" vorn.txt\"",
+                       "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
         UnwritableCase{"FurtherFileNameEndingInATab", [](TParaSet& s) { s.MoreFiles.Add("hinten.txt\t"); },
-                       "weitere Datei 3 von 3 \"hinten.txt?\"", "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
+                       "weitere Datei 3 von 3 \"hinten.txt?\"",
+                       "beginnt oder endet mit einem Leerzeichen oder Tabulator"},
         UnwritableCase{"TooManyFurtherFiles",
                        [](TParaSet& s) {
                          for (int i = 0; i < 32766; ++i) s.MoreFiles.Add("f");

@@ -48,7 +48,8 @@ TEST(ParaSet, ResetBringsBackLoadedKeysAndClearsTheLists) {
   set.SourceFile = "/home/a/prog.exe";
   set.NamePos = 1234;
   for (int i = 0; i < 3; ++i) set.MoreFiles.Add("datei" + std::to_string(i));
-  for (int i = 0; i < 10; ++i) set.Addresses.Add(TAddressRecord(static_cast<std::int16_t>(i), "n", "", "", "", "", "", "", "", "", 0, 1.0f, ""));
+  for (int i = 0; i < 10; ++i)
+    set.Addresses.Add(TAddressRecord(static_cast<std::int16_t>(i), "n", "", "", "", "", "", "", "", "", 0, 1.0f, ""));
   set.Reset(FixedClock({2026, 1, 2, 0, 0, 0}));
   EXPECT_EQ(set, fresh);
 }

@@ -1,8 +1,7 @@
 #include "params/recovery_copies.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -54,7 +53,8 @@ TEST_F(RecoveryCopiesTest, ACopyNewerThanItsFileIsOfferedAndReadsBackAsTheSet) {
 TEST_F(RecoveryCopiesTest, OnlyTheOwnerCanReadTheCopies) {
   const std::string file = dir_.File("p.vlx");
   ASSERT_TRUE(copies_.Keep(file, set_));
-  struct stat directory {}, copy {};
+  struct stat directory {
+  }, copy{};
   ASSERT_EQ(::stat((dir_.path() / "state" / "vendolux").c_str(), &directory), 0);
   ASSERT_EQ(::stat(copies_.CopyPath(file).c_str(), &copy), 0);
   EXPECT_EQ(directory.st_mode & 0777, 0700u);

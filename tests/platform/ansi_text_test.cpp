@@ -19,7 +19,10 @@ TEST(AnsiLower, FollowsTheCodePageTable) {
     if (b == 0x9F) expected = 0xFF;
     EXPECT_EQ(static_cast<unsigned char>(AnsiLower(c)), expected) << "byte " << b;
   }
-  EXPECT_EQ(AnsiLowerCase("M\xDC" "LLER \xD7 /LHA"), "m\xFC" "ller \xD7 /lha");
+  EXPECT_EQ(AnsiLowerCase("M\xDC"
+                          "LLER \xD7 /LHA"),
+            "m\xFC"
+            "ller \xD7 /lha");
   EXPECT_TRUE(AnsiEqualsIgnoreCase("/KRYPTO", "/krypto"));
   EXPECT_FALSE(AnsiEqualsIgnoreCase("/krypt", "/krypto"));
 }
@@ -55,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"a.b.c", "*.*", true}, PatternCase{"abc.txt", "a?c.txt", true},
                       PatternCase{"ac.txt", "a?c.txt", false}, PatternCase{"x.lzh", "*.exe;*.lzh", true},
                       PatternCase{"x.zip", "*.exe;*.lzh", false}, PatternCase{"anything", "*", true},
-                      PatternCase{"", "*", true}, PatternCase{"Br\xDC" "CKE.TXT", "br\xFC" "cke.txt", true}),
+                      PatternCase{"", "*", true},
+                      PatternCase{"Br\xDC"
+                                  "CKE.TXT",
+                                  "br\xFC"
+                                  "cke.txt",
+                                  true}),
     test::ReadableCaseName());
 
 TEST(Format, GrowsToTheNeededLength) {

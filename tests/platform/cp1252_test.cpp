@@ -36,9 +36,10 @@ TEST_P(Cp1252RoundTrip, ConvertsBothWays) {
 INSTANTIATE_TEST_SUITE_P(Texts, Cp1252RoundTrip,
                          ::testing::Values(RoundTripCase{"", ""}, RoundTripCase{"Abc 123", "Abc 123"},
                                            RoundTripCase{"M\xFCller", "Müller"},
-                                           RoundTripCase{"Stra\xDF" "e", "Straße"},
-                                           RoundTripCase{"\x80 5", "€ 5"},
-                                           RoundTripCase{"\x8A\x9A\x9F\xFF", "ŠšŸÿ"},
+                                           RoundTripCase{"Stra\xDF"
+                                                         "e",
+                                                         "Straße"},
+                                           RoundTripCase{"\x80 5", "€ 5"}, RoundTripCase{"\x8A\x9A\x9F\xFF", "ŠšŸÿ"},
                                            RoundTripCase{"\x84Zitat\x93", "„Zitat“"},
                                            RoundTripCase{"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"}),
                          test::ReadableCaseName());
@@ -60,19 +61,24 @@ TEST(Cp1252, Utf8SequenceLength) {
     std::size_t pos;
     std::size_t length;
   } cases[] = {
-      {"a", 0, 1},          {"\xC3\xBC", 0, 2},  {"x\xE2\x82\xAC", 1, 3}, {"\xF0\x9F\x98\x80", 0, 4},
-      {"\xC3\xBC", 1, 0},   // a continuation byte starts nothing
-      {"\xFC", 0, 0},        // CP1252 "ü"
-      {"\xE2\x82", 0, 0},   // cut at the end
-      {"\xC0\x80", 0, 0},   // overlong
+      {"a", 0, 1},
+      {"\xC3\xBC", 0, 2},
+      {"x\xE2\x82\xAC", 1, 3},
+      {"\xF0\x9F\x98\x80", 0, 4},
+      {"\xC3\xBC", 1, 0},      // a continuation byte starts nothing
+      {"\xFC", 0, 0},          // CP1252 "ü"
+      {"\xE2\x82", 0, 0},      // cut at the end
+      {"\xC0\x80", 0, 0},      // overlong
       {"\xED\xA0\x80", 0, 0},  // surrogate
-      {"a", 1, 0},          // behind the end
+      {"a", 1, 0},             // behind the end
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8SequenceLength(c.text, c.pos), c.length) << c.text << " " << c.pos;
 }
 
 TEST(Cp1252, AnsiReplacesWhatItCannotHold) {
-  EXPECT_EQ(Ansi("Prüfen Sie"), "Pr\xFC" "fen Sie");
+  EXPECT_EQ(Ansi("Prüfen Sie"),
+            "Pr\xFC"
+            "fen Sie");
   EXPECT_EQ(Ansi("a日b"), "a?b");
 }
 

@@ -28,16 +28,16 @@ class SplitExecLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitExecLineTest, Words) { EXPECT_EQ(SplitExecLine(GetParam().exec), GetParam().words); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitExecLineTest,
-    ::testing::Values(SplitCase{"Plain", "gedit %U", Words{"gedit", "%U"}},
-                      SplitCase{"RunsOfBlanks", "  kate   -b  %U ", Words{"kate", "-b", "%U"}},
-                      SplitCase{"QuotedWithBlank", "\"/opt/my editor/bin/ed\" %f", Words{"/opt/my editor/bin/ed", "%f"}},
-                      SplitCase{"EscapesInQuotes", R"(sh -c "echo \"\$x\" \\ \`" %f)",
-                                Words{"sh", "-c", R"(echo "$x" \ `)", "%f"}},
-                      SplitCase{"EmptyQuotedWord", "ed \"\" %f", Words{"ed", "", "%f"}},
-                      SplitCase{"UnclosedQuote", "ed \"%f", std::nullopt}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SplitExecLineTest,
+                         ::testing::Values(SplitCase{"Plain", "gedit %U", Words{"gedit", "%U"}},
+                                           SplitCase{"RunsOfBlanks", "  kate   -b  %U ", Words{"kate", "-b", "%U"}},
+                                           SplitCase{"QuotedWithBlank", "\"/opt/my editor/bin/ed\" %f",
+                                                     Words{"/opt/my editor/bin/ed", "%f"}},
+                                           SplitCase{"EscapesInQuotes", R"(sh -c "echo \"\$x\" \\ \`" %f)",
+                                                     Words{"sh", "-c", R"(echo "$x" \ `)", "%f"}},
+                                           SplitCase{"EmptyQuotedWord", "ed \"\" %f", Words{"ed", "", "%f"}},
+                                           SplitCase{"UnclosedQuote", "ed \"%f", std::nullopt}),
+                         test::ReadableCaseName());
 
 struct ExpandCase {
   const char* name;
@@ -51,7 +51,8 @@ void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.name; }
 class ExpandDesktopCommandTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandDesktopCommandTest, Words) {
-  const DesktopCommand command{GetParam().exec, "Texteditor", "accessories-text-editor", "/usr/share/applications/ed.desktop"};
+  const DesktopCommand command{GetParam().exec, "Texteditor", "accessories-text-editor",
+                               "/usr/share/applications/ed.desktop"};
   EXPECT_EQ(ExpandDesktopCommand(command, GetParam().file), GetParam().words);
 }
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExpandDesktopCommandTest,
     ::testing::Values(
         ExpandCase{"FileList", {"/usr/bin/gedit", "%U"}, "/t/a b.enc", {"/usr/bin/gedit", "/t/a b.enc"}},
-        ExpandCase{"NoFileDropsTheCode", {"/usr/bin/gedit", "--new-window", "%F"}, "", {"/usr/bin/gedit", "--new-window"}},
+        ExpandCase{
+            "NoFileDropsTheCode", {"/usr/bin/gedit", "--new-window", "%F"}, "", {"/usr/bin/gedit", "--new-window"}},
         ExpandCase{"NoCodeAppendsTheFile", {"/usr/bin/mousepad"}, "/t/a.enc", {"/usr/bin/mousepad", "/t/a.enc"}},
         ExpandCase{"NoCodeNoFile", {"/usr/bin/mousepad"}, "", {"/usr/bin/mousepad"}},
         ExpandCase{"CodeInsideAWord", {"/usr/bin/ed", "--file=%f"}, "/t/a.enc", {"/usr/bin/ed", "--file=/t/a.enc"}},

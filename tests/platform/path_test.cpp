@@ -27,15 +27,15 @@ TEST_P(SplitPathTest, SplitsAndJoinsBack) {
   EXPECT_EQ(JoinPath(parts.directory, parts.name, parts.extension), c.path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SplitPathTest,
-    ::testing::Values(SplitCase{"/home/Anna/Brief.txt", "/home/Anna/", "Brief", ".txt"},
-                      SplitCase{"Brief.txt", "", "Brief", ".txt"}, SplitCase{"/a.b/c", "/a.b/", "c", ""},
-                      SplitCase{"/x/archiv.tar.gz", "/x/", "archiv.tar", ".gz"},
-                      SplitCase{"/home/a/.profile", "/home/a/", ".profile", ""},
-                      SplitCase{"/ziel/", "/ziel/", "", ""}, SplitCase{"/", "/", "", ""},
-                      SplitCase{"/mit Leer/zei chen.vlx", "/mit Leer/", "zei chen", ".vlx"}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, SplitPathTest,
+                         ::testing::Values(SplitCase{"/home/Anna/Brief.txt", "/home/Anna/", "Brief", ".txt"},
+                                           SplitCase{"Brief.txt", "", "Brief", ".txt"},
+                                           SplitCase{"/a.b/c", "/a.b/", "c", ""},
+                                           SplitCase{"/x/archiv.tar.gz", "/x/", "archiv.tar", ".gz"},
+                                           SplitCase{"/home/a/.profile", "/home/a/", ".profile", ""},
+                                           SplitCase{"/ziel/", "/ziel/", "", ""}, SplitCase{"/", "/", "", ""},
+                                           SplitCase{"/mit Leer/zei chen.vlx", "/mit Leer/", "zei chen", ".vlx"}),
+                         test::ReadableCaseName());
 
 TEST(Path, JoinAddsTheMissingSlash) {
   EXPECT_EQ(JoinPath("/home/Anna", "Brief", ".enc"), "/home/Anna/Brief.enc");

@@ -3,11 +3,10 @@
 #include "platform/replace_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -21,9 +20,9 @@
 
 #include "support/case_name.h"
 #include "support/kill_child.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "support/patience.h"
 
 namespace vlx {
 
@@ -200,12 +199,12 @@ TEST_P(WritingInPlace, AsAnOrdinaryUser) {
   EXPECT_EQ(Snapshot(sub).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WritingInPlace,
-    ::testing::Values(InPlaceCase{"ReadOnlyDirectory", fs::perms(0555), test::kNobody, test::kNobody},
-                      InPlaceCase{"OwnerCannotBeKept", fs::perms(0777), kRoot, test::kNobody},
-                      InPlaceCase{"GroupCannotBeKept", fs::perms(0777), test::kNobody, kRoot}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, WritingInPlace,
+                         ::testing::Values(InPlaceCase{"ReadOnlyDirectory", fs::perms(0555), test::kNobody,
+                                                       test::kNobody},
+                                           InPlaceCase{"OwnerCannotBeKept", fs::perms(0777), kRoot, test::kNobody},
+                                           InPlaceCase{"GroupCannotBeKept", fs::perms(0777), test::kNobody, kRoot}),
+                         test::ReadableCaseName());
 
 TEST(ReplaceFile, PathsRelativeToTheCurrentDirectory) {
   test::TempDir dir;
@@ -219,8 +218,9 @@ TEST(ReplaceFile, PathsRelativeToTheCurrentDirectory) {
   fs::current_path(previous);
   EXPECT_TRUE(bare);
   EXPECT_TRUE(throughLink);
-  EXPECT_EQ(Snapshot(dir.path()), (std::map<std::string, std::string>{
-                                      {"neu", "eins"}, {"link", "-> sub/echt"}, {"sub", "(other)"}, {"sub/echt", "zwei"}}));
+  EXPECT_EQ(Snapshot(dir.path()),
+            (std::map<std::string, std::string>{
+                {"neu", "eins"}, {"link", "-> sub/echt"}, {"sub", "(other)"}, {"sub/echt", "zwei"}}));
 }
 
 TEST(ReplaceFile, DeviceOrPipeIsWrittenAsItIs) {
@@ -273,31 +273,32 @@ TEST_P(Refusing, FailsAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusing,
-    ::testing::Values(
-        RefusedCase{"Directory", [](const fs::path& d) { fs::create_directory(d / "ziel"); }, "ziel"},
-        RefusedCase{"MissingDirectory", [](const fs::path&) {}, "fehlt/ziel"},
-        RefusedCase{"NameEndsInASlash", [](const fs::path&) {}, "ziel/"},
-        RefusedCase{"ReadOnlyFileInAWritableDirectory",
-                    [](const fs::path& d) {
-                      WriteFileBytes(d / "ziel", "alt");
-                      fs::permissions(d / "ziel", fs::perms(0444));
-                      // Not root: the mode alone keeps the owner from writing.
-                      if (::chown((d / "ziel").c_str(), test::kNobody, test::kNobody) != 0) {}
-                    },
-                    "ziel"},
-        RefusedCase{"NewFileInAReadOnlyDirectory",
-                    [](const fs::path& d) {
-                      fs::create_directory(d / "ro");
-                      fs::permissions(d / "ro", fs::perms(0555));
-                    },
-                    "ro/ziel"},
-        RefusedCase{"LoopOfLinks",
-                    [](const fs::path& d) {
-                      fs::create_symlink("b", d / "a");
-                      fs::create_symlink("a", d / "b");
-                    },
-                    "a"},
-        RefusedCase{"PipeWithoutReader", [](const fs::path& d) { ::mkfifo((d / "ziel").c_str(), 0666); }, "ziel"}),
+    ::testing::Values(RefusedCase{"Directory", [](const fs::path& d) { fs::create_directory(d / "ziel"); }, "ziel"},
+                      RefusedCase{"MissingDirectory", [](const fs::path&) {}, "fehlt/ziel"},
+                      RefusedCase{"NameEndsInASlash", [](const fs::path&) {}, "ziel/"},
+                      RefusedCase{"ReadOnlyFileInAWritableDirectory",
+                                  [](const fs::path& d) {
+                                    WriteFileBytes(d / "ziel", "alt");
+                                    fs::permissions(d / "ziel", fs::perms(0444));
+                                    // Not root: the mode alone keeps the owner from writing.
+                                    if (::chown((d / "ziel").c_str(), test::kNobody, test::kNobody) != 0) {
+                                    }
+                                  },
+                                  "ziel"},
+                      RefusedCase{"NewFileInAReadOnlyDirectory",
+                                  [](const fs::path& d) {
+                                    fs::create_directory(d / "ro");
+                                    fs::permissions(d / "ro", fs::perms(0555));
+                                  },
+                                  "ro/ziel"},
+                      RefusedCase{"LoopOfLinks",
+                                  [](const fs::path& d) {
+                                    fs::create_symlink("b", d / "a");
+                                    fs::create_symlink("a", d / "b");
+                                  },
+                                  "a"},
+                      RefusedCase{"PipeWithoutReader", [](const fs::path& d) { ::mkfifo((d / "ziel").c_str(), 0666); },
+                                  "ziel"}),
     test::ReadableCaseName());
 
 TEST(ReplaceFile, ExcludedFileIsFoundUnderAnyNameBeforeAnythingIsCreated) {
@@ -459,8 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "datei", false},
         InputCase{"Directory", [](const fs::path& d) { fs::create_directory(d / "verz"); }, "verz", false},
-        InputCase{"PipeWithoutWriter", [](const fs::path& d) { ::mkfifo((d / "fifo").c_str(), 0666); }, "fifo",
-                  false},
+        InputCase{"PipeWithoutWriter", [](const fs::path& d) { ::mkfifo((d / "fifo").c_str(), 0666); }, "fifo", false},
         InputCase{"LinkToAPipe",
                   [](const fs::path& d) {
                     ::mkfifo((d / "fifo").c_str(), 0666);

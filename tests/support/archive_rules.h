@@ -38,8 +38,7 @@ inline std::vector<RuleHeader> HeadersByTheRules(std::string_view file) {
   std::vector<RuleHeader> headers;
   for (std::uint64_t p = 2; p + 5 <= file.size(); ++p) {
     const std::string_view id = file.substr(p, 5);
-    if (id.substr(0, 3) != "-lh" || !((id[3] >= '0' && id[3] <= '9') || id[3] == 'd') || id[4] != '-')
-      continue;
+    if (id.substr(0, 3) != "-lh" || !((id[3] >= '0' && id[3] <= '9') || id[3] == 'd') || id[4] != '-') continue;
     const std::uint64_t h = p - 2;
     const auto level = byte(h + 20);
     if (!level || *level > 2) continue;
@@ -65,10 +64,8 @@ inline std::vector<RuleHeader> HeadersByTheRules(std::string_view file) {
           complete = false;
           break;
         }
-        if (file[at] == 1)
-          header.name = name(at + 1, std::min<std::size_t>(*size >= 3 ? *size - 3 : 0, 255));
-        if (file[at] == 2)
-          header.directory = name(at + 1, std::min<std::size_t>(*size >= 3 ? *size - 3 : 0, 255));
+        if (file[at] == 1) header.name = name(at + 1, std::min<std::size_t>(*size >= 3 ? *size - 3 : 0, 255));
+        if (file[at] == 2) header.directory = name(at + 1, std::min<std::size_t>(*size >= 3 ? *size - 3 : 0, 255));
         sizeAt = at + *size - 2;
       }
       if (!complete) continue;

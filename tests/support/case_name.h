@@ -23,8 +23,10 @@ namespace detail {
 
 template <class T>
 constexpr bool kPrintsReadably = std::is_arithmetic_v<T> || std::is_convertible_v<T, long long> ||
-                                 requires(const T& value, std::ostream* os) { PrintTo(value, os); } ||
-                                 requires(const T& value, std::ostream& os) { os << value; };
+                                 requires(const T& value, std::ostream* os) {
+  PrintTo(value, os);
+}
+|| requires(const T& value, std::ostream& os) { os << value; };
 template <class... T>
 constexpr bool kPrintsReadably<std::tuple<T...>> = (kPrintsReadably<T> && ...);
 

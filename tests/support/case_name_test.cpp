@@ -17,15 +17,18 @@ TEST(CaseName, KeepsLettersAndDigitsAndJoinsTheRestWithOneUnderscore) {
   } cases[] = {
       {"Abc123", "Abc123"},
       {"missing source", "missing_source"},
-      {"symbolic link into another directory: the file it names", "symbolic_link_into_another_directory_the_file_it_names"},
+      {"symbolic link into another directory: the file it names",
+       "symbolic_link_into_another_directory_the_file_it_names"},
       {"  -49.5 ", "49_5"},
       {"a\r\n\tb", "a_b"},
       {"(NewFile, Named)", "NewFile_Named"},
       {"M\xC3\xBCller", "Mueller"},
       {"\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "AeOeUeaeoeuess"},
-      {"Gr\xFC\xDF" "e", "Gr_e"},           // CP1252 bytes are no letters
-      {"\xE2\x82\xAC 5", "5"},               // other UTF-8 neither
-      {"Stra\xC3", "Stra"},                   // a sequence cut at the end
+      {"Gr\xFC\xDF"
+       "e",
+       "Gr_e"},                 // CP1252 bytes are no letters
+      {"\xE2\x82\xAC 5", "5"},  // other UTF-8 neither
+      {"Stra\xC3", "Stra"},     // a sequence cut at the end
       {"", "Empty"},
       {"/", "x2F"},
       {"...", "x2E2E2E"},

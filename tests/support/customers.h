@@ -8,8 +8,8 @@
 namespace vlx::test {
 
 inline TAddressRecord Customer(int number, const char* name) {
-  return TAddressRecord(static_cast<std::int16_t>(number), name, "", "", "", "", "", "17.12.26", "10:00", "", 0,
-                        10.0f, "");
+  return TAddressRecord(static_cast<std::int16_t>(number), name, "", "", "", "", "", "17.12.26", "10:00", "", 0, 10.0f,
+                        "");
 }
 
 inline std::vector<std::string> NumbersAndNames(const TAddressArray& records) {

@@ -35,8 +35,7 @@ std::string GeneratedLocales(std::string& why) {
     return {};
   }
   const fs::path generated = fs::path(scratch) / kLocale;
-  const std::string command =
-      "localedef -i de_DE -f UTF-8 '" + generated.string() + "' >/dev/null 2>&1";
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + generated.string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   if (!fs::exists(generated / "LC_NUMERIC", error)) {
     why = "localedef (package locales) could not generate de_DE.UTF-8 (status " + std::to_string(status) + ")";

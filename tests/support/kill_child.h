@@ -41,9 +41,9 @@ struct KillOptions {
 // calls `check(round, completedWrites)` (0 when the kill fell before the first write had
 // completed, as far as the parent was told). Stops after at least `minRounds` rounds once
 // both kinds of rounds were seen and `enough()` holds, or after `maxRounds`.
-inline KillRounds KillAtAdaptiveMoments(const KillOptions& options, const std::function<bool(int)>& writeOnce,
-                                        const std::function<void(int, int)>& check,
-                                        const std::function<bool()>& enough = [] { return true; }) {
+inline KillRounds KillAtAdaptiveMoments(
+    const KillOptions& options, const std::function<bool(int)>& writeOnce, const std::function<void(int, int)>& check,
+    const std::function<bool()>& enough = [] { return true; }) {
   using std::chrono::microseconds;
   std::mt19937 random(options.seed);
   long window = 1000;  // µs; starts short so the first rounds kill early

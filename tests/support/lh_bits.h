@@ -36,13 +36,13 @@ inline std::string OneBitLiterals(unsigned count, unsigned temporaryCodes = 0) {
     bits.Put(temporaryCodes, 5);
     for (unsigned i = 0; i < temporaryCodes; ++i) {
       bits.Put(i == 3 || i == temporaryCodes - 1 ? 1 : 0, 3);  // symbols 3 and the last: 1 bit
-      if (i == 2) bits.Put(0, 2);                               // no lengths skipped
+      if (i == 2) bits.Put(0, 2);                              // no lengths skipped
     }
   }
   bits.Put(2, 9);
   for (int i = 0; i < 2; ++i)
     if (temporaryCodes != 0) bits.Put(0, 1);  // symbol 3 each: length 1
-  bits.Put(0, 4).Put(0, 4);                  // single position code 0
+  bits.Put(0, 4).Put(0, 4);                   // single position code 0
   for (unsigned i = 0; i < count; ++i) bits.Put(1, 1);
   return bits.Bytes();
 }

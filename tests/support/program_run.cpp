@@ -83,14 +83,16 @@ ProgramEnd RunProgram(const std::string& program, const std::vector<std::string>
 
 int OpenBrokenOutput(BrokenOutput output) {
   switch (output) {
-    case BrokenOutput::kDiskFull: return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    case BrokenOutput::kDiskFull:
+      return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     case BrokenOutput::kClosedPipe: {
       int ends[2];
       if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
       ::close(ends[0]);
       return ends[1];
     }
-    case BrokenOutput::kClosed: return kCloseStream;
+    case BrokenOutput::kClosed:
+      return kCloseStream;
   }
   return -1;
 }

@@ -55,8 +55,7 @@ Answer ScriptedDialogs::AskYesNoCancel(const std::string& caption, const std::st
   return answer;
 }
 
-bool ScriptedDialogs::ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext,
-                                 std::string& buffer) {
+bool ScriptedDialogs::ChoosePath(ChoiceKind kind, const std::string& caption, int helpContext, std::string& buffer) {
   choices.push_back({kind, caption, helpContext, buffer, {}});
   log.push_back("choice");
   std::optional<std::string> chosen;

@@ -11,15 +11,14 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <optional>
 
 #include "platform/cp1252.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/help_opener.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
-#include "platform/ui/dialog_buttons.h"
 
 namespace vlx {
 namespace {

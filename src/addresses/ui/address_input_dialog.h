@@ -3,7 +3,6 @@
 // telephone, payment and remark. The customer-disk run opens it as "Adresse eingeben",
 // the address list as "Adresse ändern". The caller's values change only on OK.
 #include <QDialog>
-
 #include <string>
 
 #include "addresses/address_input.h"

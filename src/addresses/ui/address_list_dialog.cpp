@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <functional>
 
@@ -167,12 +166,18 @@ TAddressListDialog::TAddressListDialog(QWidget* owner, TWorkspace& workspace, Us
     int id;
     std::function<void()> work;
   } actions[] = {
-      {ViewLeft, [this] { MoveView(ViewMove::Left); }},   {ViewRight, [this] { MoveView(ViewMove::Right); }},
-      {FirstView, [this] { MoveView(ViewMove::First); }}, {LastView, [this] { MoveView(ViewMove::Last); }},
-      {PageUp, [this] { MovePage(PageMove::Up); }},       {PageDown, [this] { MovePage(PageMove::Down); }},
-      {FirstPage, [this] { MovePage(PageMove::First); }}, {LastPage, [this] { MovePage(PageMove::Last); }},
-      {Change, [this] { ChangeSelected(); }},             {Delete, [this] { DeleteSelected(); }},
-      {Find, [this] { OpenFindDialog(); }},               {Copy, [this] { CopySelected(); }},
+      {ViewLeft, [this] { MoveView(ViewMove::Left); }},
+      {ViewRight, [this] { MoveView(ViewMove::Right); }},
+      {FirstView, [this] { MoveView(ViewMove::First); }},
+      {LastView, [this] { MoveView(ViewMove::Last); }},
+      {PageUp, [this] { MovePage(PageMove::Up); }},
+      {PageDown, [this] { MovePage(PageMove::Down); }},
+      {FirstPage, [this] { MovePage(PageMove::First); }},
+      {LastPage, [this] { MovePage(PageMove::Last); }},
+      {Change, [this] { ChangeSelected(); }},
+      {Delete, [this] { DeleteSelected(); }},
+      {Find, [this] { OpenFindDialog(); }},
+      {Copy, [this] { CopySelected(); }},
       {Print, [this] { PrintSelected(); }},
   };
   for (const auto& a : actions) connect(buttons_[a.id], &QToolButton::clicked, this, a.work);

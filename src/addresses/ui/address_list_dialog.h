@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
-
 #include <map>
 #include <vector>
 

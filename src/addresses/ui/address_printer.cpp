@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-
 #include <cmath>
 
 #include "platform/cp1252.h"
@@ -44,7 +43,8 @@ AddressPageLayout LayAddressPage(QPaintDevice* device, int dpi, int printableWid
   layout.font = font;
   layout.headerFont = font;
   layout.headerFont.setUnderline(true);
-  layout.lineHeight = std::max(1, static_cast<int>(std::lround(metrics.height() + internalLeading + metrics.leading())));
+  layout.lineHeight =
+      std::max(1, static_cast<int>(std::lround(metrics.height() + internalLeading + metrics.leading())));
   const int usable = printableHeight - 2 * dpi;  // one inch at top and bottom
   layout.linesPerPage = usable > 0 ? usable / layout.lineHeight : 0;
   layout.top = static_cast<int>(0.7 * dpi);

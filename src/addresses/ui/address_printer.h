@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
-
 #include <cstddef>
 #include <string>
 

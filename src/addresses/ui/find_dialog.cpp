@@ -9,14 +9,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "addresses/address_list_commands.h"
 #include "addresses/ui/address_list_dialog.h"
 #include "platform/cp1252.h"
-#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/cp1252_validator.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_text.h"
 
 namespace vlx {

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
-
 #include <algorithm>
 
 #include "analysis/analysis_commands.h"
@@ -69,8 +68,8 @@ QFont ChartLabelFont() {
   return font;
 }
 
-void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<TPoint>& points,
-                       const TParaSet& set, const QColor& background, const QFont& messageFont) {
+void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<TPoint>& points, const TParaSet& set,
+                       const QColor& background, const QFont& messageFont) {
   painter.fillRect(QRect(QPoint(0, 0), size), background);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -81,8 +80,8 @@ void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<T
   for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, labels.horizontalAdvance(QLatin1Char(c)));
   const LabelMetrics metrics{digit, labels.height()};
 
-  const ChartDrawing drawing = DrawRevenueChart(points, ReleaseDayNumber(set.ReleaseDate, set.DateFormat),
-                                                size.width(), size.height(), metrics);
+  const ChartDrawing drawing =
+      DrawRevenueChart(points, ReleaseDayNumber(set.ReleaseDate, set.DateFormat), size.width(), size.height(), metrics);
   painter.setPen(QPen(Qt::black, 1));
   if (drawing.message) {
     painter.setFont(messageFont);
@@ -132,8 +131,10 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner, TWorkspace& workspace, UserDial
     action->setData(item.command);
     const auto run = item.run;
     // From the event loop, after the menu has finished with its event.
-    connect(action, &QAction::triggered, this,
-            [this, run] { QMetaObject::invokeMethod(this, [this, run] { (this->*run)(); }, Qt::QueuedConnection); });
+    connect(action, &QAction::triggered, this, [this, run] {
+      QMetaObject::invokeMethod(
+          this, [this, run] { (this->*run)(); }, Qt::QueuedConnection);
+    });
     items_.emplace_back(item.command, action);
   }
 

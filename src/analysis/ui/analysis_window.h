@@ -5,7 +5,6 @@
 // it registers its closer with the workspace while it is open.
 #include <QImage>
 #include <QMainWindow>
-
 #include <vector>
 
 #include "analysis/revenue_chart.h"
@@ -19,8 +18,8 @@ namespace vlx {
 
 // Paints the chart of `points` from the release date of `set` into a client area of
 // `size` on `background`; the five-line message is written in `messageFont`.
-void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<TPoint>& points,
-                       const TParaSet& set, const QColor& background, const QFont& messageFont);
+void PaintRevenueChart(QPainter& painter, const QSize& size, const std::vector<TPoint>& points, const TParaSet& set,
+                       const QColor& background, const QFont& messageFont);
 // The font of the axis labels: Arial (its metric twin), 10 points.
 QFont ChartLabelFont();
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <climits>
 

@@ -3,7 +3,6 @@
 // Abbruch. The edit takes at most the given number of characters and only characters the
 // program's texts can hold. Texts are CP1252.
 #include <QDialog>
-
 #include <cstddef>
 #include <string>
 
@@ -16,8 +15,8 @@ class TLineInputDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TLineInputDialog(QWidget* owner, const std::string& caption, const std::string& prompt,
-                   const std::string& text, std::size_t maxLength);
+  TLineInputDialog(QWidget* owner, const std::string& caption, const std::string& prompt, const std::string& text,
+                   std::size_t maxLength);
 
   // The text of the edit line.
   std::string Text() const;

@@ -1,14 +1,14 @@
 #include "app/ui/app_dialogs.h"
 
-#include "analysis/ui/line_input_dialog.h"
 #include "addresses/ui/address_input_dialog.h"
+#include "analysis/ui/line_input_dialog.h"
 #include "app/ui/main_window.h"
 #include "diskwriter/ui/busy_window.h"
 #include "diskwriter/ui/selection_dialogs.h"
-#include "platform/ui/dialog_owner.h"
-#include "lha/ui/archive_dialogs.h"
 #include "krypto/ui/key_dialogs.h"
 #include "krypto/ui/progress_window.h"
+#include "lha/ui/archive_dialogs.h"
+#include "platform/ui/dialog_owner.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -17,17 +17,19 @@ namespace {
 
 MessageIcon BoxIcon(QuestionIcon icon) {
   switch (icon) {
-    case QuestionIcon::Question: return MessageIcon::Question;
-    case QuestionIcon::Exclamation: return MessageIcon::Exclamation;
-    case QuestionIcon::Stop: return MessageIcon::Stop;
+    case QuestionIcon::Question:
+      return MessageIcon::Question;
+    case QuestionIcon::Exclamation:
+      return MessageIcon::Exclamation;
+    case QuestionIcon::Stop:
+      return MessageIcon::Stop;
   }
   return MessageIcon::Question;
 }
 
 class AppBusyWindow final : public BusyWindow {
  public:
-  AppBusyWindow(QWidget* owner, const std::string& caption, const std::string& text)
-      : window_(owner, caption, text) {}
+  AppBusyWindow(QWidget* owner, const std::string& caption, const std::string& text) : window_(owner, caption, text) {}
   void ShowText() override { window_.ShowText(); }
   void TakeFocus() override { window_.TakeFocus(); }
   void SetText(const std::string& text) override { window_.SetText(text); }
@@ -47,8 +49,7 @@ void TAppDialogs::ShowError(const std::string& caption, const std::string& text)
 
 void TAppDialogs::SetBusy(bool busy) { SetWaitCursor(busy); }
 
-bool TAppDialogs::AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon,
-                           bool noIsDefault) {
+bool TAppDialogs::AskYesNo(const std::string& caption, const std::string& text, QuestionIcon icon, bool noIsDefault) {
   const auto defaultAnswer = noIsDefault ? std::optional(MessageAnswer::No) : std::nullopt;
   return ShowMessage(DialogOwner(&window_), caption, text, BoxIcon(icon), MessageButtons::YesNo, defaultAnswer) ==
          MessageAnswer::Yes;
@@ -56,9 +57,12 @@ bool TAppDialogs::AskYesNo(const std::string& caption, const std::string& text, 
 
 Answer TAppDialogs::AskYesNoCancel(const std::string& caption, const std::string& text, QuestionIcon icon) {
   switch (ShowMessage(DialogOwner(&window_), caption, text, BoxIcon(icon), MessageButtons::YesNoCancel)) {
-    case MessageAnswer::Yes: return Answer::Yes;
-    case MessageAnswer::No: return Answer::No;
-    default: return Answer::Cancel;
+    case MessageAnswer::Yes:
+      return Answer::Yes;
+    case MessageAnswer::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
   }
 }
 
@@ -67,8 +71,7 @@ bool TAppDialogs::ChooseFile(const std::string& caption, int helpContext, std::s
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool TAppDialogs::ChooseFiles(const std::string& caption, int helpContext, std::string& buffer,
-                              TStringArray& names) {
+bool TAppDialogs::ChooseFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names) {
   TMultiFileDialog dialog(DialogOwner(&window_), kMultiFileTemplate, caption, buffer, helpContext, names);
   return dialog.exec() == QDialog::Accepted;
 }

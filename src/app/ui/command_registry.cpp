@@ -1,15 +1,15 @@
 #include "app/ui/command_registry.h"
 
-#include "platform/command_ids.h"
+#include "addresses/ui/address_commands.h"
+#include "analysis/ui/analysis_commands.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/main_window.h"
-#include "params/ui/params_commands.h"
-#include "analysis/ui/analysis_commands.h"
-#include "krypto/ui/krypto_commands_ui.h"
 #include "diskwriter/ui/diskwriter_commands.h"
-#include "platform/ui/help_opener.h"
+#include "krypto/ui/krypto_commands_ui.h"
 #include "lha/ui/lha_commands.h"
-#include "addresses/ui/address_commands.h"
+#include "params/ui/params_commands.h"
+#include "platform/command_ids.h"
+#include "platform/ui/help_opener.h"
 
 namespace vlx {
 

@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -71,11 +70,10 @@ int main(int argc, char** argv) {
   vlx::RegisterCommandHandlers(window);
   window.SetUp(vlx::ParseCommandLine(arguments));
   // The session ends (log-out, shut-down): the same close query as closing the window.
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                   [&window](QSessionManager& manager) {
-                     if (manager.allowsInteraction() && !window.CanClose()) manager.cancel();
-                     manager.release();
-                   });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
+    if (manager.allowsInteraction() && !window.CanClose()) manager.cancel();
+    manager.release();
+  });
 
   std::unique_ptr<FirstPaintMarker> marker;
   if (const QByteArray text = qgetenv("VENDOLUX_STARTUP_MARKER"); !text.isEmpty()) {

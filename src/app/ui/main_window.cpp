@@ -10,13 +10,13 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "platform/command_ids.h"
 #include "addresses/address_command_rules.h"
 #include "app/close_query.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
 #include "params/para_file.h"
 #include "params/para_file_commands.h"
+#include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
 #include "platform/ui/qt_text.h"
@@ -46,12 +46,9 @@ void ApplyAnalysisCommandState(TMainWindow& window, const TWorkspace& workspace)
 // ---------------------------------------------------------------------------------------
 // Client area
 
-TClientArea::TClientArea(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TClientArea::TClientArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-std::vector<QPoint> TClientArea::TilePositions(int width, int height, int toolBarHeight,
-                                               int statusBarHeight) {
+std::vector<QPoint> TClientArea::TilePositions(int width, int height, int toolBarHeight, int statusBarHeight) {
   // Centred columns with one spare column at each side; rows from below the tool bar,
   // one more than fits, so a small area still shows one row.
   const int columns = width / kTileSize;
@@ -83,8 +80,7 @@ void TClientArea::paintEvent(QPaintEvent*) {
 TMainWindow::TMainWindow(TWorkspace& workspace, QWidget* parent) : QMainWindow(parent), workspace_(workspace) {
   workspace_.SetListener(this);
   QIcon icon(LoadBitmapResource(QStringLiteral("VENDOLUX")));
-  for (int size : {16, 32, 48, 128, 256})
-    icon.addFile(QStringLiteral(":/images/vendolux-%1.png").arg(size));
+  for (int size : {16, 32, 48, 128, 256}) icon.addFile(QStringLiteral(":/images/vendolux-%1.png").arg(size));
   setWindowIcon(icon);
   clientArea_ = new TClientArea(this);
   clientArea_->SetTile(LoadBitmapResource(QStringLiteral("TILE")));
@@ -94,8 +90,7 @@ TMainWindow::TMainWindow(TWorkspace& workspace, QWidget* parent) : QMainWindow(p
   menuBar()->setNativeMenuBar(false);
   menuBar()->installEventFilter(this);
 
-  connect(toolBar_, &TToolBar::HelpTextRequested, this,
-          [this](int command, bool on) { ShowHelpText(command, on); });
+  connect(toolBar_, &TToolBar::HelpTextRequested, this, [this](int command, bool on) { ShowHelpText(command, on); });
   connect(toolBar_, &TToolBar::CommandPosted, this, [this](int command) { RunCommand(command); });
   connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
     if (action) ShowHelpText(action->data().toInt(), true);
@@ -248,8 +243,7 @@ QMenu* TMainWindow::BuildPopup(ModeMenu& menu, const MenuEntry& popup) {
   });
   // Greyed items get no hover signal; the mouse over them still shows their help.
   qmenu->installEventFilter(this);
-  connect(qmenu, &QMenu::aboutToHide, this,
-          [this] { QTimer::singleShot(0, this, &TMainWindow::MenuHelpMaybeOver); });
+  connect(qmenu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &TMainWindow::MenuHelpMaybeOver); });
   return qmenu;
 }
 
@@ -381,8 +375,7 @@ void TMainWindow::EnterToolMode(MenuId menu, const char* caption) {
   toolBar_->ClearItems();
   for (const ToolButtonSpec& button : ToolButtons(menu)) {
     QAction* item = MenuItem(menu, button.command);
-    toolBar_->AddItem(button.command, button.x, QString::fromLatin1(button.face),
-                      item && item->isEnabled());
+    toolBar_->AddItem(button.command, button.x, QString::fromLatin1(button.face), item && item->isEnabled());
   }
   toolBar_->Show();
 }
@@ -393,9 +386,7 @@ void TMainWindow::EnterKryptoMode() { EnterToolMode(MenuId::Crypto, "Vendolux - 
 
 // --- Commands --------------------------------------------------------------------------------
 
-void TMainWindow::SetCommandHandler(int command, CommandHandler handler) {
-  handlers_[command] = std::move(handler);
-}
+void TMainWindow::SetCommandHandler(int command, CommandHandler handler) { handlers_[command] = std::move(handler); }
 
 void TMainWindow::RunCommand(int command) {
   if (command == cm::Exit) {
@@ -413,7 +404,8 @@ void TMainWindow::RunCommand(int command) {
 }
 
 void TMainWindow::PostCommand(int command) {
-  QMetaObject::invokeMethod(this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
 }
 
 void TMainWindow::RepaintAtOnce() { RepaintNow({this, toolBar_}); }

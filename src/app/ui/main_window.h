@@ -5,7 +5,6 @@
 // the "SPEICHERN" field show its state.
 #include <QMainWindow>
 #include <QPixmap>
-
 #include <array>
 #include <functional>
 #include <map>
@@ -34,8 +33,7 @@ class TClientArea : public QWidget {
   explicit TClientArea(QWidget* parent);
   void SetTile(QPixmap tile) { tile_ = std::move(tile); }
   // The places where tiles are drawn for a client area of this size.
-  static std::vector<QPoint> TilePositions(int width, int height, int toolBarHeight,
-                                           int statusBarHeight);
+  static std::vector<QPoint> TilePositions(int width, int height, int toolBarHeight, int statusBarHeight);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -73,13 +72,9 @@ bool TStatusBar::SetFieldText(int i, const std::string& text) {
 
 bool TStatusBar::ClearFieldText(int i) { return SetFieldText(i, std::string()); }
 
-std::string TStatusBar::FieldText(int i) const {
-  return i >= 0 && i < kFieldCount ? fieldTexts_[i] : std::string();
-}
+std::string TStatusBar::FieldText(int i) const { return i >= 0 && i < kFieldCount ? fieldTexts_[i] : std::string(); }
 
-int TStatusBar::FieldPos(int i) const {
-  return i >= 0 && i < kFieldCount ? fieldPos_[i] : kUnusedField;
-}
+int TStatusBar::FieldPos(int i) const { return i >= 0 && i < kFieldCount ? fieldPos_[i] : kUnusedField; }
 
 void TStatusBar::SetSimpleMode(bool on) {
   if (on == simpleMode_) return;
@@ -100,8 +95,7 @@ void TStatusBar::Redraw() {
 }
 
 void TStatusBar::Place() {
-  if (QWidget* parent = parentWidget())
-    setGeometry(0, parent->height() - height_, parent->width(), height_);
+  if (QWidget* parent = parentWidget()) setGeometry(0, parent->height() - height_, parent->width(), height_);
 }
 
 // The separator bitmap is drawn for the bar's height: its three rows at the top and at the
@@ -109,8 +103,7 @@ void TStatusBar::Place() {
 void TStatusBar::DrawSeparator(QPainter& painter, int x) const {
   const int rows = separator_.height();
   painter.drawPixmap(x, 1, separator_, 0, 0, kSeparatorWidth, 3);
-  painter.drawPixmap(QRect(x, 4, kSeparatorWidth, height_ - 7), separator_,
-                     QRect(0, 3, kSeparatorWidth, rows - 6));
+  painter.drawPixmap(QRect(x, 4, kSeparatorWidth, height_ - 7), separator_, QRect(0, 3, kSeparatorWidth, rows - 6));
   painter.drawPixmap(x, height_ - 3, separator_, 0, rows - 3, kSeparatorWidth, 3);
 }
 
@@ -122,7 +115,7 @@ bool TStatusBar::eventFilter(QObject* watched, QEvent* event) {
 void TStatusBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect r = rect();
-  const int right = r.left() + r.width();   // just outside, as the lines are written
+  const int right = r.left() + r.width();  // just outside, as the lines are written
   const int bottom = r.top() + r.height();
   painter.fillRect(r, kFace);
 

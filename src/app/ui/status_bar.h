@@ -6,7 +6,6 @@
 // height; for a larger font the bar grows, and the field positions with it.
 #include <QPixmap>
 #include <QWidget>
-
 #include <array>
 #include <string>
 

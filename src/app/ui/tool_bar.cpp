@@ -51,17 +51,14 @@ QPixmap LoadBitmapResource(const QString& name) {
   return QPixmap(QStringLiteral(":/images/%1.png").arg(name.toLower()));
 }
 
-TToolItem::TToolItem(bool pushButton, int command, int x, int y, int width, int height,
-                     const QString& faceName, const QString& faceDownName, bool raised,
-                     bool framed, bool enabled)
+TToolItem::TToolItem(bool pushButton, int command, int x, int y, int width, int height, const QString& faceName,
+                     const QString& faceDownName, bool raised, bool framed, bool enabled)
     : TToolItem(pushButton, command, x, y, width, height, LoadBitmapResource(faceName),
-                faceDownName.isEmpty() ? std::nullopt
-                                       : std::optional<QPixmap>(LoadBitmapResource(faceDownName)),
+                faceDownName.isEmpty() ? std::nullopt : std::optional<QPixmap>(LoadBitmapResource(faceDownName)),
                 raised, framed, enabled) {}
 
-TToolItem::TToolItem(bool pushButton, int command, int x, int y, int width, int height,
-                     QPixmap face, std::optional<QPixmap> faceDown, bool raised, bool framed,
-                     bool enabled)
+TToolItem::TToolItem(bool pushButton, int command, int x, int y, int width, int height, QPixmap face,
+                     std::optional<QPixmap> faceDown, bool raised, bool framed, bool enabled)
     : Face(std::move(face)),
       FaceDown(std::move(faceDown)),
       PushButton(pushButton),
@@ -80,8 +77,7 @@ bool TToolItem::IsOn(const QPoint& p) const {
 
 QRect TToolItem::Rect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
 
-TToolBar::TToolBar(QWidget* parent, int height, bool visible)
-    : QWidget(parent), height_(height), visible_(visible) {
+TToolBar::TToolBar(QWidget* parent, int height, bool visible) : QWidget(parent), height_(height), visible_(visible) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   if (parent) parent->installEventFilter(this);
@@ -91,9 +87,7 @@ TToolBar::TToolBar(QWidget* parent, int height, bool visible)
 TToolBar::~TToolBar() = default;
 
 TToolItem& TToolBar::AddItem(int command, int x, const QString& faceName, bool enabled) {
-  return AddItem(
-      std::make_unique<TToolItem>(true, command, x, 2, 55, 35, faceName, QString(), true, true,
-                                  enabled));
+  return AddItem(std::make_unique<TToolItem>(true, command, x, 2, 55, 35, faceName, QString(), true, true, enabled));
 }
 
 TToolItem& TToolBar::AddItem(std::unique_ptr<TToolItem> item) {

@@ -6,7 +6,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,9 +25,8 @@ class TToolItem {
  public:
   // Loads the faces by resource name (an empty faceDownName means none) and sets
   // Bounds to (x, y, x + width, y + height); Pressed starts off.
-  TToolItem(bool pushButton, int command, int x, int y, int width, int height,
-            const QString& faceName, const QString& faceDownName, bool raised, bool framed,
-            bool enabled);
+  TToolItem(bool pushButton, int command, int x, int y, int width, int height, const QString& faceName,
+            const QString& faceDownName, bool raised, bool framed, bool enabled);
   // The same with the faces given directly (tests, or faces built in code).
   TToolItem(bool pushButton, int command, int x, int y, int width, int height, QPixmap face,
             std::optional<QPixmap> faceDown, bool raised, bool framed, bool enabled);

@@ -6,9 +6,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/help_opener.h"
 #include "platform/ui/qt_text.h"
-#include "platform/ui/dialog_buttons.h"
 
 namespace vlx {
 namespace {
@@ -66,9 +66,9 @@ void TActivitiesDialog::ShowDependentBoxes(bool recordCustomer) {
 }
 
 void TActivitiesDialog::accept() {
-  StoreActivities({copyFiles_->isChecked(), recordCustomer_->isChecked(), insertName_->isChecked(),
-                   insertFirm_->isChecked()},
-                  set_);
+  StoreActivities(
+      {copyFiles_->isChecked(), recordCustomer_->isChecked(), insertName_->isChecked(), insertFirm_->isChecked()},
+      set_);
   QDialog::accept();
 }
 

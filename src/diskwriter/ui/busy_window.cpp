@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
-#include <QWindow>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
-
+#include <QThread>
+#include <QWindow>
 #include <string>
 
 #include "platform/ui/qt_text.h"

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <utility>
 
@@ -25,8 +24,8 @@ namespace {
 
 using RefusedName = TFileSelectionDialog::RefusedName;
 
-constexpr int kNameRole = Qt::UserRole;       // file item: CP1252 name
-constexpr int kEntryRole = Qt::UserRole + 1;  // directory item: index into the listing
+constexpr int kNameRole = Qt::UserRole;         // file item: CP1252 name
+constexpr int kEntryRole = Qt::UserRole + 1;    // directory item: index into the listing
 constexpr int kProblemRole = Qt::UserRole + 2;  // file item: the NameProblem of its name
 
 // Names one sentence of a refusal lists at most.
@@ -98,11 +97,16 @@ struct TemplateControls {
 
 TemplateControls ControlsOf(int templateId) {
   switch (templateId) {
-    case kSingleFileTemplate: return {true, true, true, false, {470, 330}};
-    case kMultiFileTemplate: return {false, true, false, true, {360, 320}};
-    case kDirectoryTemplate: return {false, false, true, false, {360, 320}};
-    case kLhaAddTemplate: return {false, true, true, true, {470, 300}};
-    default: return {true, true, true, false, {470, 330}};
+    case kSingleFileTemplate:
+      return {true, true, true, false, {470, 330}};
+    case kMultiFileTemplate:
+      return {false, true, false, true, {360, 320}};
+    case kDirectoryTemplate:
+      return {false, false, true, false, {360, 320}};
+    case kLhaAddTemplate:
+      return {false, true, true, true, {470, 300}};
+    default:
+      return {true, true, true, false, {470, 330}};
   }
 }
 
@@ -286,9 +290,7 @@ bool TFileSelectionDialog::ListAndShow(const std::string& directory, const std::
   return true;
 }
 
-void TFileSelectionDialog::SetPathText(const std::string& text) {
-  pathText_->SetPath(ToQt(text));
-}
+void TFileSelectionDialog::SetPathText(const std::string& text) { pathText_->SetPath(ToQt(text)); }
 
 void TFileSelectionDialog::ClearFileList() {
   if (!fileList_) return;
@@ -345,8 +347,7 @@ void TFileSelectionDialog::Refuse(const NameInput& input) {
       return;
     case NameInput::NameTooLong:
       Tell(QStringLiteral("Der Name ") + Shortened(subject) +
-           QStringLiteral(" ist zu lang: Ein Datei- oder Verzeichnisname hat höchstens %1 Byte.")
-               .arg(kMaxNameLength));
+           QStringLiteral(" ist zu lang: Ein Datei- oder Verzeichnisname hat höchstens %1 Byte.").arg(kMaxNameLength));
       return;
     case NameInput::PathTooLong:
       Tell(QStringLiteral("Der Pfad ") + Shortened(subject) +
@@ -384,8 +385,7 @@ void TFileSelectionDialog::OnDirectorySelected() {
   if (!entry) return;
   // A name that cannot be used goes into the edit as it is shown; OK then refuses it.
   nameEdit_->setText(entry->usable() ? ToQt(NameEditTextFor(*entry, listing_.pattern))
-                                     : Utf8(ShownName(entry->nativeName)) + QLatin1Char('/') +
-                                           ToQt(listing_.pattern));
+                                     : Utf8(ShownName(entry->nativeName)) + QLatin1Char('/') + ToQt(listing_.pattern));
 }
 
 void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
@@ -455,11 +455,10 @@ void TSingleFileDialog::Ok() {
 
 // ---------------------------------------------------------------------------
 
-TMultiFileDialog::TMultiFileDialog(QWidget* owner, int templateId, const std::string& caption,
-                                   std::string& pathBuffer, int helpContext, TStringArray& names)
+TMultiFileDialog::TMultiFileDialog(QWidget* owner, int templateId, const std::string& caption, std::string& pathBuffer,
+                                   int helpContext, TStringArray& names)
     : TFileSelectionDialog(owner, templateId, caption, pathBuffer, helpContext), names_(names) {
-  if (FileList())
-    connect(FileList(), &QListWidget::itemSelectionChanged, this, &TMultiFileDialog::OnSelectionChanged);
+  if (FileList()) connect(FileList(), &QListWidget::itemSelectionChanged, this, &TMultiFileDialog::OnSelectionChanged);
 }
 
 void TMultiFileDialog::SetupWindow() {

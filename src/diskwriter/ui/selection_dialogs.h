@@ -10,7 +10,6 @@
 // read, a name too long): a beep and a message box with the reason.
 #include <QDialog>
 #include <QStringList>
-
 #include <string>
 #include <vector>
 
@@ -141,8 +140,8 @@ class TMultiFileDialog : public TFileSelectionDialog {
   Q_OBJECT
 
  public:
-  TMultiFileDialog(QWidget* owner, int templateId, const std::string& caption, std::string& pathBuffer,
-                   int helpContext, TStringArray& names);
+  TMultiFileDialog(QWidget* owner, int templateId, const std::string& caption, std::string& pathBuffer, int helpContext,
+                   TStringArray& names);
 
  protected:
   void SetupWindow() override;

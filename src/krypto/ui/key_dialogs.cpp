@@ -10,14 +10,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
-
 #include <cstdio>
 #include <cstring>
 
 #include "krypto/cipher_choice.h"
 #include "krypto/krypto_commands.h"
-#include "platform/ui/help_opener.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/help_opener.h"
 
 namespace vlx {
 namespace {
@@ -51,14 +50,28 @@ class KeyScrollBar : public QScrollBar {
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
       case Qt::Key_Left:
-      case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
+      case Qt::Key_Up:
+        triggerAction(SliderSingleStepSub);
+        break;
       case Qt::Key_Right:
-      case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
-      case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
-      case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
-      case Qt::Key_Home: triggerAction(SliderToMinimum); break;
-      case Qt::Key_End: triggerAction(SliderToMaximum); break;
-      default: QScrollBar::keyPressEvent(event); return;
+      case Qt::Key_Down:
+        triggerAction(SliderSingleStepAdd);
+        break;
+      case Qt::Key_PageUp:
+        triggerAction(SliderPageStepSub);
+        break;
+      case Qt::Key_PageDown:
+        triggerAction(SliderPageStepAdd);
+        break;
+      case Qt::Key_Home:
+        triggerAction(SliderToMinimum);
+        break;
+      case Qt::Key_End:
+        triggerAction(SliderToMaximum);
+        break;
+      default:
+        QScrollBar::keyPressEvent(event);
+        return;
     }
     event->accept();
   }
@@ -139,7 +152,9 @@ TCipherKeyDialog::TCipherKeyDialog(QWidget* owner, const QString& caption, int h
   bars_[0]->setFocus();
 }
 
-void TCipherKeyDialog::ShowValue(int index, int value) { texts_[index]->setText(KeyValueText(specs_[index].format, value)); }
+void TCipherKeyDialog::ShowValue(int index, int value) {
+  texts_[index]->setText(KeyValueText(specs_[index].format, value));
+}
 
 void TCipherKeyDialog::Ok() {
   for (int i = 0; i < 3; ++i) keys_[i] = static_cast<std::int16_t>(bars_[i]->value());

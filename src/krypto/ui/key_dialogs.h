@@ -4,7 +4,6 @@
 // a stored value outside a bar's range is shown as stored while the thumb stands at the
 // nearer end, and OK stores the thumb positions.
 #include <QDialog>
-
 #include <array>
 #include <cstdint>
 

@@ -27,15 +27,14 @@ void ShowCipherMethod(CommandHost& host, int cipherMethod) {
 
 void RegisterKryptoCommands(CommandHost& host, TWorkspace& workspace) {
   UserDialogs& dialogs = host.Dialogs();
-  for (const auto& [command, cipher] : {std::pair{cm::CipherCaesar, kCipherCaesar},
-                                        std::pair{cm::CipherShift, kCipherShiftRegister}}) {
+  for (const auto& [command, cipher] :
+       {std::pair{cm::CipherCaesar, kCipherCaesar}, std::pair{cm::CipherShift, kCipherShiftRegister}}) {
     host.SetCommandHandler(command, [&host, &workspace, &dialogs, cipher] {
       if (EditCipherKeys(workspace, dialogs, cipher)) ShowCipherMethod(host, workspace.CipherMethod);
     });
   }
-  host.SetCommandHandler(cm::Editor, [&workspace, &dialogs] {
-    StartEditor(workspace, dialogs, ProcessEnvironment(), Launch);
-  });
+  host.SetCommandHandler(cm::Editor,
+                         [&workspace, &dialogs] { StartEditor(workspace, dialogs, ProcessEnvironment(), Launch); });
   for (int command : {cm::EncryptContinuous, cm::EncryptLines, cm::DecryptContinuous, cm::DecryptLines}) {
     const KryptoFileCommand* spec = FindKryptoFileCommand(command);
     host.SetCommandHandler(command, [&workspace, &dialogs, spec] { RunKryptoFileCommand(workspace, dialogs, *spec); });

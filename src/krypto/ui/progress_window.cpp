@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -89,7 +88,8 @@ void TProgressWindow::closeEvent(QCloseEvent* event) {
 void TProgressWindow::changeEvent(QEvent* event) {
   // Minimised, it would leave the blocked owner without a sign of the work: it comes back.
   if (event->type() == QEvent::WindowStateChange && isMinimized())
-    QMetaObject::invokeMethod(this, [this] { showNormal(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showNormal(); }, Qt::QueuedConnection);
   QWidget::changeEvent(event);
 }
 
@@ -108,7 +108,8 @@ int RunWithProgressWindow(QWidget* owner, const std::string& caption, const std:
     if (QThread::currentThread() == window.thread()) {
       window.ShowPercent(percent);
     } else {
-      QMetaObject::invokeMethod(&window, [&window, percent] { window.ShowPercent(percent); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &window, [&window, percent] { window.ShowPercent(percent); }, Qt::QueuedConnection);
     }
   };
 

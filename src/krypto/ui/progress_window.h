@@ -3,7 +3,6 @@
 // output path) and below a separator a dark-red bar growing from the left. It is centred
 // over its owner's client area and blocks input to every other window while it is open.
 #include <QWidget>
-
 #include <string>
 
 #include "platform/user_dialogs.h"

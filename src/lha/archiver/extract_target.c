@@ -154,8 +154,7 @@ int lzh_target_open_parent(struct lzh_target* target, const char* path, int crea
     close(current);
     if (next < 0) {
       if (open_error == ELOOP || open_error == ENOTDIR)
-        snprintf(error, LZH_ERROR_SIZE, "%.*s ist kein Verzeichnis (oder ein symbolischer Verweis)", (int)walked,
-                 path);
+        snprintf(error, LZH_ERROR_SIZE, "%.*s ist kein Verzeichnis (oder ein symbolischer Verweis)", (int)walked, path);
       else
         snprintf(error, LZH_ERROR_SIZE, "Verzeichnis %.*s kann nicht geöffnet werden: %s", (int)walked, path,
                  vlx_system_reason(open_error));

@@ -35,7 +35,7 @@ struct lzh_out_file {
   int unnamed;
   char temp_name[32];  // of a named temporary file; "" for none
   char* final_name;
-  int error;           // errno of the failed write
+  int error;  // errno of the failed write
 };
 
 // Opens the target directory ("" is the current one); 0 with a message when it cannot.

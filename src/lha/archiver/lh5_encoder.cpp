@@ -97,8 +97,7 @@ void MakeCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
   for (int i = 0; i < n; ++i) ++count[lengths[i]];
   count[0] = 0;
   for (int len = 1; len <= kMaxCodeBits; ++len) start[len + 1] = (start[len] + count[len]) << 1;
-  for (int i = 0; i < n; ++i)
-    codes[i] = lengths[i] ? static_cast<std::uint16_t>(start[lengths[i]]++) : 0;
+  for (int i = 0; i < n; ++i) codes[i] = lengths[i] ? static_cast<std::uint16_t>(start[lengths[i]]++) : 0;
 }
 
 int BitLength(unsigned value) {
@@ -330,8 +329,10 @@ class Lh5Encoder::Encoder {
     int i = 0;
     while (i < n) {
       const int k = lengths[i++];
-      if (k <= 6) PutBits(3, static_cast<unsigned>(k));
-      else PutBits(k - 3, 0xFFFEu);
+      if (k <= 6)
+        PutBits(3, static_cast<unsigned>(k));
+      else
+        PutBits(k - 3, 0xFFFEu);
       if (i == special) {
         while (i < 6 && i < n && lengths[i] == 0) ++i;
         PutBits(2, static_cast<unsigned>(i - 3));

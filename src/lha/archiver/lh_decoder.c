@@ -297,8 +297,8 @@ static int Run(struct Decoder* d, lzh_write_fn write, void* context, uint64_t or
   return ok;
 }
 
-static struct lzh_decode_result Stored(lzh_read_fn read, void* read_context, uint64_t packed_size,
-                                       lzh_write_fn write, void* write_context, uint64_t original_size) {
+static struct lzh_decode_result Stored(lzh_read_fn read, void* read_context, uint64_t packed_size, lzh_write_fn write,
+                                       void* write_context, uint64_t original_size) {
   struct lzh_decode_result result = {0, 0, 0, 0};
   if (packed_size != original_size) return result;
   enum { kBlock = 1 << 16 };
@@ -331,11 +331,16 @@ static struct lzh_decode_result Stored(lzh_read_fn read, void* read_context, uin
 int lzh_decoder_dictionary_bits(const char* method) {
   if (method[0] != '-' || method[1] != 'l' || method[2] != 'h' || method[4] != '-') return -1;
   switch (method[3]) {
-    case '0': return 0;
-    case '5': return 13;
-    case '6': return 15;
-    case '7': return 16;
-    default: return -1;
+    case '0':
+      return 0;
+    case '5':
+      return 13;
+    case '6':
+      return 15;
+    case '7':
+      return 16;
+    default:
+      return -1;
   }
 }
 

@@ -23,16 +23,15 @@ typedef int (*lzh_write_fn)(void* context, const unsigned char* data, size_t siz
 int lzh_decoder_dictionary_bits(const char* method);
 
 struct lzh_decode_result {
-  int ok;           // exactly `original_size` bytes decoded
+  int ok;  // exactly `original_size` bytes decoded
   int read_error;
   int write_error;  // also when memory for the window is missing
   uint16_t crc;     // of the bytes written
 };
 
 // Decodes `packed_size` bytes from `read` into `original_size` bytes for `write`.
-struct lzh_decode_result lzh_decode(int dictionary_bits, lzh_read_fn read, void* read_context,
-                                    uint64_t packed_size, lzh_write_fn write, void* write_context,
-                                    uint64_t original_size);
+struct lzh_decode_result lzh_decode(int dictionary_bits, lzh_read_fn read, void* read_context, uint64_t packed_size,
+                                    lzh_write_fn write, void* write_context, uint64_t original_size);
 
 #ifdef __cplusplus
 }
@@ -58,9 +57,8 @@ inline DecodeResult DecodeLh(int dictionaryBits, const ReadFunction& read, std::
   const lzh_write_fn writeThrough = [](void* context, const unsigned char* data, std::size_t size) -> int {
     return (*static_cast<const WriteFunction*>(context))(data, size) ? 1 : 0;
   };
-  const lzh_decode_result result =
-      lzh_decode(dictionaryBits, readThrough, const_cast<ReadFunction*>(&read), packedSize, writeThrough,
-                 const_cast<WriteFunction*>(&write), originalSize);
+  const lzh_decode_result result = lzh_decode(dictionaryBits, readThrough, const_cast<ReadFunction*>(&read), packedSize,
+                                              writeThrough, const_cast<WriteFunction*>(&write), originalSize);
   return DecodeResult{result.ok != 0, result.read_error != 0, result.write_error != 0, result.crc};
 }
 

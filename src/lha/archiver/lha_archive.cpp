@@ -75,7 +75,8 @@ bool IsEndMarkWithTrailer(int fd, std::uint64_t position, std::uint64_t fileSize
   for (std::uint64_t at = position; at < fileSize;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), fileSize - at));
     if (!ReadAt(fd, at, block.data(), want) ||
-        std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(want), [](char c) { return c != '\x1A'; }))
+        std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(want),
+                    [](char c) { return c != '\x1A'; }))
       return false;
     at += want;
   }

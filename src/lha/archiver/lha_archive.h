@@ -21,13 +21,13 @@ struct ArchiveMember {
   std::uint64_t headerSize = 0;  // with its extended headers
   std::uint64_t dataSize = 0;    // packed data after the header
   int level = 0;
-  std::string path;              // stored bytes, parts separated by "/"; a directory ends with "/"
+  std::string path;  // stored bytes, parts separated by "/"; a directory ends with "/"
   // The path in the case it is stored in: liblhasa lower-cases the all-capital name of a
   // DOS-like header, the archive manager lists it as stored.
   std::string storedCasePath;
-  std::string method;            // "-lh5-"
+  std::string method;  // "-lh5-"
   std::uint64_t originalSize = 0;
-  std::int64_t time = 0;         // Unix time
+  std::int64_t time = 0;  // Unix time
   std::uint16_t crc = 0;
   bool directory = false;
   bool symlink = false;
@@ -65,7 +65,6 @@ using MemberVisitor = std::function<bool(LHAFileHeader* header, const ArchiveMem
 // opened or is no regular file (a pipe is refused without waiting for a writer); a file
 // without any header gives an empty index (complete only when it is empty or holds just
 // the end mark). The visitor may be empty.
-bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& error,
-                 const MemberVisitor& visit = {});
+bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& error, const MemberVisitor& visit = {});
 
 }  // namespace vlx::lzh

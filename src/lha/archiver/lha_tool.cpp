@@ -107,9 +107,9 @@ bool InnerCrcMatches(int fd, const ArchiveMember& member) {
 // CRC, as liblhasa does.
 bool ExtractorReads(int fd, const ArchiveMember& member) {
   const WriteFunction discard = [](const unsigned char*, std::size_t) { return true; };
-  const DecodeResult result = DecodeLh(DecoderDictionaryBits(member.method.c_str()),
-                                       ReaderAt(fd, member.offset + member.headerSize), member.dataSize, discard,
-                                       member.originalSize);
+  const DecodeResult result =
+      DecodeLh(DecoderDictionaryBits(member.method.c_str()), ReaderAt(fd, member.offset + member.headerSize),
+               member.dataSize, discard, member.originalSize);
   return result.ok && result.crc == member.crc;
 }
 
@@ -140,7 +140,8 @@ class Output {
     if (file_.InPlace() && source >= 0) {
       copy_ = UniqueFd(CopyToUnnamedFile(source, true));
       if (copy_.get() < 0) {
-        error = target + " kann nicht neu geschrieben werden: keine Kopie zum Lesen möglich (" + SystemReason(errno) + ")";
+        error =
+            target + " kann nicht neu geschrieben werden: keine Kopie zum Lesen möglich (" + SystemReason(errno) + ")";
         return false;
       }
       source = copy_.get();
@@ -181,7 +182,8 @@ class Output {
   }
 
   bool WriteAt(std::uint64_t offset, const std::string& data) {
-    if (::pwrite(file_.fd(), data.data(), data.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(data.size())) {
+    if (::pwrite(file_.fd(), data.data(), data.size(), static_cast<off_t>(offset)) !=
+        static_cast<ssize_t>(data.size())) {
       errno_ = errno ? errno : EIO;
       return false;
     }
@@ -208,7 +210,9 @@ class Output {
     return true;
   }
 
-  std::string WriteError() const { return target_ + " kann nicht geschrieben werden: " + SystemReason(errno_ ? errno_ : EIO); }
+  std::string WriteError() const {
+    return target_ + " kann nicht geschrieben werden: " + SystemReason(errno_ ? errno_ : EIO);
+  }
   std::uint64_t Position() const { return position_; }
 
  private:
@@ -277,9 +281,7 @@ std::vector<std::string> ComparedPaths(const ArchiveMember& member) {
 }
 
 // A native name compared without case, as DOS names are: letters CP1252 holds fold.
-std::string FoldedName(const std::string& native) {
-  return AnsiLowerCase(Utf8ToCp1252(native).value_or(native));
-}
+std::string FoldedName(const std::string& native) { return AnsiLowerCase(Utf8ToCp1252(native).value_or(native)); }
 
 // --- adding ---
 
@@ -359,7 +361,8 @@ class Archiver {
       words.push_back(arg);
     }
     if (words.empty()) return Usage("es fehlt der Befehl");
-    const char command = words[0].size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(words[0][0]))) : 0;
+    const char command =
+        words[0].size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(words[0][0]))) : 0;
     if (command == 0 || std::string_view("amufdexlvts").find(command) == std::string_view::npos)
       return Usage("unbekannter Befehl „" + words[0] + "“; möglich sind a, m, u, f, d, e, x, l, v, t und s");
     if (words.size() < 2) return Usage("es fehlt das Archiv");
@@ -371,7 +374,8 @@ class Archiver {
       if (std::string_view("lvt").find(command) == std::string_view::npos)
         return Usage("„-“ (Standardeingabe) ist als Archiv nur bei l, v und t möglich; eine Datei namens - heißt ./-");
       standardInput.emplace(CopyToUnnamedFile(STDIN_FILENO, false));
-      if (standardInput->get() < 0) return Fail("die Standardeingabe kann nicht gelesen werden: " + SystemReason(errno));
+      if (standardInput->get() < 0)
+        return Fail("die Standardeingabe kann nicht gelesen werden: " + SystemReason(errno));
       archive_ = "/proc/self/fd/" + std::to_string(standardInput->get());
       archiveName_ = "(Standardeingabe)";
     } else {
@@ -384,15 +388,23 @@ class Archiver {
       case 'a':
       case 'm':
       case 'u':
-      case 'f': return Add(command, rest);
-      case 'd': return Delete(rest);
+      case 'f':
+        return Add(command, rest);
+      case 'd':
+        return Delete(rest);
       case 'e':
-      case 'x': return Extract(rest, false);
-      case 't': return Extract(rest, true);
-      case 'l': return List(false);
-      case 'v': return List(true);
-      case 's': return SelfExtracting(rest);
-      default: return Usage("unbekannter Befehl");
+      case 'x':
+        return Extract(rest, false);
+      case 't':
+        return Extract(rest, true);
+      case 'l':
+        return List(false);
+      case 'v':
+        return List(true);
+      case 's':
+        return SelfExtracting(rest);
+      default:
+        return Usage("unbekannter Befehl");
     }
   }
 
@@ -460,9 +472,7 @@ class Archiver {
   static std::string UnsupportedMethodText(const std::string& shown, const std::string& method) {
     return shown + ": Methode " + method + " wird nicht unterstützt";
   }
-  static std::string Size64Text() {
-    return "größer als 4 GiB (64-Bit-Größenangabe), das liest vendolux-lha nicht";
-  }
+  static std::string Size64Text() { return "größer als 4 GiB (64-Bit-Größenangabe), das liest vendolux-lha nicht"; }
 
   // The members the given names select, literally (never as patterns): a name selects
   // the members stored under that whole path; a name without a directory part otherwise
@@ -501,7 +511,8 @@ class Archiver {
   // the file for the whole wait.
   bool LockForChange(const std::string& path) {
     if (lock_.Lock(path) != FileChangeLock::Result::kBusy) return true;
-    Fail(path + " wird gerade von einem anderen Programm geändert; nichts geändert, versuchen Sie es gleich noch einmal");
+    Fail(path +
+         " wird gerade von einem anderen Programm geändert; nichts geändert, versuchen Sie es gleich noch einmal");
     return false;
   }
 
@@ -518,8 +529,9 @@ class Archiver {
       return false;
     }
     if (!index.complete) {
-      Problem(index.members.empty() ? archive_ + " ist kein LZH-Archiv; es bleibt unverändert"
-                                    : archive_ + " ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert");
+      Problem(index.members.empty()
+                  ? archive_ + " ist kein LZH-Archiv; es bleibt unverändert"
+                  : archive_ + " ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert");
       return false;
     }
     return true;
@@ -578,8 +590,8 @@ class Archiver {
   enum class WriteResult { Ok, InputFailed, OutputFailed };
 
   // Compresses one file into the archive being written (stored when it does not shrink).
-  WriteResult WriteMember(const Input& input, int level, Output& out, std::string& error,
-                          std::uint64_t& packedSize, std::uint64_t& originalSize) {
+  WriteResult WriteMember(const Input& input, int level, Output& out, std::string& error, std::uint64_t& packedSize,
+                          std::uint64_t& originalSize) {
     const int fd = ::open(input.nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       error = input.nativePath + " kann nicht gelesen werden: " + SystemReason(errno);
@@ -689,7 +701,8 @@ class Archiver {
 
   static std::string Ratio(std::uint64_t packed, std::uint64_t original) {
     char text[16];
-    std::snprintf(text, sizeof text, "%5.1f%%", original ? 100.0 * static_cast<double>(packed) / static_cast<double>(original) : 100.0);
+    std::snprintf(text, sizeof text, "%5.1f%%",
+                  original ? 100.0 * static_cast<double>(packed) / static_cast<double>(original) : 100.0);
     return text;
   }
 
@@ -810,8 +823,8 @@ class Archiver {
     struct stat named {};
     // Only a file with no further name goes; through a link or a further hard link every
     // name must see the change, so it is rewritten as usual.
-    if (std::all_of(remove.begin(), remove.end(), [](bool r) { return r; }) &&
-        ::lstat(archive_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1)
+    if (std::all_of(remove.begin(), remove.end(), [](bool r) { return r; }) && ::lstat(archive_.c_str(), &named) == 0 &&
+        S_ISREG(named.st_mode) && named.st_nlink == 1)
       return RemoveEmptiedArchive(index);
     int source = OpenRegularFile(archive_, nullptr);
     if (source < 0) return Fail(archive_ + " kann nicht gelesen werden: " + SystemReason(errno));
@@ -836,8 +849,7 @@ class Archiver {
   // The end mark after the members, then what followed the old one (padding, a trailer of
   // another system: kept, as nothing is known to need it gone), or our trailer.
   static bool EndArchive(const ArchiveIndex& index, int source, Output& output, std::string& error) {
-    if (!output.Write("\0", 1) ||
-        (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize)))) {
+    if (!output.Write("\0", 1) || (index.ownSelfExtractor && !output.Write(BuildSfxTrailer(index.prefixSize)))) {
       error = output.WriteError();
       return false;
     }
@@ -888,8 +900,9 @@ class Archiver {
       if (!names.empty() && (m >= selected.size() || !selected[m])) return true;
       const std::string shown = Shown(member.path);
       if (member.size64) {
-        Problem(shown + ": " + Size64Text() + (testOnly ? "; nicht geprüft, die Dateien dahinter auch nicht"
-                                                        : "; nicht extrahiert, die Dateien dahinter auch nicht"));
+        Problem(shown + ": " + Size64Text() +
+                (testOnly ? "; nicht geprüft, die Dateien dahinter auch nicht"
+                          : "; nicht extrahiert, die Dateien dahinter auch nicht"));
         return false;
       }
       const auto path = SafeMemberPath(StoredNameToNative(member.path));
@@ -903,13 +916,17 @@ class Archiver {
         return true;
       }
       if (member.symlink) {
-        if (target.MakeSymlink(*path, member.symlinkTarget, problem)) Say() << done << Shown(*path) << " -> " << Shown(member.symlinkTarget) << "\n";
-        else Problem(problem);
+        if (target.MakeSymlink(*path, member.symlinkTarget, problem))
+          Say() << done << Shown(*path) << " -> " << Shown(member.symlinkTarget) << "\n";
+        else
+          Problem(problem);
         return true;
       }
       if (member.directory) {
-        if (target.MakeDirectory(*path, problem)) Say() << done << Shown(*path) << "/\n";
-        else Problem(problem);
+        if (target.MakeDirectory(*path, problem))
+          Say() << done << Shown(*path) << "/\n";
+        else
+          Problem(problem);
         return true;
       }
       if (!lha_decoder_for_name(header->compress_method)) {
@@ -970,11 +987,13 @@ class Archiver {
         intact = macBinary ? InnerCrcMatches(archiveFd, member) : total == member.originalSize && crc == member.crc;
       }
       if (!intact) {
-        Problem(shown + (testOnly ? ": CRC-Fehler, die Daten sind beschädigt" : ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"));
+        Problem(shown + (testOnly ? ": CRC-Fehler, die Daten sind beschädigt"
+                                  : ": CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"));
         return true;
       }
       // A member without a time stamp keeps the time of its extraction.
-      if (file && !file->Commit(member.time == kNoTime ? -1 : member.time, member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
+      if (file && !file->Commit(member.time == kNoTime ? -1 : member.time,
+                                member.hasMode ? static_cast<int>(member.mode) : -1, problem)) {
         Problem(problem);
         return true;
       }
@@ -982,10 +1001,13 @@ class Archiver {
       return true;
     };
     if (!WalkArchive(archive_, index, error, visit)) return Fail(error);
-    if (index.members.empty()) Problem(archiveName_ + " enthält keine Dateien eines LZH-Archivs");
+    if (index.members.empty())
+      Problem(archiveName_ + " enthält keine Dateien eines LZH-Archivs");
     else if (!index.complete && !index.members.back().size64)
-      Problem(archiveName_ + (testOnly ? ": hinter den gelesenen Dateien folgen unlesbare Daten"
-                                       : ": hinter den gelesenen Dateien folgen unlesbare Daten; was dort steht, wird nicht extrahiert"));
+      Problem(archiveName_ +
+              (testOnly
+                   ? ": hinter den gelesenen Dateien folgen unlesbare Daten"
+                   : ": hinter den gelesenen Dateien folgen unlesbare Daten; was dort steht, wird nicht extrahiert"));
     return Status();
   }
 
@@ -999,12 +1021,13 @@ class Archiver {
       char date[32] = "-";  // a member without a time stamp
       const std::time_t t = static_cast<std::time_t>(member.time);
       std::tm local{};
-      if (member.time != kNoTime && localtime_r(&t, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+      if (member.time != kNoTime && localtime_r(&t, &local))
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
       char line[160];
-      std::snprintf(line, sizeof line, "%10llu %10llu %s %-19s %-7s %04X  ",
-                    static_cast<unsigned long long>(member.originalSize),
-                    static_cast<unsigned long long>(member.dataSize),
-                    Ratio(member.dataSize, member.originalSize).c_str(), date, Clean(member.method).c_str(), member.crc);
+      std::snprintf(
+          line, sizeof line, "%10llu %10llu %s %-19s %-7s %04X  ", static_cast<unsigned long long>(member.originalSize),
+          static_cast<unsigned long long>(member.dataSize), Ratio(member.dataSize, member.originalSize).c_str(), date,
+          Clean(member.method).c_str(), member.crc);
       std::string text = line + Shown(member.path);
       if (member.symlink) text += " -> " + Shown(member.symlinkTarget);
       lines.push_back(text);
@@ -1012,7 +1035,8 @@ class Archiver {
         char more[160];
         std::snprintf(more, sizeof more, "%22s Ebene %d, Rechte %s, Kopf bei %llu (%llu Bytes)", "", member.level,
                       member.hasMode ? Octal(member.mode & 07777).c_str() : "-",
-                      static_cast<unsigned long long>(member.offset), static_cast<unsigned long long>(member.headerSize));
+                      static_cast<unsigned long long>(member.offset),
+                      static_cast<unsigned long long>(member.headerSize));
         lines.push_back(more);
       }
       totalOriginal += member.originalSize;
@@ -1032,7 +1056,8 @@ class Archiver {
                   index.members.size(), index.members.size() == 1 ? "Datei" : "Dateien");
     out_ << line;
     if (index.members.back().size64)
-      Problem(archiveName_ + ": " + Shown(index.members.back().path) + ": " + Size64Text() + "; die Dateien dahinter werden nicht gelesen");
+      Problem(archiveName_ + ": " + Shown(index.members.back().path) + ": " + Size64Text() +
+              "; die Dateien dahinter werden nicht gelesen");
     else if (!index.complete)
       Problem(archiveName_ + ": hinter den gelisteten Dateien folgen unlesbare Daten");
     return Status();
@@ -1041,8 +1066,8 @@ class Archiver {
   int SelfExtracting(const std::vector<std::string>& rest) {
     if (rest.size() > 1) return Usage("ein Argument zu viel: „" + rest[1] + "“; s nimmt nur ein VERZEICHNIS/");
     const fs::path archivePath(archive_);
-    std::string directory = rest.empty() ? (archivePath.has_parent_path() ? archivePath.parent_path().string() : ".")
-                                         : rest.front();
+    std::string directory =
+        rest.empty() ? (archivePath.has_parent_path() ? archivePath.parent_path().string() : ".") : rest.front();
     if (directory.empty()) directory = ".";
     if (directory.back() != '/') directory += '/';
     const std::string target = directory + archivePath.stem().string() + ".exe";
@@ -1103,7 +1128,8 @@ class Archiver {
       // reader strips it, the CRC covers it): they are compressed anew from what
       // extracting gives, as are the methods the extractor does not know.
       const bool macBinary = lhaHeader->os_type == LHA_OS_TYPE_MACOS;
-      if (!macBinary && DecoderDictionaryBits(member.method.c_str()) >= 0 && ExtractorReads(closeArchive.get(), member)) {
+      if (!macBinary && DecoderDictionaryBits(member.method.c_str()) >= 0 &&
+          ExtractorReads(closeArchive.get(), member)) {
         std::memcpy(header.method, member.method.c_str(), 5);
         header.packedSize = static_cast<std::uint32_t>(member.dataSize);
         if (!output.Write(*BuildLevel0Header(header)) ||
@@ -1122,7 +1148,9 @@ class Archiver {
         const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
           return static_cast<long>(lha_reader_read(reader, data, size));
         };
-        const WriteFunction write = [&](const unsigned char* data, std::size_t size) { return output.Write(data, size); };
+        const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
+          return output.Write(data, size);
+        };
         const EncodeResult result = EncodeLh5(read, write);
         if (result.writeError) {
           error = output.WriteError();
@@ -1151,10 +1179,10 @@ class Archiver {
     if (fatal) return Fail(error + "; " + target + " wird nicht geschrieben");
     // Never a program that holds a part of the archive only.
     if (!index.complete && !index.members.empty())
-      return Fail(archive_ + ": hinter den lesbaren Dateien folgen unlesbare Daten; " + target + " wird nicht geschrieben");
+      return Fail(archive_ + ": hinter den lesbaren Dateien folgen unlesbare Daten; " + target +
+                  " wird nicht geschrieben");
     if (report.empty()) return Fail(archive_ + " enthält keine Dateien; " + target + " wird nicht geschrieben");
-    if (!output.Write("\0", 1) || !output.Write(BuildSfxTrailer(prefix)))
-      return Fail(output.WriteError());
+    if (!output.Write("\0", 1) || !output.Write(BuildSfxTrailer(prefix))) return Fail(output.WriteError());
     if (!output.Commit(error)) return Fail(error);
     for (const std::string& name : report) Say() << "Aufgenommen:  " << name << "\n";
     Say() << "Selbstentpackendes Programm " << target << " geschrieben.\n";
@@ -1165,7 +1193,7 @@ class Archiver {
   std::ostream& out_;
   std::ostream& err_;
   std::string archive_;
-  std::string archiveName_;  // the archive as messages name it
+  std::string archiveName_;                   // the archive as messages name it
   std::optional<TerminalProgress> progress_;  // of the long commands, on a terminal
   FileChangeLock lock_;
   bool failed_ = false;
@@ -1177,7 +1205,6 @@ class Archiver {
 
 }  // namespace
 
-
 int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
                 std::ostream& err) {
   Archiver archiver(environment, out, err);
@@ -1186,7 +1213,8 @@ int RunArchiver(const std::vector<std::string>& args, const ToolEnvironment& env
 
 std::string FindSfxStub(const std::string& archiverExecutable, const std::string& installedDirectory) {
   const fs::path directory = fs::path(archiverExecutable).parent_path();
-  for (const fs::path& candidate : {directory / "vendolux-lha-sfx", directory / installedDirectory / "vendolux-lha-sfx"}) {
+  for (const fs::path& candidate :
+       {directory / "vendolux-lha-sfx", directory / installedDirectory / "vendolux-lha-sfx"}) {
     std::error_code ec;
     if (fs::is_regular_file(candidate, ec)) return candidate.string();
   }

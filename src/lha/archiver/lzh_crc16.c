@@ -22,8 +22,8 @@ uint16_t lzh_crc16(uint16_t crc, const void* data, size_t size) {
   for (; size >= 8; size -= 8, bytes += 8) {
     const unsigned low = (value ^ bytes[0]) & 0xFF;
     const unsigned high = ((value >> 8) ^ bytes[1]) & 0xFF;
-    value = tables[7][low] ^ tables[6][high] ^ tables[5][bytes[2]] ^ tables[4][bytes[3]] ^
-            tables[3][bytes[4]] ^ tables[2][bytes[5]] ^ tables[1][bytes[6]] ^ tables[0][bytes[7]];
+    value = tables[7][low] ^ tables[6][high] ^ tables[5][bytes[2]] ^ tables[4][bytes[3]] ^ tables[3][bytes[4]] ^
+            tables[2][bytes[5]] ^ tables[1][bytes[6]] ^ tables[0][bytes[7]];
   }
   for (; size > 0; --size, ++bytes) value = tables[0][(value ^ *bytes) & 0xFF] ^ (value >> 8);
   return (uint16_t)value;

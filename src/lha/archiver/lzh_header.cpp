@@ -50,8 +50,8 @@ std::string BuildLevel2Header(const MemberHeader& header) {
   AddExtension(out, sizeField, 0x00, std::string_view("\0\0", 2));  // the header's own CRC
   const std::size_t crcAt = 27;
   const std::size_t slash = header.path.rfind('/');
-  const std::string_view name = slash == std::string::npos ? std::string_view(header.path)
-                                                           : std::string_view(header.path).substr(slash + 1);
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(header.path) : std::string_view(header.path).substr(slash + 1);
   AddExtension(out, sizeField, 0x01, name);
   if (slash != std::string::npos) {
     std::string directory = header.path.substr(0, slash + 1);

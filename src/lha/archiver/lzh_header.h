@@ -19,9 +19,9 @@ struct MemberHeader {
   std::uint32_t originalSize = 0;
   std::int64_t time = 0;  // Unix time of the last change
   std::uint16_t crc = 0;
-  std::string path;       // "dir/sub/name" (UTF-8)
+  std::string path;  // "dir/sub/name" (UTF-8)
   bool hasMode = false;
-  unsigned mode = 0;      // Unix mode: file type and permission bits
+  unsigned mode = 0;  // Unix mode: file type and permission bits
 };
 
 // A level-2 header: file name, directory, Unix permissions and a CRC of the header itself.

@@ -5,9 +5,7 @@
 
 const char lzh_sfx_mark[8] = {'V', 'L', 'X', 'S', 'F', 'X', '0', '1'};
 
-static uint32_t Le32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
-}
+static uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
 static uint16_t Le16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 int lzh_parse_sfx_trailer(const unsigned char* trailer, size_t size, uint64_t* offset) {

@@ -25,16 +25,16 @@ extern const char lzh_sfx_mark[8];
 int lzh_parse_sfx_trailer(const unsigned char* trailer, size_t size, uint64_t* offset);
 
 struct lzh_level0_header {
-  char method[6];          // with a closing NUL
+  char method[6];  // with a closing NUL
   uint32_t packed_size;
   uint32_t original_size;
-  uint32_t dos_time;       // 0: none stored
+  uint32_t dos_time;          // 0: none stored
   const unsigned char* name;  // within the raw header
   size_t name_size;
   uint16_t crc;
   int has_unix_area;
-  int64_t unix_time;       // from the Unix area; 0: none stored
-  unsigned mode;           // from the Unix area
+  int64_t unix_time;  // from the Unix area; 0: none stored
+  unsigned mode;      // from the Unix area
 };
 
 // Reads a whole level-0 header (`size` = raw[0] + 2 bytes): 0 when the size, level or

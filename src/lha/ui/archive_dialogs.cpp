@@ -1,10 +1,9 @@
 #include "lha/ui/archive_dialogs.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QBoxLayout>
-
 #include <algorithm>
 
 #include "lha/archive_commands.h"
@@ -36,8 +35,10 @@ void TLhaAddDialog::Ok() {
 
 TArchiveMemberDialog::TArchiveMemberDialog(QWidget* owner, const std::string& caption, const std::string& archivePath,
                                            int helpContext, TStringArray& names)
-    : TMultiFileDialog(owner, kMultiFileTemplate, caption, buffer_, helpContext, names), archivePath_(archivePath),
-      buffer_(archivePath), members_(names.begin(), names.end()) {
+    : TMultiFileDialog(owner, kMultiFileTemplate, caption, buffer_, helpContext, names),
+      archivePath_(archivePath),
+      buffer_(archivePath),
+      members_(names.begin(), names.end()) {
   // A sorted list box, in the order of the file lists.
   std::stable_sort(members_.begin(), members_.end(), ListOrderLess);
 }

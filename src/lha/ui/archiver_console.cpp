@@ -1,11 +1,10 @@
 #include "lha/ui/archiver_console.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QVBoxLayout>
-
 #include <optional>
 
 #include "platform/ui/program_launcher.h"
@@ -43,8 +42,7 @@ TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLin
   setWindowTitle(ToQt(caption));
   process_->setProcessChannelMode(QProcess::MergedChannels);
   if (!directory.empty()) process_->setWorkingDirectory(ToQt(directory));
-  connect(process_, &QProcess::readyRead, this,
-          [this] { Append(QString::fromUtf8(process_->readAll())); });
+  connect(process_, &QProcess::readyRead, this, [this] { Append(QString::fromUtf8(process_->readAll())); });
   connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
     Append(status == QProcess::NormalExit ? QStringLiteral("\n--- LHA beendet, Status %1 ---\n").arg(code)
                                           : QStringLiteral("\n--- LHA abgebrochen ---\n"));

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QWidget>
-
 #include <string>
 
 #include "lha/archive_commands.h"

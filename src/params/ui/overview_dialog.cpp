@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <iterator>
 
@@ -28,9 +27,9 @@ TOverviewDialog::TOverviewDialog(QWidget* owner, const TParaSet& set, const std:
     valueText_ += values.back() + QLatin1Char('\n');
   }
 
-  static const char* const kLabels[] = {"Parameterdatei:", "Freigabedatum:",   "Quelldatei:",
-                                        "weitere Dateien:", "Zielverzeichnis:", "Aktivitäten:",
-                                        "Schlüssel für Cäsar:", "Schlüssel für Schieberegister:"};
+  static const char* const kLabels[] = {
+      "Parameterdatei:",  "Freigabedatum:", "Quelldatei:",          "weitere Dateien:",
+      "Zielverzeichnis:", "Aktivitäten:",   "Schlüssel für Cäsar:", "Schlüssel für Schieberegister:"};
   // The rows that hold paths: shortened in the middle where they do not fit.
   constexpr int kPathRows[] = {0, 2, 4};
 

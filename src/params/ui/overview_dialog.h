@@ -4,7 +4,6 @@
 // the window are shortened in the middle, whole in their tool tips; the window can be
 // made wider. Shows and changes nothing else.
 #include <QDialog>
-
 #include <string>
 
 #include "params/para_set.h"

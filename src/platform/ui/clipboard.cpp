@@ -21,7 +21,8 @@ void PutTextOnClipboard(std::string_view cp1252, std::string_view csvUtf8) {
   auto data = std::make_unique<QMimeData>();
   data->setText(ToQt(cp1252));
   if (!csvUtf8.empty())
-    data->setData(QString::fromLatin1(kCsvMimeType), QByteArray(csvUtf8.data(), static_cast<qsizetype>(csvUtf8.size())));
+    data->setData(QString::fromLatin1(kCsvMimeType),
+                  QByteArray(csvUtf8.data(), static_cast<qsizetype>(csvUtf8.size())));
   Clipboard().SetMimeData(std::move(data));
 }
 

@@ -2,7 +2,6 @@
 // The system clipboard through one replaceable service: the application's clipboard in
 // the program, a recording one in tests.
 #include <QMimeData>
-
 #include <memory>
 #include <string_view>
 

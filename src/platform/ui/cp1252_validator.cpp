@@ -4,8 +4,6 @@
 
 namespace vlx {
 
-QValidator::State Cp1252Validator::validate(QString& input, int&) const {
-  return FromQt(input) ? Acceptable : Invalid;
-}
+QValidator::State Cp1252Validator::validate(QString& input, int&) const { return FromQt(input) ? Acceptable : Invalid; }
 
 }  // namespace vlx

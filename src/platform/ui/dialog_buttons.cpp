@@ -79,7 +79,8 @@ QHBoxLayout* MakeDialogButtonRow(QDialog* dialog, int helpContext, std::function
   row->addWidget(cancel);
   if (helpContext != 0) {
     QPushButton* help = MakeDialogButton(DialogButton::Help);
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog, helpContext] { OpenHelpTopic(dialog, helpContext); });
+    QObject::connect(help, &QPushButton::clicked, dialog,
+                     [dialog, helpContext] { OpenHelpTopic(dialog, helpContext); });
     row->addWidget(help);
   }
   row->addStretch(1);

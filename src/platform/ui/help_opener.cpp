@@ -12,9 +12,7 @@ HelpOpener& Help() {
   return ReplaceableService<HelpOpener>::Current(windowOpener);
 }
 
-HelpOpener* SetHelpOpener(HelpOpener* opener) {
-  return ReplaceableService<HelpOpener>::Replace(opener);
-}
+HelpOpener* SetHelpOpener(HelpOpener* opener) { return ReplaceableService<HelpOpener>::Replace(opener); }
 
 void OpenHelpContents(QWidget* owner) { Help().OpenTopic(owner, kHelpContents); }
 void OpenHelpTopic(QWidget* owner, int context) { Help().OpenTopic(owner, context); }

@@ -4,7 +4,6 @@
 // program's own help window.
 #include <QPointer>
 #include <QUrl>
-
 #include <vector>
 
 #include "platform/ui/replaceable_service.h"

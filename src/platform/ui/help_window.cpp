@@ -49,8 +49,7 @@ THelpWindow::THelpWindow() : QWidget(nullptr, Qt::Window) {
   back_->setEnabled(false);
   forward_->setEnabled(false);
 
-  connect(contents_, &QPushButton::clicked, this,
-          [this] { browser_->setSource(HelpPageUrl(kHelpContents)); });
+  connect(contents_, &QPushButton::clicked, this, [this] { browser_->setSource(HelpPageUrl(kHelpContents)); });
   connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(forward_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
   connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-
 #include <algorithm>
 
 #include "platform/ui/qt_text.h"
@@ -22,8 +21,8 @@ MessageBoxService* SetMessageBoxService(MessageBoxService* service) {
   return ReplaceableService<MessageBoxService>::Replace(service);
 }
 
-MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text,
-                          MessageIcon icon, MessageButtons buttons, std::optional<MessageAnswer> defaultButton) {
+MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text, MessageIcon icon,
+                          MessageButtons buttons, std::optional<MessageAnswer> defaultButton) {
   return MessageBoxes().Show(owner, ToQt(caption), ToQt(text), icon, buttons, defaultButton);
 }
 
@@ -52,10 +51,13 @@ MessageAnswer DefaultAnswer(MessageButtons buttons, std::optional<MessageAnswer>
 
 MessageAnswer EscapeAnswer(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::Ok: return MessageAnswer::Ok;
-    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::Ok:
+      return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+      return MessageAnswer::No;
     case MessageButtons::OkCancel:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Cancel;
   }
   return MessageAnswer::Cancel;
 }
@@ -83,19 +85,28 @@ void KeepPathLinesWhole(QMessageBox& box, QWidget* owner, const QString& text) {
 
 }  // namespace
 
-MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, const QString& text,
-                                        MessageIcon icon, MessageButtons buttons,
-                                        std::optional<MessageAnswer> defaultButton) {
+MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
+                                        MessageButtons buttons, std::optional<MessageAnswer> defaultButton) {
   QMessageBox box(owner);
   box.setWindowTitle(caption);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
   switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case MessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageIcon::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Stop:
+      box.setIcon(QMessageBox::Critical);
+      break;
   }
   // German button texts whatever the translation in use.
   auto add = [&box](QMessageBox::StandardButton button, const char* label) {
@@ -120,24 +131,37 @@ MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, 
       break;
   }
   switch (DefaultAnswer(buttons, defaultButton)) {
-    case MessageAnswer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
-    case MessageAnswer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
-    case MessageAnswer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
-    case MessageAnswer::No: box.setDefaultButton(QMessageBox::No); break;
+    case MessageAnswer::Ok:
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case MessageAnswer::Cancel:
+      box.setDefaultButton(QMessageBox::Cancel);
+      break;
+    case MessageAnswer::Yes:
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case MessageAnswer::No:
+      box.setDefaultButton(QMessageBox::No);
+      break;
   }
   KeepPathLinesWhole(box, owner, text);
   switch (box.exec()) {
-    case QMessageBox::Ok: return MessageAnswer::Ok;
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default: return EscapeAnswer(buttons);
+    case QMessageBox::Ok:
+      return MessageAnswer::Ok;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    default:
+      return EscapeAnswer(buttons);
   }
 }
 
-MessageAnswer ScriptedMessageBoxService::Show(QWidget* owner, const QString& caption,
-                                              const QString& text, MessageIcon icon,
-                                              MessageButtons buttons, std::optional<MessageAnswer> defaultButton) {
+MessageAnswer ScriptedMessageBoxService::Show(QWidget* owner, const QString& caption, const QString& text,
+                                              MessageIcon icon, MessageButtons buttons,
+                                              std::optional<MessageAnswer> defaultButton) {
   boxes.push_back({owner, caption, text, icon, buttons, DefaultAnswer(buttons, defaultButton)});
   if (answers_.empty()) {
     ++unanswered;

@@ -2,7 +2,6 @@
 // Modal message boxes through one replaceable service: QMessageBox in the program,
 // a scripted service in tests that answers from a queue and records every box.
 #include <QString>
-
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -27,9 +26,8 @@ class MessageBoxService {
   virtual ~MessageBoxService() = default;
   // `defaultButton` chooses the button Return presses (see DefaultAnswer), e.g. No for a
   // question whose Yes throws something away.
-  virtual MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text,
-                             MessageIcon icon, MessageButtons buttons,
-                             std::optional<MessageAnswer> defaultButton = std::nullopt) = 0;
+  virtual MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
+                             MessageButtons buttons, std::optional<MessageAnswer> defaultButton = std::nullopt) = 0;
 };
 
 // The service in use (QMessageBox unless replaced).
@@ -38,9 +36,8 @@ MessageBoxService& MessageBoxes();
 MessageBoxService* SetMessageBoxService(MessageBoxService* service);
 
 // Shortcuts through the service in use. Caption and text are CP1252.
-MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text,
-                          MessageIcon icon, MessageButtons buttons,
-                          std::optional<MessageAnswer> defaultButton = std::nullopt);
+MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_view text, MessageIcon icon,
+                          MessageButtons buttons, std::optional<MessageAnswer> defaultButton = std::nullopt);
 // The file-error box: exclamation icon and OK.
 void ShowErrorMessage(QWidget* owner, std::string_view caption, std::string_view text);
 

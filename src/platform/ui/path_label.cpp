@@ -38,8 +38,8 @@ QSize TPathLabel::minimumSizeHint() const {
 
 void TPathLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
-                        palette(), isEnabled(), ShownText(), foregroundRole());
+  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), ShownText(), foregroundRole());
 }
 
 }  // namespace vlx

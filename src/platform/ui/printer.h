@@ -3,7 +3,6 @@
 // default printer in the program, a PDF file in tests.
 #include <QPrinter>
 #include <QString>
-
 #include <memory>
 
 #include "platform/ui/replaceable_service.h"

@@ -3,7 +3,6 @@
 // double quotes group), started detached, never through a shell, never waited for.
 #include <QString>
 #include <QStringList>
-
 #include <string>
 #include <string_view>
 #include <vector>

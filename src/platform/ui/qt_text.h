@@ -1,7 +1,6 @@
 #pragma once
 // The one crossing between the model's CP1252 texts and Qt's Unicode strings.
 #include <QString>
-
 #include <optional>
 #include <string>
 #include <string_view>

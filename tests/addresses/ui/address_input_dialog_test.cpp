@@ -1,13 +1,13 @@
 #include "addresses/ui/address_input_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/cp1252.h"
@@ -18,8 +18,8 @@
 namespace vlx {
 namespace {
 
-const AddressInput kStored{Ansi("Jürgen Müller"), "Firma", Ansi("Hauptstraße 12"), "50667", Ansi("Köln"),
-                           "0221 4711",           12.5f,   "Erstkunde"};
+const AddressInput kStored{
+    Ansi("Jürgen Müller"), "Firma", Ansi("Hauptstraße 12"), "50667", Ansi("Köln"), "0221 4711", 12.5f, "Erstkunde"};
 
 class AddressInputDialogTest : public ::testing::Test {
  protected:
@@ -28,9 +28,7 @@ class AddressInputDialogTest : public ::testing::Test {
     dialog_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
   }
-  void Click(const char* button) {
-    QTest::mouseClick(dialog_->findChild<QPushButton*>(button), Qt::LeftButton);
-  }
+  void Click(const char* button) { QTest::mouseClick(dialog_->findChild<QPushButton*>(button), Qt::LeftButton); }
   // Replaces a field's text by typing, as the user does (QTest types ASCII only; other
   // characters go in as typed text would).
   static void Retype(QLineEdit* edit, const QString& text) {
@@ -73,7 +71,7 @@ TEST_F(AddressInputDialogTest, EachFieldTakesOnlyAsManyCharactersAsItsLimit) {
   const struct {
     QLineEdit* edit;
     int limit;
-  } fields[] = {{dialog_->NameEdit(), 20},   {dialog_->FirmEdit(), 20}, {dialog_->StreetEdit(), 20},
+  } fields[] = {{dialog_->NameEdit(), 20},      {dialog_->FirmEdit(), 20}, {dialog_->StreetEdit(), 20},
                 {dialog_->PostalCodeEdit(), 5}, {dialog_->CityEdit(), 20}, {dialog_->PhoneEdit(), 20},
                 {dialog_->PaymentEdit(), 11}};
   for (const auto& f : fields) {

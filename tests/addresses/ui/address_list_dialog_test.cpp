@@ -1,5 +1,7 @@
 #include "addresses/ui/address_list_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,16 +9,14 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QStyle>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +27,8 @@
 #include "addresses/ui/address_input_dialog.h"
 #include "addresses/ui/find_dialog.h"
 #include "app/ui/main_window.h"
-#include "platform/command_ids.h"
 #include "platform/ansi_text.h"
+#include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/help_opener.h"
@@ -161,7 +161,8 @@ TEST_F(AddressListDialogTest, HeaderAndLinesShareTheirColumns) {
   List()->setCurrentIndex(QModelIndex());
   const QImage image = dialog_->grab().toImage();
   const int advance = QFontMetrics(List()->font()).horizontalAdvance(QLatin1Char('0'));
-  const QRect headerStrip(header->mapTo(dialog_.get(), header->contentsRect().topLeft()), header->contentsRect().size());
+  const QRect headerStrip(header->mapTo(dialog_.get(), header->contentsRect().topLeft()),
+                          header->contentsRect().size());
   const QRect row = List()->visualRect(List()->model()->index(0, 0));
   const QRect rowStrip(List()->viewport()->mapTo(dialog_.get(), row.topLeft()), row.size());
   const int headerName = SecondWordX(image, headerStrip.adjusted(0, 2, 0, -2), advance / 2);

@@ -1,13 +1,13 @@
 #include "addresses/ui/address_printer.h"
 
-#include <QFontMetricsF>
-#include <QPageLayout>
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QPageLayout>
 #include <algorithm>
 #include <filesystem>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addresses/address_print.h"
@@ -26,9 +26,8 @@ using test::PdfPages;
 TAddressRecord Customer(int i) {
   // Every field filled to its width, so the line is as long as a full line gets.
   return TAddressRecord(static_cast<std::int16_t>(i), Format("Kunde %-14d", i), "Firma Kaiser & Co. KG",
-                        Ansi("Lange Straße 123a"), "50667", Ansi("Köln-Ehrenfeld"), "0221 123456789",
-                        "01.02.95", "10:00", "VP-000123", 4711, 1234.5f,
-                        Format("Bemerkung %-45d Ende", i));
+                        Ansi("Lange Straße 123a"), "50667", Ansi("Köln-Ehrenfeld"), "0221 123456789", "01.02.95",
+                        "10:00", "VP-000123", 4711, 1234.5f, Format("Bemerkung %-45d Ende", i));
 }
 
 std::vector<int> FirstIndexes(int count) {
@@ -95,7 +94,8 @@ TEST_F(AddressPrinterTest, PagesOfHeaderAndWholeLinesInLandscape) {
     const int first = static_cast<int>(p) * perPage;
     const int last = std::min(records, first + perPage);
     for (int i = first; i < last; ++i)
-      EXPECT_NE(pages[p].find(Squeezed(FullLine(card.At(i)))), std::string::npos) << "page " << p + 1 << " record " << i;
+      EXPECT_NE(pages[p].find(Squeezed(FullLine(card.At(i)))), std::string::npos)
+          << "page " << p + 1 << " record " << i;
   }
   EXPECT_EQ(pages[1].find(Squeezed(FullLine(card.At(perPage - 1)))), std::string::npos);
   EXPECT_NE(pages[1].find("Ende"), std::string::npos);

@@ -1,5 +1,7 @@
 #include "analysis/ui/analysis_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>

@@ -1,12 +1,13 @@
 #include "analysis/ui/line_input_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
 #include "support/ui/qt_print.h"

@@ -1,15 +1,16 @@
 #include "app/ui/about_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include "support/ui/qt_print.h"
-#include "support/patience.h"
 #include "platform/version.h"
+#include "support/patience.h"
+#include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {

@@ -1,13 +1,13 @@
 // The help pages in the resources: one per context number, each reachable from the
 // contents page and leading back to it, no dead links; shown by the help window.
+#include <gtest/gtest.h>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <set>
 
@@ -61,8 +61,7 @@ TEST(HelpPagesTest, EachTopicHasItsPageWithItsTitleLinkedBothWays) {
     const QString file = QString::fromStdString(HelpPageFile(topic.context));
     const QString page = ReadPage(file);
     ASSERT_FALSE(page.isEmpty()) << file.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("<h1>%1</h1>").arg(QString::fromUtf8(topic.title))))
-        << file.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>%1</h1>").arg(QString::fromUtf8(topic.title)))) << file.toStdString();
     EXPECT_TRUE(Links(page).contains(QStringLiteral("index.html"))) << file.toStdString();
     EXPECT_TRUE(fromContents.contains(file)) << file.toStdString();
     // A page says something: far more than its heading and navigation.
@@ -84,7 +83,8 @@ TEST(HelpPagesTest, AllPagesAreGermanUtf8WithoutDeadLinks) {
     EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"de\">"))) << name.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">"))) << name.toStdString();
     for (const QString& link : Links(html))
-      EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + link)) << name.toStdString() << " -> " << link.toStdString();
+      EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + link))
+          << name.toStdString() << " -> " << link.toStdString();
   }
   EXPECT_GT(pages, 0);
 }

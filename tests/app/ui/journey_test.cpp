@@ -3,6 +3,11 @@
 // only the platform services (message boxes, launcher, clipboard, printer to PDF) are
 // doubles, and the archiver is the real vendolux-lha of this build. Each step names itself
 // in its failures, and the walk stops after the first step that went wrong.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,12 +19,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,14 +45,14 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/qt_text.h"
-#include "support/saved_set.h"
 #include "support/current_path.h"
+#include "support/patience.h"
+#include "support/saved_set.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
 #include "support/ui/pdf_text.h"
 #include "support/ui/qt_print.h"
-#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -89,9 +88,7 @@ class JourneyTest : public ::testing::Test {
     setenv("PATH", ((dir_.path() / "bin").string() + ":" + savedPath_).c_str(), 1);
     fs::current_path(product_);
   }
-  void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
-  }
+  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
   std::string P(const char* name) const { return (product_ / name).string(); }
   TMainWindow& W() { return *h_->window; }
@@ -148,7 +145,8 @@ class JourneyTest : public ::testing::Test {
     for (TArchiverConsole* candidate : consoles)
       if (!started_.contains(candidate)) console = candidate;
     started_ << console;
-    const bool ended = QTest::qWaitFor([console] { return console->Output()->toPlainText().contains("LHA beendet"); }, test::kHangMs);
+    const bool ended =
+        QTest::qWaitFor([console] { return console->Output()->toPlainText().contains("LHA beendet"); }, test::kHangMs);
     EXPECT_TRUE(ended) << console->Output()->toPlainText().toStdString();
     return console->Output()->toPlainText();
   }
@@ -418,10 +416,12 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     h_->Post(cm::CipherCaesar);
     EXPECT_EQ(h_->workspace.CipherMethod, kCipherCaesar);
     EXPECT_NE(Set().CaesarKey1, before.CaesarKey1);
-    const std::string encrypted = Crypt(cm::EncryptContinuous, text, QStringLiteral("zu verschlüsselnde Datei"), ".enc");
+    const std::string encrypted =
+        Crypt(cm::EncryptContinuous, text, QStringLiteral("zu verschlüsselnde Datei"), ".enc");
     EXPECT_NE(encrypted, readme);
     EXPECT_EQ(encrypted.size(), readme.size());
-    const std::string decrypted = Crypt(cm::DecryptContinuous, P("liesmich.enc"), QStringLiteral("zu entschlüsselnde Datei"), ".dec");
+    const std::string decrypted =
+        Crypt(cm::DecryptContinuous, P("liesmich.enc"), QStringLiteral("zu entschlüsselnde Datei"), ".dec");
     EXPECT_EQ(decrypted, readme) << "the original back";
     EXPECT_TRUE(h_->boxes.boxes.empty());
     ASSERT_FALSE(HasFailure());
@@ -437,7 +437,8 @@ TEST_F(JourneyTest, ADayOfTheVendorsWork) {
     EXPECT_NE(Set().ShiftStart, before.ShiftStart);
     const std::string encrypted = Crypt(cm::EncryptLines, text, QStringLiteral("zu verschlüsselnde Datei"), ".enc");
     EXPECT_NE(encrypted, readme);
-    const std::string decrypted = Crypt(cm::DecryptLines, P("liesmich.enc"), QStringLiteral("zu entschlüsselnde Datei"), ".dec");
+    const std::string decrypted =
+        Crypt(cm::DecryptLines, P("liesmich.enc"), QStringLiteral("zu entschlüsselnde Datei"), ".dec");
     EXPECT_EQ(decrypted, readme) << "the original back";
     EXPECT_TRUE(h_->boxes.boxes.empty());
     h_->Post(cm::Back);
@@ -547,7 +548,8 @@ TEST_F(JourneyTest, AKillAfterARunLosesNoSale) {
   h_->Start({vlx});
   ASSERT_EQ(h_->boxes.boxes.size(), 1u);
   EXPECT_EQ(h_->boxes.boxes[0].caption, QStringLiteral("Parameterdatei öffnen"));
-  EXPECT_TRUE(h_->boxes.boxes[0].text.contains(QStringLiteral("Sicherungskopie"))) << h_->boxes.boxes[0].text.toStdString();
+  EXPECT_TRUE(h_->boxes.boxes[0].text.contains(QStringLiteral("Sicherungskopie")))
+      << h_->boxes.boxes[0].text.toStdString();
   EXPECT_EQ(h_->boxes.boxes[0].defaultButton, MessageAnswer::No);
   ASSERT_EQ(Set().Addresses.Count(), 6);
   EXPECT_EQ(Set().Addresses.At(5).Name.str(), "Gerettete Kundin");

@@ -1,30 +1,30 @@
 #include "app/ui/main_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
-#include "platform/command_ids.h"
-#include "krypto/cipher_choice.h"
-#include "lha/lha_add_mode.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/tool_bar.h"
+#include "krypto/cipher_choice.h"
+#include "lha/lha_add_mode.h"
 #include "params/para_file.h"
+#include "platform/command_ids.h"
 #include "platform/path.h"
 #include "support/case_name.h"
 #include "support/cli_runner.h"
+#include "support/patience.h"
 #include "support/recording_feedback.h"
 #include "support/saved_set.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
 #include "support/ui/qt_print.h"
-#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -35,15 +35,13 @@ using test::TempDir;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TAddressRecord Customer(int number) {
-  return TAddressRecord(static_cast<std::int16_t>(number), "Anna Meier", "Meier GmbH",
-                        "Hauptstr. 1", "12345", "Bonn", "0228 1", "01.02.26", "10:00", "SN-1", 7,
-                        99.5f, "");
+  return TAddressRecord(static_cast<std::int16_t>(number), "Anna Meier", "Meier GmbH", "Hauptstr. 1", "12345", "Bonn",
+                        "0228 1", "01.02.26", "10:00", "SN-1", 7, 99.5f, "");
 }
 
 // Writes a parameter file with the given master file, target directory and customers.
-std::string WriteParaFixture(const TempDir& dir, const std::string& name,
-                             const std::string& sourceFile, const std::string& targetDir,
-                             int customers) {
+std::string WriteParaFixture(const TempDir& dir, const std::string& name, const std::string& sourceFile,
+                             const std::string& targetDir, int customers) {
   TParaSet set;
   set.Reset();
   set.SourceFile = sourceFile;
@@ -110,8 +108,7 @@ TEST_F(StartUpTest, WithoutArgumentsANewSetInMainMode) {
   TMainWindow& w = h.Start();
   EXPECT_EQ(h.Caption(), U("Vendolux: (unbenannt)"));
   EXPECT_EQ(w.CurrentMode(), MenuId::Main);
-  EXPECT_EQ(BarTexts(w), (std::vector<QString>{U("Parameter&datei"), U("&Schreiben"),
-                                               U("&Zugang"), U("&Hilfe")}));
+  EXPECT_EQ(BarTexts(w), (std::vector<QString>{U("Parameter&datei"), U("&Schreiben"), U("&Zugang"), U("&Hilfe")}));
   EXPECT_FALSE(w.ToolBar()->IsShown());
   EXPECT_TRUE(w.ToolBar()->Items().empty());
   EXPECT_EQ(h.MessageField(), " bereit");
@@ -170,9 +167,8 @@ TEST_F(StartUpTest, MissingFileIsReportedAndStartUpGoesOnUntitled) {
   ASSERT_EQ(h.boxes.boxes.size(), 1u);
   const auto& box = h.boxes.boxes[0];
   EXPECT_EQ(box.caption, U("Parameterdatei öffnen"));
-  EXPECT_EQ(box.text, QString::fromStdString("Dateifehler!\nPrüfen Sie, ob die Datei " +
-                                             Cp1252ToUtf8(path) +
-                                   " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
+  EXPECT_EQ(box.text, QString::fromStdString("Dateifehler!\nPrüfen Sie, ob die Datei " + Cp1252ToUtf8(path) +
+                                             " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
   EXPECT_EQ(box.icon, MessageIcon::Exclamation);
   EXPECT_EQ(box.buttons, MessageButtons::Ok);
   EXPECT_EQ(w.Workspace().FileName(), "*.vlx");
@@ -212,13 +208,19 @@ TEST_P(StartModeTest, OpensInTheChosenModeWithoutWayBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartModeTest,
-    ::testing::Values(
-        StartModeCase{"Lha", {"/LHA"}, MenuId::Lha, "Vendolux - LHA-Manager",
-                      {"&Archiv", "&Hilfe"}, 6},
-        StartModeCase{"Krypto", {"/krypto"}, MenuId::Crypto, "Vendolux - Krypto",
-                      {"Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln", "&Hilfe"}, 7},
-        StartModeCase{"BothSwitches", {"/lha", "/krypto"}, MenuId::Crypto, "Vendolux - Krypto",
-                      {"Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln", "&Hilfe"}, 7}),
+    ::testing::Values(StartModeCase{"Lha", {"/LHA"}, MenuId::Lha, "Vendolux - LHA-Manager", {"&Archiv", "&Hilfe"}, 6},
+                      StartModeCase{"Krypto",
+                                    {"/krypto"},
+                                    MenuId::Crypto,
+                                    "Vendolux - Krypto",
+                                    {"Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln", "&Hilfe"},
+                                    7},
+                      StartModeCase{"BothSwitches",
+                                    {"/lha", "/krypto"},
+                                    MenuId::Crypto,
+                                    "Vendolux - Krypto",
+                                    {"Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln", "&Hilfe"},
+                                    7}),
     test::ReadableCaseName());
 
 // ---------------------------------------------------------------------------------------
@@ -259,31 +261,38 @@ TEST_P(ModeSwitchTest, EntersAndReturns) {
   EXPECT_EQ(BarTexts(w).front(), U("Parameter&datei"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ModeSwitchTest,
-    ::testing::Values(
-        ModeCase{"AddressCard", cm::AddressMode, MenuId::Address, "Vendolux - Adreßkartei",
-                 {"&zurück", "&Liste...", "&Analyse der Einnahmen", "&Hilfe"},
-                 {{220, 2, false}, {230, 70, false}}},
-        ModeCase{"Lha", cm::LhaMode, MenuId::Lha, "Vendolux - LHA-Manager",
-                 {"&zurück", "&Archiv", "&Hilfe"},
-                 {{321, 2, true},
-                  {322, 59, false},
-                  {323, 116, false},
-                  {324, 173, false},
-                  {325, 230, false},
-                  {326, 287, false}}},
-        ModeCase{"Krypto", cm::KryptoMode, MenuId::Crypto, "Vendolux - Krypto",
-                 {"&zurück", "Ver&fahren", "E&ditor", "&verschlüsseln", "&entschlüsseln",
-                  "&Hilfe"},
-                 {{421, 2, true},
-                  {422, 59, true},
-                  {430, 127, true},
-                  {441, 195, true},
-                  {442, 252, true},
-                  {451, 321, true},
-                  {452, 378, true}}}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Modes, ModeSwitchTest,
+                         ::testing::Values(ModeCase{"AddressCard",
+                                                    cm::AddressMode,
+                                                    MenuId::Address,
+                                                    "Vendolux - Adreßkartei",
+                                                    {"&zurück", "&Liste...", "&Analyse der Einnahmen", "&Hilfe"},
+                                                    {{220, 2, false}, {230, 70, false}}},
+                                           ModeCase{"Lha",
+                                                    cm::LhaMode,
+                                                    MenuId::Lha,
+                                                    "Vendolux - LHA-Manager",
+                                                    {"&zurück", "&Archiv", "&Hilfe"},
+                                                    {{321, 2, true},
+                                                     {322, 59, false},
+                                                     {323, 116, false},
+                                                     {324, 173, false},
+                                                     {325, 230, false},
+                                                     {326, 287, false}}},
+                                           ModeCase{"Krypto",
+                                                    cm::KryptoMode,
+                                                    MenuId::Crypto,
+                                                    "Vendolux - Krypto",
+                                                    {"&zurück", "Ver&fahren", "E&ditor", "&verschlüsseln",
+                                                     "&entschlüsseln", "&Hilfe"},
+                                                    {{421, 2, true},
+                                                     {422, 59, true},
+                                                     {430, 127, true},
+                                                     {441, 195, true},
+                                                     {442, 252, true},
+                                                     {451, 321, true},
+                                                     {452, 378, true}}}),
+                         test::ReadableCaseName());
 
 TEST(ModeTest, MenuItemsReachTheCommandTable) {
   MainWindowHarness h;
@@ -396,10 +405,9 @@ TEST(CommandFrameTest, HelpTextWhileRunningThenIdleText) {
     seen.push_back(h.MessageField());
   });
   h.Post(cm::TargetDir);
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "bestimmt das Verzeichnis, in das die persönliche Kopie der Quelldatei "
-                      "geschrieben wird",
-                      " öffne Parameterdatei..."}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"bestimmt das Verzeichnis, in das die persönliche Kopie der Quelldatei "
+                                            "geschrieben wird",
+                                            " öffne Parameterdatei..."}));
   EXPECT_EQ(h.MessageField(), " bereit");
 }
 
@@ -557,12 +565,12 @@ TEST_F(MenuHelpTest, PlainItemOfTheBarShowsItsHelp) {
 // Unsaved-changes state
 
 struct MenuState {
-  bool save;         // 113
-  bool furtherFiles; // 122
-  bool run;          // 125
-  bool customers;    // 220 and 230
-  bool archive;      // 322 to 325
-  bool selfExtract;  // 326
+  bool save;          // 113
+  bool furtherFiles;  // 122
+  bool run;           // 125
+  bool customers;     // 220 and 230
+  bool archive;       // 322 to 325
+  bool selfExtract;   // 326
 };
 
 void ExpectMenuState(MainWindowHarness& h, const MenuState& s, const std::string& what) {
@@ -650,10 +658,17 @@ TEST_P(LoadStateTest, MenusAndButtonsFollowTheFile) {
   TempDir dir;
   std::string master = "*.exe";
   switch (c.master) {
-    case LoadCase::kNone: break;
-    case LoadCase::kMissing: master = dir.File("weg.exe"); break;
-    case LoadCase::kLevel1: master = Fixture("lzh/lha213_l1_lh5.lzh"); break;
-    case LoadCase::kLevel0: master = Fixture("lzh/lha_unix114i_l0_lh5.lzh"); break;
+    case LoadCase::kNone:
+      break;
+    case LoadCase::kMissing:
+      master = dir.File("weg.exe");
+      break;
+    case LoadCase::kLevel1:
+      master = Fixture("lzh/lha213_l1_lh5.lzh");
+      break;
+    case LoadCase::kLevel0:
+      master = Fixture("lzh/lha_unix114i_l0_lh5.lzh");
+      break;
     case LoadCase::kPlain:
       master = dir.File("prog.exe");
       test::WriteFileBytes(ToNativePath(master), std::string(4000, 'x'));
@@ -668,8 +683,7 @@ TEST_P(LoadStateTest, MenusAndButtonsFollowTheFile) {
     ASSERT_EQ(h.boxes.boxes.size(), 1u);
     EXPECT_EQ(h.boxes.boxes[0].caption, U("Parameterdatei öffnen"));
     EXPECT_EQ(h.boxes.boxes[0].text,
-              QString::fromStdString("Dateifehler!\nPrüfen Sie, ob die Datei " +
-                                     Cp1252ToUtf8(master) +
+              QString::fromStdString("Dateifehler!\nPrüfen Sie, ob die Datei " + Cp1252ToUtf8(master) +
                                      " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden."));
     EXPECT_EQ(h.boxes.boxes[0].icon, MessageIcon::Exclamation);
   } else {
@@ -683,25 +697,18 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadStateTest,
     ::testing::Values(
         // save, further files, run, customers, archive, self-extracting
-        LoadCase{"WithCustomers", LoadCase::kNone, false, 3,
-                 {false, false, false, true, false, false}, 0, false},
-        LoadCase{"WithoutCustomers", LoadCase::kNone, true, 0,
-                 {false, false, false, false, false, false}, 0, false},
-        LoadCase{"MasterMissing", LoadCase::kMissing, true, 1,
-                 {false, true, true, true, false, false}, 5, true},
-        LoadCase{"MasterLevel1Archive", LoadCase::kLevel1, false, 0,
-                 {false, true, false, false, true, true}, 1, false},
-        LoadCase{"MasterLevel0Archive", LoadCase::kLevel0, true, 0,
-                 {false, true, true, false, true, false}, 3, false},
-        LoadCase{"MasterNoArchive", LoadCase::kPlain, true, 0,
-                 {false, true, true, false, false, false}, 0, false}),
+        LoadCase{"WithCustomers", LoadCase::kNone, false, 3, {false, false, false, true, false, false}, 0, false},
+        LoadCase{"WithoutCustomers", LoadCase::kNone, true, 0, {false, false, false, false, false, false}, 0, false},
+        LoadCase{"MasterMissing", LoadCase::kMissing, true, 1, {false, true, true, true, false, false}, 5, true},
+        LoadCase{"MasterLevel1Archive", LoadCase::kLevel1, false, 0, {false, true, false, false, true, true}, 1, false},
+        LoadCase{"MasterLevel0Archive", LoadCase::kLevel0, true, 0, {false, true, true, false, true, false}, 3, false},
+        LoadCase{"MasterNoArchive", LoadCase::kPlain, true, 0, {false, true, true, false, false, false}, 0, false}),
     test::ReadableCaseName());
 
 TEST(UnsavedStateTest, NewParametersPutEverythingBack) {
   MainWindowHarness h;
   TempDir dir;
-  const std::string path =
-      WriteParaFixture(dir, "p.vlx", Fixture("lzh/lha213_l1_lh5.lzh"), "*.exe", 2);
+  const std::string path = WriteParaFixture(dir, "p.vlx", Fixture("lzh/lha213_l1_lh5.lzh"), "*.exe", 2);
   TMainWindow& w = h.Start({path});
   w.Workspace().FindText = "Meier";
   w.Workspace().FindCaseSensitive = true;
@@ -838,19 +845,15 @@ TEST(TileTest, ColumnsCentredRowsFromBelowTheToolBar) {
     int firstX, columns, rows;
   };
   const Case cases[] = {
-      {550, 331, -85, 6, 3},  // (331 - 59) / 120 = 2 rows fit, one more drawn
-      {600, 400, -120, 7, 3},
-      {100, 100, -70, 2, 1},  // smaller than one tile: still one row
-      {119, 178, -61, 2, 1},
-      {120, 179, -120, 3, 2},
+      {550, 331, -85, 6, 3},                          // (331 - 59) / 120 = 2 rows fit, one more drawn
+      {600, 400, -120, 7, 3}, {100, 100, -70, 2, 1},  // smaller than one tile: still one row
+      {119, 178, -61, 2, 1},  {120, 179, -120, 3, 2},
   };
   for (const Case& c : cases) {
     const auto positions = TClientArea::TilePositions(c.width, c.height, 40, 19);
     ASSERT_EQ(positions.size(), static_cast<std::size_t>(c.columns * c.rows)) << c.width;
     EXPECT_EQ(positions.front(), QPoint(c.firstX, 40)) << c.width;
-    EXPECT_EQ(positions.back(),
-              QPoint(c.firstX + 120 * (c.columns - 1), 40 + 120 * (c.rows - 1)))
-        << c.width;
+    EXPECT_EQ(positions.back(), QPoint(c.firstX + 120 * (c.columns - 1), 40 + 120 * (c.rows - 1))) << c.width;
   }
 }
 

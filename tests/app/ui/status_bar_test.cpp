@@ -1,10 +1,10 @@
 #include "app/ui/status_bar.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/cp1252.h"
@@ -145,7 +145,7 @@ TEST_F(StatusBarTest, WritesInTheApplicationsFontWithAMarginInsideItsFields) {
     EXPECT_GE(first, 2 + 3) << c.what;
     EXPECT_LE(last, field1 - 3) << c.what << " \"SPEICHERN\" must fit field 0";
     const auto [top, bottom] = InkRows(image, first, last + 1);
-    EXPECT_GE(top, 4) << c.what;       // below the field's top line at y = 3
+    EXPECT_GE(top, 4) << c.what;         // below the field's top line at y = 3
     EXPECT_LE(bottom, h - 4) << c.what;  // above its bottom line at h - 3
     if (c.pixelSize >= 16) {
       EXPECT_GT(h, 19) << c.what;
@@ -179,8 +179,7 @@ TEST_F(StatusBarTest, FieldModeDrawsLinesAndASeparatorPerUsedField) {
       {{at + 5, h / 2}, kShadow, "separator of field 1: start of field 1"},
       {{297, h / 2}, kWhite, "right separator at width - 3"},
   };
-  for (const Pixel& px : pixels)
-    EXPECT_EQ(QColor(image.pixel(px.p)), QColor(px.colour)) << px.what;
+  for (const Pixel& px : pixels) EXPECT_EQ(QColor(image.pixel(px.p)), QColor(px.colour)) << px.what;
 }
 
 TEST_F(StatusBarTest, RightSeparatorMovesWithTheWidth) {

@@ -1,10 +1,10 @@
 #include "app/ui/tool_bar.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -38,24 +38,21 @@ class ToolBarTest : public ::testing::Test {
     bar = new TToolBar(&parent, 40, true);
     QObject::connect(bar, &TToolBar::HelpTextRequested,
                      [this](int command, bool on) { help.emplace_back(command, on); });
-    QObject::connect(bar, &TToolBar::CommandPosted,
-                     [this](int command) { commands.push_back(command); });
+    QObject::connect(bar, &TToolBar::CommandPosted, [this](int command) { commands.push_back(command); });
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
   }
 
   // A standard button (x, 2, 55 x 35) with the marked face.
   TToolItem& Add(int command, int x, bool enabled = true, bool pushButton = true) {
-    return bar->AddItem(std::make_unique<TToolItem>(pushButton, command, x, 2, 55, 35,
-                                                    MarkedFace(), std::nullopt, true, true,
-                                                    enabled));
+    return bar->AddItem(std::make_unique<TToolItem>(pushButton, command, x, 2, 55, 35, MarkedFace(), std::nullopt, true,
+                                                    true, enabled));
   }
 
   void Press(QPoint p) { QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, p); }
   void Release(QPoint p) { QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, p); }
   void Move(QPoint p) {
-    QMouseEvent move(QEvent::MouseMove, p, bar->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, p, bar->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
   }
   // Lets queued commands arrive.
@@ -136,8 +133,7 @@ TEST_F(ToolBarTest, BoundsEndJustBeforeRightAndBottom) {
   struct Case {
     QPoint p;
     bool hits;
-  } cases[] = {{{2, 2}, true}, {{56, 36}, true}, {{57, 20}, false}, {{20, 37}, false},
-               {{1, 20}, false}};
+  } cases[] = {{{2, 2}, true}, {{56, 36}, true}, {{57, 20}, false}, {{20, 37}, false}, {{1, 20}, false}};
   for (const Case& c : cases) {
     commands.clear();
     Press(c.p);
@@ -218,8 +214,7 @@ TEST_F(ToolBarTest, HiddenBarIsAPlainLightGreyStrip) {
   bar->Hide();
   const QImage image = Grab();
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      ASSERT_EQ(image.pixel(x, y), kFace) << x << "," << y;
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), kFace) << x << "," << y;
 }
 
 // Pixels of a button at x = 2 (Bounds 2, 2, 57, 37) in each of its states. The bar's own
@@ -240,8 +235,7 @@ TEST_P(ToolBarPaintTest, DrawsFrameEdgesAndFace) {
   item.Pressed = GetParam().pressed;
   const QImage image = Grab();
   for (const auto& [p, colour] : GetParam().pixels)
-    EXPECT_EQ(QColor(image.pixel(p)), QColor(colour)) << GetParam().name << " at " << p.x()
-                                                      << "," << p.y();
+    EXPECT_EQ(QColor(image.pixel(p)), QColor(colour)) << GetParam().name << " at " << p.x() << "," << p.y();
 }
 
 const QRgb kRed = qRgb(255, 0, 0);
@@ -250,57 +244,54 @@ const QRgb kBlue = qRgb(0, 0, 255);
 
 INSTANTIATE_TEST_SUITE_P(
     States, ToolBarPaintTest,
-    ::testing::Values(
-        PaintCase{"up",
-                  false,
-                  true,
-                  {{{100, 0}, kWhite},
-                   {{100, 38}, kShadow},
-                   {{100, 39}, kBlack},
-                   {{2, 2}, kBlack},       // frame
-                   {{56, 36}, kBlack},
-                   {{3, 3}, kWhite},       // left and top edge
-                   {{3, 34}, kWhite},
-                   {{3, 35}, kShadow},     // the bottom shadow runs under the left edge
-                   {{54, 3}, kWhite},
-                   {{55, 3}, kShadow},     // two-pixel shadow right
-                   {{55, 34}, kShadow},
-                   {{54, 4}, kShadow},
-                   {{54, 33}, kShadow},
-                   {{56, 20}, kBlack},
-                   {{20, 35}, kShadow},    // and bottom
-                   {{20, 34}, kShadow},
-                   {{4, 4}, kRed},         // face at left + 2, top + 2
-                   {{5, 4}, kGreen},
-                   {{20, 20}, kBlue}}},
-        PaintCase{"pressed",
-                  true,
-                  true,
-                  {{{3, 3}, kShadow},      // shadow along left and top only
-                   {{3, 20}, kShadow},
-                   {{30, 3}, kShadow},
-                   {{55, 20}, kFace},
-                   {{20, 35}, kFace},
-                   {{4, 4}, kFace},        // face one pixel right and down
-                   {{5, 5}, kRed},
-                   {{6, 5}, kGreen}}},
-        PaintCase{"disabled",
-                  false,
-                  false,
-                  {{{3, 3}, kWhite},
-                   {{4, 4}, DimmedPixel(kRed)},
-                   {{20, 20}, DimmedPixel(kBlue)}}}),
+    ::testing::Values(PaintCase{"up",
+                                false,
+                                true,
+                                {{{100, 0}, kWhite},
+                                 {{100, 38}, kShadow},
+                                 {{100, 39}, kBlack},
+                                 {{2, 2}, kBlack},  // frame
+                                 {{56, 36}, kBlack},
+                                 {{3, 3}, kWhite},  // left and top edge
+                                 {{3, 34}, kWhite},
+                                 {{3, 35}, kShadow},  // the bottom shadow runs under the left edge
+                                 {{54, 3}, kWhite},
+                                 {{55, 3}, kShadow},  // two-pixel shadow right
+                                 {{55, 34}, kShadow},
+                                 {{54, 4}, kShadow},
+                                 {{54, 33}, kShadow},
+                                 {{56, 20}, kBlack},
+                                 {{20, 35}, kShadow},  // and bottom
+                                 {{20, 34}, kShadow},
+                                 {{4, 4}, kRed},  // face at left + 2, top + 2
+                                 {{5, 4}, kGreen},
+                                 {{20, 20}, kBlue}}},
+                      PaintCase{"pressed",
+                                true,
+                                true,
+                                {{{3, 3}, kShadow},  // shadow along left and top only
+                                 {{3, 20}, kShadow},
+                                 {{30, 3}, kShadow},
+                                 {{55, 20}, kFace},
+                                 {{20, 35}, kFace},
+                                 {{4, 4}, kFace},  // face one pixel right and down
+                                 {{5, 5}, kRed},
+                                 {{6, 5}, kGreen}}},
+                      PaintCase{"disabled",
+                                false,
+                                false,
+                                {{{3, 3}, kWhite}, {{4, 4}, DimmedPixel(kRed)}, {{20, 20}, DimmedPixel(kBlue)}}}),
     test::ReadableCaseName());
 
 TEST(DimmedPixelTest, GreyAndLighterWithTheFaceKept) {
   struct Case {
     QRgb in, out;
   } cases[] = {
-      {kFace, kFace},                    // the face's background stays
-      {kBlack, qRgb(128, 128, 128)},     // dark lines turn mid grey
-      {kWhite, qRgb(224, 224, 224)},     // highlights toned down
-      {qRgb(92, 52, 14), qRgb(147, 147, 147)},   // a dark brown: grey, lighter
-      {qRgb(255, 0, 0), qRgb(157, 157, 157)},    // no colour left
+      {kFace, kFace},                           // the face's background stays
+      {kBlack, qRgb(128, 128, 128)},            // dark lines turn mid grey
+      {kWhite, qRgb(224, 224, 224)},            // highlights toned down
+      {qRgb(92, 52, 14), qRgb(147, 147, 147)},  // a dark brown: grey, lighter
+      {qRgb(255, 0, 0), qRgb(157, 157, 157)},   // no colour left
   };
   for (const Case& c : cases) EXPECT_EQ(QColor(DimmedPixel(c.in)), QColor(c.out));
 }
@@ -308,8 +299,8 @@ TEST(DimmedPixelTest, GreyAndLighterWithTheFaceKept) {
 // Beside its enabled form a disabled face is told apart at a glance: no colour left, and
 // much less contrast, on every face of the bar.
 TEST(DimmedPixelTest, DisabledFacesAreUnmistakable) {
-  for (const char* name : {"LHA1", "LHA2", "LHA3", "LHA4", "LHA5", "LHA6", "ADDRESS1", "ADDRESS2", "CRYPTO1",
-                           "CRYPTO2", "CRYPTO3", "CRYPTO4", "CRYPTO5", "CRYPTO6", "CRYPTO7"}) {
+  for (const char* name : {"LHA1", "LHA2", "LHA3", "LHA4", "LHA5", "LHA6", "ADDRESS1", "ADDRESS2", "CRYPTO1", "CRYPTO2",
+                           "CRYPTO3", "CRYPTO4", "CRYPTO5", "CRYPTO6", "CRYPTO7"}) {
     const QImage face = LoadBitmapResource(QString::fromLatin1(name)).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(face.isNull()) << name;
     int darkest = 255, darkestDimmed = 255, colourful = 0;
@@ -331,14 +322,18 @@ TEST(BitmapResourcesTest, EveryBitmapExistsInItsSize) {
   struct Case {
     const char* name;
     int width, height;
-  } cases[] = {{"TILE", 120, 120},     {"STATUSBARSEPARATOR", 6, 18}, {"ADDRESS1", 50, 30},
-               {"ADDRESS2", 50, 30},   {"LHA1", 50, 30},   {"LHA2", 50, 30},
-               {"LHA3", 50, 30},       {"LHA4", 50, 30},   {"LHA5", 50, 30},
-               {"LHA6", 50, 30},       {"CRYPTO1", 50, 30}, {"CRYPTO2", 50, 30},
-               {"CRYPTO3", 50, 30},    {"CRYPTO4", 50, 30}, {"CRYPTO5", 50, 30},
-               {"CRYPTO6", 50, 30},    {"CRYPTO7", 50, 30}, {"VENDOLUX", 64, 64},
-               {"vendolux-16", 16, 16}, {"vendolux-32", 32, 32}, {"ZANALYSIS", 64, 64},
-               {"zanalysis-16", 16, 16}, {"zanalysis-32", 32, 32}};
+  } cases[] = {{"TILE", 120, 120},      {"STATUSBARSEPARATOR", 6, 18},
+               {"ADDRESS1", 50, 30},    {"ADDRESS2", 50, 30},
+               {"LHA1", 50, 30},        {"LHA2", 50, 30},
+               {"LHA3", 50, 30},        {"LHA4", 50, 30},
+               {"LHA5", 50, 30},        {"LHA6", 50, 30},
+               {"CRYPTO1", 50, 30},     {"CRYPTO2", 50, 30},
+               {"CRYPTO3", 50, 30},     {"CRYPTO4", 50, 30},
+               {"CRYPTO5", 50, 30},     {"CRYPTO6", 50, 30},
+               {"CRYPTO7", 50, 30},     {"VENDOLUX", 64, 64},
+               {"vendolux-16", 16, 16}, {"vendolux-32", 32, 32},
+               {"ZANALYSIS", 64, 64},   {"zanalysis-16", 16, 16},
+               {"zanalysis-32", 32, 32}};
   for (const Case& c : cases) {
     const QPixmap pixmap = LoadBitmapResource(QString::fromLatin1(c.name));
     EXPECT_EQ(pixmap.size(), QSize(c.width, c.height)) << c.name;
@@ -348,9 +343,8 @@ TEST(BitmapResourcesTest, EveryBitmapExistsInItsSize) {
 
 TEST(BitmapResourcesTest, FacesShareTheBarsGreyAtTheirEdges) {
   // A face copied onto the button must not show a frame of another colour.
-  for (const char* name : {"ADDRESS1", "ADDRESS2", "LHA1", "LHA2", "LHA3", "LHA4", "LHA5",
-                           "LHA6", "CRYPTO1", "CRYPTO2", "CRYPTO3", "CRYPTO4", "CRYPTO5",
-                           "CRYPTO6", "CRYPTO7"}) {
+  for (const char* name : {"ADDRESS1", "ADDRESS2", "LHA1", "LHA2", "LHA3", "LHA4", "LHA5", "LHA6", "CRYPTO1", "CRYPTO2",
+                           "CRYPTO3", "CRYPTO4", "CRYPTO5", "CRYPTO6", "CRYPTO7"}) {
     const QImage face = LoadBitmapResource(QString::fromLatin1(name)).toImage();
     ASSERT_FALSE(face.isNull()) << name;
     for (QPoint corner : {QPoint(0, 0), QPoint(49, 0), QPoint(0, 29), QPoint(49, 29)})

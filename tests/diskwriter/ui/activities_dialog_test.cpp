@@ -1,10 +1,10 @@
 #include "diskwriter/ui/activities_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "platform/ui/help_opener.h"
@@ -27,8 +27,8 @@ class ActivitiesDialogTest : public ::testing::Test {
   // Checked and enabled state of 1201, 1203, 1204, 1205.
   Boxes Shown() const {
     Boxes shown;
-    for (QCheckBox* box : {dialog_->CopyFilesBox(), dialog_->RecordCustomerBox(), dialog_->InsertNameBox(),
-                           dialog_->InsertFirmBox()})
+    for (QCheckBox* box :
+         {dialog_->CopyFilesBox(), dialog_->RecordCustomerBox(), dialog_->InsertNameBox(), dialog_->InsertFirmBox()})
       shown.emplace_back(box->isChecked(), box->isEnabled());
     return shown;
   }
@@ -59,8 +59,8 @@ TEST_F(ActivitiesDialogTest, RecheckingTheCustomerDataRestoresTheStoredMarks) {
   set_.InsertFirm = 1;
   set_.InsertName = 0;
   Open();
-  Click(dialog_->InsertFirmBox());   // shown clear now, stored still set
-  Click(dialog_->InsertNameBox());   // shown set now, stored still clear
+  Click(dialog_->InsertFirmBox());  // shown clear now, stored still set
+  Click(dialog_->InsertNameBox());  // shown set now, stored still clear
   Click(dialog_->RecordCustomerBox());
   EXPECT_EQ(Shown(), (Boxes{{true, true}, {false, true}, {false, false}, {false, false}}));
   Click(dialog_->RecordCustomerBox());

@@ -1,11 +1,12 @@
 #include "diskwriter/ui/busy_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
 

@@ -3,14 +3,14 @@
 // "Aufträge abarbeiten..." from the choice of the order list to the summary.
 #include "diskwriter/ui/diskwriter_commands.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +31,10 @@
 #include "platform/ui/qt_text.h"
 #include "support/current_path.h"
 #include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
-#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -113,9 +113,8 @@ TEST_F(DiskwriterCommandsTest, ActivitiesConfirmedThroughTheMenuAreStoredAndMark
   EXPECT_EQ(ActivitiesOf(Set()), (WriteActivities{true, false, false, false}));
   EXPECT_EQ(h_.SaveField(), "SPEICHERN");
 
-  modals_.Then([](QDialog& dialog) {
-    QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
-  });
+  modals_.Then(
+      [](QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton); });
   W().Workspace().MarkSaved();
   h_.Post(cm::Activities);
   EXPECT_EQ(h_.SaveField(), "") << "Abbruch changes nothing";
@@ -229,14 +228,16 @@ TEST_F(WorkOffOrdersTest, MakesEveryDiskRecordsItAtOnceAndShowsTheSummary) {
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   const auto& summary = h_.boxes.boxes[0];
   EXPECT_EQ(summary.caption, QStringLiteral("Aufträge abarbeiten"));
-  EXPECT_TRUE(summary.text.startsWith(QStringLiteral("2 Kundendisketten erstellt. 1 Auftrag ist fehlgeschlagen.\nZeile 3: ")))
+  EXPECT_TRUE(
+      summary.text.startsWith(QStringLiteral("2 Kundendisketten erstellt. 1 Auftrag ist fehlgeschlagen.\nZeile 3: ")))
       << summary.text.toStdString();
 
   // Each disk in its own directory, stamped with its customer.
   const std::string anna = std::to_string(first) + "_Anna Schmidt";
   const std::string joerg = std::to_string(first + 1) + Ansi("_Jörg Weber");
-  for (const auto& [directory, name, firm] : {std::tuple{anna, std::string("Anna Schmidt"), std::string("Schmidt GmbH")},
-                                              std::tuple{joerg, Ansi("Jörg Weber"), std::string()}}) {
+  for (const auto& [directory, name, firm] :
+       {std::tuple{anna, std::string("Anna Schmidt"), std::string("Schmidt GmbH")},
+        std::tuple{joerg, Ansi("Jörg Weber"), std::string()}}) {
     const fs::path disk = ToNativePath(dir_.File("kundendiskette/") + directory);
     const std::string copy = test::ReadFileBytes(disk / "vendoplan.exe");
     const std::string master = test::ReadFileBytes(dir_.path() / "vendoplan.exe");
@@ -288,7 +289,8 @@ TEST_F(WorkOffOrdersTest, AnOrderListWithoutAKnownColumnIsRefusedWithItsReason) 
   h_.Post(cm::RunOrders);
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].caption, QStringLiteral("Aufträge abarbeiten"));
-  EXPECT_TRUE(h_.boxes.boxes[0].text.startsWith(ToQt(dir_.File("liste.csv")) + QStringLiteral(": Zeile 1: die Kopfzeile nennt keine bekannte Spalte")))
+  EXPECT_TRUE(h_.boxes.boxes[0].text.startsWith(ToQt(dir_.File("liste.csv")) +
+                                                QStringLiteral(": Zeile 1: die Kopfzeile nennt keine bekannte Spalte")))
       << h_.boxes.boxes[0].text.toStdString();
 
   EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));

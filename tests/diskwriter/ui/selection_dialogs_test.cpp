@@ -1,12 +1,12 @@
 #include "diskwriter/ui/selection_dialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,8 +47,8 @@ class SelectionDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = WithTrailingSlash(*FromNativePath(dir_.path()));
-    for (const char* name : {"prog.exe", "a.exe", "Zeta.EXE", "notes.txt", "kunde.vlx", "Sub/inner.vlx",
-                             "Sub/deep/x.txt"}) {
+    for (const char* name :
+         {"prog.exe", "a.exe", "Zeta.EXE", "notes.txt", "kunde.vlx", "Sub/inner.vlx", "Sub/deep/x.txt"}) {
       fs::create_directories((dir_.path() / name).parent_path());
       test::WriteFileBytes(dir_.path() / name, "x");
     }
@@ -81,9 +81,7 @@ class SelectionDialogTest : public ::testing::Test {
     edit->clear();
     QTest::keyClicks(edit, text);
   }
-  QString Dir(std::string_view sub = {}) const {
-    return QString::fromStdString(PathTextOf(root_ + std::string(sub)));
-  }
+  QString Dir(std::string_view sub = {}) const { return QString::fromStdString(PathTextOf(root_ + std::string(sub))); }
 
   test::TempDir dir_;
   std::string root_;
@@ -267,7 +265,8 @@ TEST_F(UnusableNameTest, ChoosingOrEnteringIsRefusedAndTheDialogStaysAsItWas) {
          Click(d, "okButton");
        },
        FileRefusal("Lied_日本.txt")},
-      {"file double-clicked", false, [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "Lied_日本.txt"); },
+      {"file double-clicked", false,
+       [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "Lied_日本.txt"); },
        FileRefusal("Lied_日本.txt")},
       {"file name typed", false,
        [](QDialog& d) {
@@ -329,7 +328,8 @@ TEST_F(UnusableNameTest, ChoosingOrEnteringIsRefusedAndTheDialogStaysAsItWas) {
 }
 
 TEST_F(UnusableNameTest, MultiFileDropsThemAndSaysSoOnce) {
-  const QString tail = " enthalten Zeichen, die Vendolux nicht speichern kann.\nBitte wählen Sie Dateien mit anderen Namen.";
+  const QString tail =
+      " enthalten Zeichen, die Vendolux nicht speichern kann.\nBitte wählen Sie Dateien mit anderen Namen.";
   const std::vector<std::string> allUsable{"a.exe", "kunde.vlx", "notes.txt", "prog.exe", "Zeta.EXE"};
   struct Case {
     const char* what;
@@ -339,13 +339,24 @@ TEST_F(UnusableNameTest, MultiFileDropsThemAndSaysSoOnce) {
     QString text;
     std::vector<std::string> names;
   } cases[] = {
-      {"ctrl-click", {}, [](QListWidget* l) { Click(l, "Lied_日本.txt", Qt::ControlModifier); }, false,
-       FileRefusal("Lied_日本.txt"), {"prog.exe"}},
-      {"all, two of them", {"Ωmega.txt"}, [](QListWidget* l) { l->selectAll(); }, false,
-       "Die Namen Ωmega.txt, Lied_日本.txt" + tail, allUsable},
+      {"ctrl-click",
+       {},
+       [](QListWidget* l) { Click(l, "Lied_日本.txt", Qt::ControlModifier); },
+       false,
+       FileRefusal("Lied_日本.txt"),
+       {"prog.exe"}},
+      {"all, two of them",
+       {"Ωmega.txt"},
+       [](QListWidget* l) { l->selectAll(); },
+       false,
+       "Die Namen Ωmega.txt, Lied_日本.txt" + tail,
+       allUsable},
       {"all, OK at once", {}, [](QListWidget* l) { l->selectAll(); }, true, FileRefusal("Lied_日本.txt"), allUsable},
-      {"all, seven of them", {"Ω1.txt", "Ω2.txt", "Ω3.txt", "Ω4.txt", "Ω5.txt", "Ω6.txt"},
-       [](QListWidget* l) { l->selectAll(); }, false, "Die Namen Ω1.txt, Ω2.txt, Ω3.txt, Ω4.txt, Ω5.txt, …" + tail,
+      {"all, seven of them",
+       {"Ω1.txt", "Ω2.txt", "Ω3.txt", "Ω4.txt", "Ω5.txt", "Ω6.txt"},
+       [](QListWidget* l) { l->selectAll(); },
+       false,
+       "Die Namen Ω1.txt, Ω2.txt, Ω3.txt, Ω4.txt, Ω5.txt, …" + tail,
        allUsable},
   };
   for (const auto& c : cases) {
@@ -570,23 +581,29 @@ TEST_F(SelectionDialogTest, ListedNamesWithPatternCharactersAreTakenAsNames) {
     std::string chosen;  // empty: the dialog stays open
     QStringList files;   // then: the files it lists
   } cases[] = {
-      {"double-click", [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "we?rd.vlx"); },
-       root_ + "we?rd.vlx", {}},
+      {"double-click",
+       [](QDialog& d) { DoubleClick(Child<QListWidget>(d, "fileList"), "we?rd.vlx"); },
+       root_ + "we?rd.vlx",
+       {}},
       {"selected, OK",
        [](QDialog& d) {
          auto* files = Child<QListWidget>(d, "fileList");
          files->setCurrentItem(files->findItems("st*r.vlx", Qt::MatchExactly).front());
          Click(d, "okButton");
        },
-       root_ + "st*r.vlx", {}},
+       root_ + "st*r.vlx",
+       {}},
       {"directory selected, OK",
        [](QDialog& d) {
          auto* dirs = Child<QListWidget>(d, "directoryList");
          dirs->setCurrentItem(dirs->findItems("[d?r]", Qt::MatchExactly).front());
          Click(d, "okButton");
        },
-       "", {"in.vlx"}},
-      {"typed pattern", [](QDialog& d) { TypeName(d, "w*.vlx"), Click(d, "okButton"); }, "",
+       "",
+       {"in.vlx"}},
+      {"typed pattern",
+       [](QDialog& d) { TypeName(d, "w*.vlx"), Click(d, "okButton"); },
+       "",
        {"we?rd.vlx", "weird.vlx"}},
   };
   for (const auto& c : cases) {

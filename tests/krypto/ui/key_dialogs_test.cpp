@@ -1,5 +1,7 @@
 #include "krypto/ui/key_dialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -8,8 +10,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "krypto/cipher_choice.h"
@@ -111,22 +111,62 @@ TEST_P(KeyDialogOpenTest, ShowsTheKeysInTheirFormats) {
 const QList<int> kCaesarRanges{-16, 16, 1, 4, -16, 16, 1, 4, -16, 16, 1, 4};
 const QList<int> kShiftRanges{0, 255, 1, 16, 0, 7, 1, 2, 0, 7, 1, 2};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyDialogOpenTest,
-    ::testing::Values(
-        OpenCase{"CaesarDefaults", kCipherCaesar, {7, -3, 12}, "Parameter für Cäsar",
-                 "Schlüssel 1:|Schlüssel 2:|Schlüssel 3:", "+7|-3|+12", {7, -3, 12}, kCaesarRanges, 1701},
-        OpenCase{"CaesarZeroAndEnds", kCipherCaesar, {0, -16, 16}, "Parameter für Cäsar",
-                 "Schlüssel 1:|Schlüssel 2:|Schlüssel 3:", "+0|-16|+16", {0, -16, 16}, kCaesarRanges, 1701},
-        OpenCase{"CaesarOutOfRange", kCipherCaesar, {20, -40, 1000}, "Parameter für Cäsar",
-                 "Schlüssel 1:|Schlüssel 2:|Schlüssel 3:", "+20|-40|+1000", {16, -16, 16}, kCaesarRanges, 1701},
-        OpenCase{"ShiftDefaults", kCipherShiftRegister, {0xA5, 3, 6}, "Parameter für Schieberegister",
-                 "Anfangswert:|Rückführung 1:|Rückführung 2:", "A5| 3| 6", {0xA5, 3, 6}, kShiftRanges, 1702},
-        OpenCase{"ShiftSmallValuesArePadded", kCipherShiftRegister, {0x0B, 0, 7}, "Parameter für Schieberegister",
-                 "Anfangswert:|Rückführung 1:|Rückführung 2:", " B| 0| 7", {0x0B, 0, 7}, kShiftRanges, 1702},
-        OpenCase{"ShiftOutOfRange", kCipherShiftRegister, {300, 9, -1}, "Parameter für Schieberegister",
-                 "Anfangswert:|Rückführung 1:|Rückführung 2:", "12C| 9|-1", {255, 7, 0}, kShiftRanges, 1702}),
-    test::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, KeyDialogOpenTest,
+                         ::testing::Values(OpenCase{"CaesarDefaults",
+                                                    kCipherCaesar,
+                                                    {7, -3, 12},
+                                                    "Parameter für Cäsar",
+                                                    "Schlüssel 1:|Schlüssel 2:|Schlüssel 3:",
+                                                    "+7|-3|+12",
+                                                    {7, -3, 12},
+                                                    kCaesarRanges,
+                                                    1701},
+                                           OpenCase{"CaesarZeroAndEnds",
+                                                    kCipherCaesar,
+                                                    {0, -16, 16},
+                                                    "Parameter für Cäsar",
+                                                    "Schlüssel 1:|Schlüssel 2:|Schlüssel 3:",
+                                                    "+0|-16|+16",
+                                                    {0, -16, 16},
+                                                    kCaesarRanges,
+                                                    1701},
+                                           OpenCase{"CaesarOutOfRange",
+                                                    kCipherCaesar,
+                                                    {20, -40, 1000},
+                                                    "Parameter für Cäsar",
+                                                    "Schlüssel 1:|Schlüssel 2:|Schlüssel 3:",
+                                                    "+20|-40|+1000",
+                                                    {16, -16, 16},
+                                                    kCaesarRanges,
+                                                    1701},
+                                           OpenCase{"ShiftDefaults",
+                                                    kCipherShiftRegister,
+                                                    {0xA5, 3, 6},
+                                                    "Parameter für Schieberegister",
+                                                    "Anfangswert:|Rückführung 1:|Rückführung 2:",
+                                                    "A5| 3| 6",
+                                                    {0xA5, 3, 6},
+                                                    kShiftRanges,
+                                                    1702},
+                                           OpenCase{"ShiftSmallValuesArePadded",
+                                                    kCipherShiftRegister,
+                                                    {0x0B, 0, 7},
+                                                    "Parameter für Schieberegister",
+                                                    "Anfangswert:|Rückführung 1:|Rückführung 2:",
+                                                    " B| 0| 7",
+                                                    {0x0B, 0, 7},
+                                                    kShiftRanges,
+                                                    1702},
+                                           OpenCase{"ShiftOutOfRange",
+                                                    kCipherShiftRegister,
+                                                    {300, 9, -1},
+                                                    "Parameter für Schieberegister",
+                                                    "Anfangswert:|Rückführung 1:|Rückführung 2:",
+                                                    "12C| 9|-1",
+                                                    {255, 7, 0},
+                                                    kShiftRanges,
+                                                    1702}),
+                         test::ReadableCaseName());
 
 struct ScrollCase {
   const char* name;
@@ -158,16 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"CaesarArrowAtTheEndStays", kCipherCaesar, {16, 0, 0}, 0, QStyle::SC_ScrollBarAddLine, "+16", 16},
         ScrollCase{"CaesarPageFromTheLowEnd", kCipherCaesar, {0, -16, 0}, 1, QStyle::SC_ScrollBarAddPage, "-12", -12},
         ScrollCase{"CaesarLineDown", kCipherCaesar, {0, 0, -15}, 2, QStyle::SC_ScrollBarSubLine, "-16", -16},
-        ScrollCase{"CaesarOutOfRangeTextTakesTheThumb", kCipherCaesar, {20, 0, 0}, 0, QStyle::SC_ScrollBarAddLine,
-                   "+16", 16},
+        ScrollCase{
+            "CaesarOutOfRangeTextTakesTheThumb", kCipherCaesar, {20, 0, 0}, 0, QStyle::SC_ScrollBarAddLine, "+16", 16},
         ScrollCase{"ShiftStartPage", kCipherShiftRegister, {0, 3, 6}, 0, QStyle::SC_ScrollBarAddPage, "10", 16},
-        ScrollCase{"ShiftStartPageStopsAtFF", kCipherShiftRegister, {0xF5, 3, 6}, 0, QStyle::SC_ScrollBarAddPage,
-                   "FF", 255},
+        ScrollCase{
+            "ShiftStartPageStopsAtFF", kCipherShiftRegister, {0xF5, 3, 6}, 0, QStyle::SC_ScrollBarAddPage, "FF", 255},
         ScrollCase{"ShiftStartLine", kCipherShiftRegister, {0x0F, 3, 6}, 0, QStyle::SC_ScrollBarAddLine, "10", 16},
         ScrollCase{"ShiftFeedbackPage", kCipherShiftRegister, {0, 3, 6}, 1, QStyle::SC_ScrollBarAddPage, " 5", 5},
         ScrollCase{"ShiftFeedbackPageDown", kCipherShiftRegister, {0, 3, 6}, 2, QStyle::SC_ScrollBarSubPage, " 4", 4},
-        ScrollCase{"ShiftFeedbackArrowAtTheEndStays", kCipherShiftRegister, {0, 3, 7}, 2, QStyle::SC_ScrollBarAddLine,
-                   " 7", 7}),
+        ScrollCase{"ShiftFeedbackArrowAtTheEndStays",
+                   kCipherShiftRegister,
+                   {0, 3, 7},
+                   2,
+                   QStyle::SC_ScrollBarAddLine,
+                   " 7",
+                   7}),
     test::ReadableCaseName());
 
 TEST(KeyDialogTest, KeysMoveTheFocusedBarAsOnAHorizontalScrollBar) {
@@ -175,9 +220,8 @@ TEST(KeyDialogTest, KeysMoveTheFocusedBarAsOnAHorizontalScrollBar) {
     Qt::Key key;
     const char* text;  // from +0
   };
-  const Case cases[] = {{Qt::Key_Right, "+1"},   {Qt::Key_Down, "+1"},      {Qt::Key_Left, "-1"},
-                        {Qt::Key_Up, "-1"},      {Qt::Key_PageDown, "+4"},  {Qt::Key_PageUp, "-4"},
-                        {Qt::Key_End, "+16"},    {Qt::Key_Home, "-16"}};
+  const Case cases[] = {{Qt::Key_Right, "+1"},    {Qt::Key_Down, "+1"},   {Qt::Key_Left, "-1"}, {Qt::Key_Up, "-1"},
+                        {Qt::Key_PageDown, "+4"}, {Qt::Key_PageUp, "-4"}, {Qt::Key_End, "+16"}, {Qt::Key_Home, "-16"}};
   for (const Case& c : cases) {
     Keys keys{0, 0, 0};
     auto dialog = Open(kCipherCaesar, keys);

@@ -1,13 +1,13 @@
 #include "krypto/ui/krypto_commands_ui.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,8 +21,8 @@
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/path.h"
-#include "support/recording_feedback.h"
 #include "support/current_path.h"
+#include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
@@ -77,7 +77,8 @@ class KryptoCommandsUiTest : public ::testing::Test {
     });
   }
   void Cancel() {
-    modals_.Then([](QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton); });
+    modals_.Then(
+        [](QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton); });
   }
   // The next key dialog: checks its kind and owner, then presses `button`.
   template <class Dialog>
@@ -182,9 +183,9 @@ TEST_F(KryptoCommandsUiTest, FileErrorsShowTheirMessageOwnedByTheMainWindow) {
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].owner, h_.window.get());
   EXPECT_EQ(h_.boxes.boxes[0].caption, QString::fromUtf8("Datei durchgehend entschlüsseln"));
-  EXPECT_EQ(h_.boxes.boxes[0].text,
-            QString::fromUtf8("Dateifehler!\nPrüfen Sie, ob die Datei ") + QString::fromStdString(missing) +
-                " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.");
+  EXPECT_EQ(h_.boxes.boxes[0].text, QString::fromUtf8("Dateifehler!\nPrüfen Sie, ob die Datei ") +
+                                        QString::fromStdString(missing) +
+                                        " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.");
   EXPECT_EQ(h_.boxes.boxes[0].icon, MessageIcon::Exclamation);
   EXPECT_EQ(W().Workspace().KryptoFile, missing);
   EXPECT_FALSE(fs::exists(dir_.File("fehlt.dec")));

@@ -1,5 +1,7 @@
 #include "krypto/ui/progress_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -7,15 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/cp1252.h"
-#include "support/ui/qt_print.h"
 #include "support/patience.h"
+#include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {
@@ -142,19 +142,18 @@ TEST_F(ProgressRunTest, ShowsEachReportWhileTheJobRunsOnItsOwnThreadAndGoesAfter
   });
   observer.start();
 
-  const int result = RunWithProgressWindow(&owner_, "Krypto", "/texte/brief.enc",
-                                           [&](const std::function<void(int)>& showPercent) {
-                                             jobThread = std::this_thread::get_id();
-                                             showPercent(20);
-                                             showPercent(40);
-                                             step = 1;
-                                             const auto giveUp = std::chrono::steady_clock::now() +
-                                                                 std::chrono::milliseconds(test::kHangMs);
-                                             while (step != 2 && std::chrono::steady_clock::now() < giveUp)
-                                               std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                             showPercent(100);
-                                             return 7;
-                                           });
+  const int result =
+      RunWithProgressWindow(&owner_, "Krypto", "/texte/brief.enc", [&](const std::function<void(int)>& showPercent) {
+        jobThread = std::this_thread::get_id();
+        showPercent(20);
+        showPercent(40);
+        step = 1;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::kHangMs);
+        while (step != 2 && std::chrono::steady_clock::now() < giveUp)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        showPercent(100);
+        return 7;
+      });
   observer.stop();
 
   EXPECT_EQ(result, 7);
@@ -176,9 +175,10 @@ TEST_F(ProgressRunTest, ShowsEachReportWhileTheJobRunsOnItsOwnThreadAndGoesAfter
 }
 
 TEST_F(ProgressRunTest, AFailingJobClosesTheWindowAndPassesTheFailureOn) {
-  EXPECT_THROW(RunWithProgressWindow(&owner_, "Krypto", "x",
-                                     [](const std::function<void(int)>&) -> int { throw std::runtime_error("kaputt"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      RunWithProgressWindow(&owner_, "Krypto", "x",
+                            [](const std::function<void(int)>&) -> int { throw std::runtime_error("kaputt"); }),
+      std::runtime_error);
   EXPECT_EQ(OpenProgressWindow(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

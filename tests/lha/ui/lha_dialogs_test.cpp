@@ -1,30 +1,29 @@
 // The add dialog's mode box, the member dialog's list and a real console window running
 // vendolux-lha on the demo archive; the commands reach the starter through the main window.
-#include "lha/ui/archive_dialogs.h"
+#include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "lha/archive_scanner.h"
 #include "lha/lha_add_mode.h"
+#include "lha/ui/archive_dialogs.h"
 #include "lha/ui/archiver_console.h"
 #include "lha/ui/lha_commands.h"
-#include "platform/cp1252.h"
 #include "platform/command_ids.h"
+#include "platform/cp1252.h"
 #include "platform/path.h"
 #include "support/current_path.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
-#include "support/patience.h"
 
 namespace vlx {
 namespace {
@@ -154,7 +153,8 @@ TEST_F(LhaDialogsTest, AddCommandFromTheMenuStartsTheArchiverBesideTheProgram) {
   });
   harness.Post(cm::ArchiveAdd);
   ASSERT_EQ(starter.lines.size(), 1u);
-  EXPECT_EQ(starter.lines[0], QuoteArgument((dir_.path() / "bin" / "lha").string()) + " a " + archive + " \"datei eins.txt\"");
+  EXPECT_EQ(starter.lines[0],
+            QuoteArgument((dir_.path() / "bin" / "lha").string()) + " a " + archive + " \"datei eins.txt\"");
   EXPECT_EQ(starter.directories[0], WithTrailingSlash(*FromNativePath(dir_.path())));
   EXPECT_EQ(harness.workspace.LhaAddMode, kLhaAddAdd);
   EXPECT_EQ(harness.workspace.ArchiveType(), kArchiveTypeLevel12);
@@ -168,7 +168,8 @@ TEST_F(LhaDialogsTest, FinishedConsolesCloseWithEscapeAndGiveWayToTheNext) {
   const auto consoles = [] {
     std::vector<QPointer<TArchiverConsole>> found;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* console = qobject_cast<TArchiverConsole*>(window); console && console->isVisible()) found.push_back(console);
+      if (auto* console = qobject_cast<TArchiverConsole*>(window); console && console->isVisible())
+        found.push_back(console);
     return found;
   };
   starter.ShowNotStarted("kein Archivprogramm");

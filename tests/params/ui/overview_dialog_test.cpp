@@ -1,13 +1,14 @@
 #include "params/ui/overview_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "platform/command_ids.h"
 #include "params/para_file.h"
 #include "platform/clock.h"
+#include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/ui/path_label.h"
 #include "support/recording_feedback.h"
@@ -99,7 +100,9 @@ TEST_F(OverviewTest, LoadedSetShowsItsValuesAndANegativeStartAsFourHexDigits) {
 TEST(OverviewDialogTest, LongPathsAreShortenedInTheMiddle) {
   TParaSet set;
   set.Reset();
-  const std::string folder = "/home/anna/Kundenprojekte-2026/Vertrieb-S\xfc" "ddeutschland/Produktlinie-Professional/";
+  const std::string folder =
+      "/home/anna/Kundenprojekte-2026/Vertrieb-S\xfc"
+      "ddeutschland/Produktlinie-Professional/";
   set.SourceFile = folder + "Auslieferung/vendoplan.exe";
   set.TargetDir = "/mnt/d/";
   const std::string fileName = folder + "Fr\xfchjahr/vendoplan-kunden.vlx";

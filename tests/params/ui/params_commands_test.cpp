@@ -1,26 +1,26 @@
 #include "params/ui/params_commands.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
-#include "platform/command_ids.h"
 #include "diskwriter/ui/selection_dialogs.h"
 #include "params/para_file.h"
+#include "platform/command_ids.h"
 #include "platform/cp1252.h"
 #include "platform/ui/qt_text.h"
-#include "support/recording_feedback.h"
 #include "support/current_path.h"
+#include "support/recording_feedback.h"
+#include "support/saved_set.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
 #include "support/ui/modal_script.h"
 #include "support/ui/qt_print.h"
-#include "support/saved_set.h"
 
 namespace vlx {
 namespace {
@@ -85,7 +85,14 @@ class ParamsCommandsTest : public ::testing::Test {
     std::string saveField;
     bool operator==(const Snapshot&) const = default;
   };
-  Snapshot Now() { return {W().Workspace().ParaSet(), W().Workspace().FileName(), W().Workspace().Untitled(), W().Workspace().Modified(), h_.Caption(), h_.SaveField()}; }
+  Snapshot Now() {
+    return {W().Workspace().ParaSet(),
+            W().Workspace().FileName(),
+            W().Workspace().Untitled(),
+            W().Workspace().Modified(),
+            h_.Caption(),
+            h_.SaveField()};
+  }
   bool SaveEnabled() { return W().MenuItem(MenuId::Main, cm::ParaSave)->isEnabled(); }
   // A titled set with an unsaved change.
   void LoadedAndChanged(const std::string& path) {
@@ -148,7 +155,8 @@ TEST_F(ParamsCommandsTest, OpenAsksAboutChangesNamingTheFileAndNoKeepsEverything
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   const auto& box = h_.boxes.boxes[0];
   EXPECT_EQ(box.caption, QString::fromUtf8("Parameterdatei öffnen"));
-  EXPECT_EQ(box.text, ToQt(Ansi("Die letzten Änderungen an ") + first + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?")));
+  EXPECT_EQ(box.text,
+            ToQt(Ansi("Die letzten Änderungen an ") + first + Ansi(" sind nicht gesichert!\nTrotzdem fortfahren?")));
   EXPECT_EQ(box.icon, MessageIcon::Stop);
   EXPECT_EQ(box.buttons, MessageButtons::YesNo);
   EXPECT_EQ(box.defaultButton, MessageAnswer::No);
@@ -243,7 +251,7 @@ TEST_F(ParamsCommandsTest, NewAsksOnlyWithUnsavedChanges) {
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].caption, "neue Parameterdatei");
   EXPECT_EQ(h_.boxes.boxes[0].text, QString::fromUtf8("Die letzten Änderungen an ") + ToQt(first) +
-                                         QString::fromUtf8(" sind nicht gesichert!\nTrotzdem fortfahren?"));
+                                        QString::fromUtf8(" sind nicht gesichert!\nTrotzdem fortfahren?"));
   EXPECT_EQ(h_.boxes.boxes[0].icon, MessageIcon::Stop);
   EXPECT_EQ(h_.boxes.boxes[0].buttons, MessageButtons::YesNo);
   EXPECT_EQ(Now(), before);

@@ -1,16 +1,16 @@
 #include "platform/ui/dialog_buttons.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <memory>
 
-#include "support/ui/qt_print.h"
 #include "support/patience.h"
+#include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/ui/help_opener.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -9,13 +11,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <functional>
 
 #include "platform/ui/help_window.h"
-#include "support/ui/qt_print.h"
 #include "support/patience.h"
+#include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {

@@ -1,20 +1,20 @@
 #include "platform/ui/message_box.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 
 #include "platform/cp1252.h"
-#include "support/ui/qt_print.h"
 #include "support/patience.h"
+#include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {
@@ -24,11 +24,9 @@ TEST(ScriptedMessageBoxTest, AnswersInOrderAndRecordsEveryBox) {
   ScopedMessageBoxService use(script);
   script.Answer(MessageAnswer::No);
   script.Answer(MessageAnswer::Yes);
-  EXPECT_EQ(ShowMessage(nullptr, "Frage", Ansi("Änderungen sichern?"), MessageIcon::Stop,
-                        MessageButtons::YesNoCancel),
+  EXPECT_EQ(ShowMessage(nullptr, "Frage", Ansi("Änderungen sichern?"), MessageIcon::Stop, MessageButtons::YesNoCancel),
             MessageAnswer::No);
-  EXPECT_EQ(ShowMessage(nullptr, "Frage", "Weiter?", MessageIcon::Question, MessageButtons::YesNo),
-            MessageAnswer::Yes);
+  EXPECT_EQ(ShowMessage(nullptr, "Frage", "Weiter?", MessageIcon::Question, MessageButtons::YesNo), MessageAnswer::Yes);
   ShowErrorMessage(nullptr, Ansi("Parameterdatei öffnen"), "Dateifehler!");
 
   ASSERT_EQ(script.boxes.size(), 3u);

@@ -1,8 +1,9 @@
 #include "platform/ui/path_label.h"
 
+#include <gtest/gtest.h>
+
 #include <QFont>
 #include <QFontMetrics>
-#include <gtest/gtest.h>
 
 #include "support/ui/qt_print.h"
 
@@ -24,7 +25,8 @@ TEST(ElidePathTest, KeepsTheStartAndTheLastNameWherePossible) {
     QString end;    // ... and ends with
   } cases[] = {
       {"fits", path, width(path), path, path},
-      {"file name kept", path, width(QStringLiteral("/home/an…/vendoplan-kunden.vlx")), "/home/", "…/vendoplan-kunden.vlx"},
+      {"file name kept", path, width(QStringLiteral("/home/an…/vendoplan-kunden.vlx")), "/home/",
+       "…/vendoplan-kunden.vlx"},
       {"directory name kept", directory, width(QStringLiteral("/home/an…/Auslieferung/")), "/home/", "…/Auslieferung/"},
       {"too narrow for the name", path, width(QStringLiteral("/home…n.vlx")), "/ho", "vlx"},
   };

@@ -1,13 +1,14 @@
 #include "platform/ui/program_launcher.h"
 
-#include <QTemporaryDir>
-#include <QFile>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
 #include "platform/cp1252.h"
-#include "support/ui/qt_print.h"
 #include "support/patience.h"
+#include "support/ui/qt_print.h"
 
 namespace vlx {
 namespace {

@@ -1,8 +1,9 @@
 #include "platform/ui/wait_cursor.h"
 
+#include <gtest/gtest.h>
+
 #include <QCursor>
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 
 namespace vlx {
 namespace {
@@ -28,7 +29,7 @@ TEST(WaitCursorTest, ScopeHoldsTheHourglass) {
 
 TEST(WaitCursorTest, UnscopedFormIsBalanced) {
   QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));  // someone else's cursor
-  SetWaitCursor(false);  // without a matching true: nothing happens
+  SetWaitCursor(false);                                          // without a matching true: nothing happens
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
   SetWaitCursor(true);

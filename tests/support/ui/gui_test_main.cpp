@@ -1,12 +1,12 @@
 // Entry point of every GUI test: offscreen platform by default, a private runtime
 // directory, and one application object (the program's own) for all tests of the executable.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QTemporaryDir>
 #include <QtGlobal>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 
 #include "app/ui/application.h"

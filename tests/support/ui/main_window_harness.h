@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-
 #include <memory>
 #include <string>
 #include <vector>

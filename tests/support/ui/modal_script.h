@@ -3,13 +3,13 @@
 // action. A modal that finds no action, or that is still open long after its action (a
 // hang), is reported as a test failure and rejected, so no test can hang. A dialog that opens a
 // nested modal one gets its turn back when the nested one closes, without a new action.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,9 +28,7 @@ class ModalScript {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
   }
-  ~ModalScript() {
-    EXPECT_TRUE(actions_.empty()) << actions_.size() << " scripted dialog(s) did not appear";
-  }
+  ~ModalScript() { EXPECT_TRUE(actions_.empty()) << actions_.size() << " scripted dialog(s) did not appear"; }
 
   void Then(Action action) { actions_.push_back(std::move(action)); }
   // Modal dialogs that appeared so far.

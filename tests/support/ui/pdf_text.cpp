@@ -1,13 +1,14 @@
 #include "support/ui/pdf_text.h"
-#include "support/patience.h"
+
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "support/patience.h"
 
 namespace vlx::test {
 

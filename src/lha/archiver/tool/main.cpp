@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   char self[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   vlx::lzh::ToolEnvironment environment;
-  environment.sfxStub = vlx::lzh::FindSfxStub(length > 0 ? std::string(self, static_cast<std::size_t>(length)) : argv[0],
-                                              VENDOLUX_SFX_DIRECTORY);
+  environment.sfxStub = vlx::lzh::FindSfxStub(
+      length > 0 ? std::string(self, static_cast<std::size_t>(length)) : argv[0], VENDOLUX_SFX_DIRECTORY);
   environment.version = VENDOLUX_VERSION;
   // Output that is lost is an error (exit 1 with a message); a closed pipe ends quietly.
   vlx::OutputBuffer buffer(STDOUT_FILENO);
