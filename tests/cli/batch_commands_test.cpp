@@ -3,6 +3,7 @@
 #include "cli/batch_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "params/para_file.h"
+#include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "support/cli_runner.h"
@@ -26,6 +28,12 @@ using test::CliResult;
 using test::ReadFileBytes;
 
 const fs::path kDemo = fs::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo");
+
+// A record's date "TT.MM.JJ" and time "HH:MM" as "JJMMTTHHMM", which sorts as the moments do.
+std::string Moment(const std::string& date, const std::string& time) {
+  return date.substr(6, 2) + date.substr(3, 2) + date.substr(0, 2) + time.substr(0, 2) + time.substr(3, 2);
+}
+std::string Moment(const DateTime& when) { return Moment(FormatDate(when), FormatTime(when)); }
 
 class CliOrdersTest : public ::testing::Test {
  protected:
@@ -57,11 +65,20 @@ TEST_F(CliOrdersTest, ImportAddsEveryOrderOfTheDemoList) {
   EXPECT_EQ(Saved(), before) << "--dry-run changes nothing";
   EXPECT_NE(dry.out.find("Hinzuzufügen: 3 Kunden."), std::string::npos) << dry.out;
 
+  const std::string start = Moment(SystemClock().Now());
   const CliResult run = test::RunCli({"import", Vlx(), dir_.File("auftraege.csv")});
+  const std::string end = Moment(SystemClock().Now());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, dry.out.substr(0, dry.out.find("Hinzuzufügen")) + "Hinzugefügt: 3 Kunden.\n");
   const TParaSet after = Saved();
   ASSERT_EQ(after.Addresses.Count(), before.Addresses.Count() + 3);
+  // The list has no dates: each customer is dated when the import ran.
+  for (int i = before.Addresses.Count(); i < after.Addresses.Count(); ++i) {
+    const TAddressRecord& added = after.Addresses.At(i);
+    const std::string moment = Moment(added.Date.str(), added.Time.str());
+    EXPECT_LE(start, moment) << added.Date.str() << ' ' << added.Time.str();
+    EXPECT_LE(moment, end) << added.Date.str() << ' ' << added.Time.str();
+  }
   const TAddressRecord& weber = after.Addresses.At(before.Addresses.Count() + 1);
   EXPECT_EQ(weber.Number, before.NextNumber + 1);
   EXPECT_EQ(weber.Name.str(), Ansi("Jörg Weber"));
@@ -79,6 +96,55 @@ TEST_F(CliOrdersTest, ImportWithABadRowAddsNothing) {
   EXPECT_NE(run.err.find("Zeile 5: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("2 von 4"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx);
+}
+
+TEST_F(CliOrdersTest, ImportOfAListThatCannotBeReadAddsNothing) {
+  test::WriteFileBytes(dir_.path() / "kaputt.csv", "Name;DM\nA;1,00\n\"B;2,00\nC;3,00\n");
+  ASSERT_EQ(::mkfifo(dir_.File("pipe.csv").c_str(), 0600), 0);  // would block a reader that opened it
+  const struct {
+    std::string list;
+    std::string err;
+  } cases[] = {
+      {dir_.File("kaputt.csv"), dir_.File("kaputt.csv") +
+                                    ": Zeile 3: ein Anführungszeichen ist nicht geschlossen oder steht mitten in "
+                                    "einem Feld\nEs wurde nichts geändert.\n"},
+      {dir_.File("fehlt.csv"), "Dateifehler!\nPrüfen Sie, ob die Datei " + dir_.File("fehlt.csv") +
+                                   " existiert.\nSystemmeldung: Datei oder Verzeichnis nicht gefunden.\n"},
+      {dir_.File("pipe.csv"), "Dateifehler!\nPrüfen Sie, ob die Datei " + dir_.File("pipe.csv") +
+                                  " existiert.\nSystemmeldung: ist keine normale Datei.\n"},
+  };
+  const std::string vlx = ReadFileBytes(Vlx());
+  for (const auto& c : cases) {
+    const CliResult run = test::RunCli({"import", Vlx(), c.list});
+    EXPECT_EQ(run.exitCode, 1) << c.list;
+    EXPECT_EQ(run.out, "") << c.list;
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx);
+}
+
+// The last number a file gives a customer is 32766: a list that needs more adds nothing.
+TEST_F(CliOrdersTest, ImportBeyondTheLastCustomerNumberAddsNothing) {
+  TParaSet set = Saved();
+  set.NextNumber = 32765;
+  test::RecordingFeedback feedback;
+  ASSERT_EQ(WriteParaFile(Vlx(), set, feedback), kFileDone);
+  const std::string vlx = ReadFileBytes(Vlx());
+  const CliResult three = test::RunCli({"import", Vlx(), dir_.File("auftraege.csv")});
+  EXPECT_EQ(three.exitCode, 1);
+  EXPECT_EQ(three.out, "");
+  EXPECT_EQ(three.err,
+            "Für 3 Kunden reichen die Kundennummern nicht: Die nächste ist 32765, die Parameterdatei nimmt Kunden "
+            "nur bis zur Nummer 32766 auf (noch 2).\nEs wurde nichts geändert.\n");
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx);
+
+  test::WriteFileBytes(dir_.path() / "zwei.csv", "Name\nAnna\nBert\n");
+  const CliResult two = test::RunCli({"import", Vlx(), dir_.File("zwei.csv")});
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  const TParaSet after = Saved();
+  ASSERT_EQ(after.Addresses.Count(), set.Addresses.Count() + 2);
+  EXPECT_EQ(after.Addresses.At(set.Addresses.Count() + 1).Number, 32766);
+  EXPECT_EQ(after.NextNumber, 32767);
 }
 
 TEST_F(CliOrdersTest, ArchivesAreReadBackByLhasaAndSelfExtractingProgramsRun) {

@@ -51,10 +51,11 @@ TEST(CliUsage, HelpDescribesEachCommandAndOptionInALine) {
     return false;
   };
   for (const char* command : {"show", "customers", "export", "resave", "detect", "members", "copy", "find-placeholder",
-                              "stamp", "encrypt", "decrypt", "revenue", "release-date", "disk"})
+                              "stamp", "encrypt", "decrypt", "revenue", "release-date", "disk", "import"})
     EXPECT_TRUE(described(command)) << command;
   for (const char* option : {"--view K", "--full", "--cipher caesar|shift", "--mode continuous|lines", "--key A,B,C",
-                             "--no-input", "--", "-", "-h, --help", "--version"})
+                             "--no-input", "--batch AUFTRÄGE.csv", "--into VERZEICHNIS", "--as lzh|sfx", "--dry-run",
+                             "--", "-", "-h, --help", "--version"})
     EXPECT_TRUE(described(option)) << option;
   EXPECT_NE(help.find("--postal-code"), std::string::npos);
 }
@@ -132,6 +133,8 @@ TEST(CliUsage, OptionEndAndStandardStreams) {
        "vendolux-cli copy: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
       {{"release-date", "-", "01.01.26"}, nullptr, 2, "", "vendolux-cli release-date: „-“"},
       {{"stamp", "name", "-", "0", "x"}, nullptr, 2, "", "vendolux-cli stamp: „-“"},
+      {{"import", "-", plain}, vlx.c_str(), 2, "", "vendolux-cli import: „-“"},
+      {{"import", plain, "-"}, "Name\nAnna\n", 2, "", "vendolux-cli import: „-“"},
       {{"encrypt", "--cipher", "foo", "--mode", "lines", "--key", "1,2,3", plain},
        nullptr,
        2,
