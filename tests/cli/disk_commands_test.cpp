@@ -151,6 +151,25 @@ TEST_F(CliDiskTest, ALongRunShowsItsStepsOnATerminal) {
   EXPECT_EQ(Copy("vendoplan.exe").size(), large.size());
 }
 
+// A message amid such a run starts on a line of its own: the progress line is cleared first.
+TEST_F(CliDiskTest, AMessageAmidALongRunClearsTheProgressLineFirst) {
+  if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal here (/dev/pts missing)";
+  test::WriteFileBytes(dir_.path() / "vendoplan.exe", master_ + std::string(TerminalProgress::kThreshold, 'x'));
+  fs::remove(dir_.path() / "liesmich.txt");
+  int status = -1;
+  const std::string shown =
+      test::RunWithTerminalError(VENDOLUX_CLI, dir_.path(), {"disk", Vlx(), "--name", "Anna"}, status);
+  EXPECT_EQ(status, 0) << shown;
+  // Reading the file names the missing further file before the run shows anything; copying
+  // it names it again amid the run.
+  const std::size_t progress = shown.find("\rvendolux-cli disk: ");
+  const std::size_t amid = shown.rfind("Dateifehler!");
+  ASSERT_NE(progress, std::string::npos) << shown;
+  ASSERT_NE(amid, std::string::npos) << shown;
+  EXPECT_LT(progress, amid) << shown;
+  EXPECT_TRUE(shown.substr(0, amid).ends_with("\r\x1b[K")) << shown;
+}
+
 TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
   const struct {
     const char* what;
@@ -163,6 +182,18 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
       {"postal code",
        {"--postal-code", "123456"},
        "Der Text für --postal-code ist 6 Zeichen lang; höchstens 5 sind erlaubt: 123456\n"},
+      {"firm",
+       {"--firm", std::string(21, 'F')},
+       "Der Text für --firm ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'F') + "\n"},
+      {"street",
+       {"--street", std::string(21, 'S')},
+       "Der Text für --street ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'S') + "\n"},
+      {"city",
+       {"--city", std::string(21, 'C')},
+       "Der Text für --city ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'C') + "\n"},
+      {"phone",
+       {"--phone", std::string(21, 'P')},
+       "Der Text für --phone ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'P') + "\n"},
       {"remark in characters, not bytes",
        {"--remark", std::string(60, 'r') + "\xC3\xA4"},
        "Der Text für --remark ist 61 Zeichen lang; höchstens 60 sind erlaubt: " + std::string(60, 'r') + "\xC3\xA4\n"},
