@@ -1,12 +1,14 @@
 // vendolux-cli encrypt / decrypt, run as a separate process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -110,6 +112,35 @@ TEST_F(KryptoCli, WrongUsageExitsWith2AndShowsTheUsage) {
   }
   EXPECT_EQ(ReadFileBytes(input), "x");
   EXPECT_FALSE(fs::exists(dir.File("in.enc")));
+}
+
+// Deciphered to standard output through a private temporary directory, which goes again with
+// the plain text in it, also when the output is lost.
+TEST_F(KryptoCli, ToStandardOutputLeavesNothingInTheTemporaryDirectory) {
+  const std::string secret = dir.File("geheim.enc");
+  WriteFileBytes(secret, "cipher text\r\n");
+  const std::vector<std::string> args{"decrypt", "--cipher", "shift", "--mode", "lines", "--key", "7,1,2", secret};
+  ASSERT_EQ(Cli(args).exitCode, 0);
+  const std::string plain = ReadFileBytes(dir.File("geheim.dec"));
+  const vlx::test::TempDir tmp;
+  const struct {
+    std::string out;
+    int status;
+  } outputs[] = {{dir.File("aus.txt"), 0}, {"/dev/full", 1}};
+  for (const auto& o : outputs) {
+    vlx::test::ProgramStart start;
+    start.environment = {"TMPDIR=" + tmp.path().string()};
+    start.out = vlx::test::OpenForWriting(o.out);
+    start.err = vlx::test::OpenForWriting(dir.File("fehler.txt"));
+    std::vector<std::string> toOutput = args;
+    toOutput.push_back("-");
+    const vlx::test::ProgramEnd end = vlx::test::RunProgram(VENDOLUX_CLI, toOutput, start);
+    ::close(start.out);
+    ::close(start.err);
+    EXPECT_EQ(end.status, o.status) << o.out << ": " << ReadFileBytes(dir.File("fehler.txt"));
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << o.out;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("aus.txt")), plain);
 }
 
 TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {
