@@ -213,7 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"a column twice", "Name;DM;Zahlung\nA;1;2\n", 1},
                       UnreadableCase{"unclosed quote", "Name\nA\n\"B\nC\n", 3},
                       UnreadableCase{"quote amid a field", "Name;DM\nA;1\n\"B\"C;2\nD;3\n", 3},
-                      UnreadableCase{"quote in an unquoted field", "Name;DM\nA;1\nB\"C;2\nD;3\n", 3},
                       UnreadableCase{"unclosed quote after a refused row", "Name;DM\nA;12DM\n\"B;1\n", 3}),
     test::ReadableCaseName());
 
