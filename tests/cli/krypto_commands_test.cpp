@@ -87,6 +87,7 @@ TEST_F(KryptoCli, WrongUsageExitsWith2AndShowsTheUsage) {
       {"--cipher", "shift", "--mode", "lines", "--key", "1,2,3,4", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1,,3", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1,2,40000", input},
+      {"--cipher", "shift", "--mode", "lines", "--key", "1,2,0x8000", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1,2,-32769", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1x,2,3", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "0x,2,3", input},
