@@ -202,10 +202,15 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
        "Der Text für --payment ist 12 Zeichen lang; höchstens 11 sind erlaubt: 12345.678901\n"},
       {"payment with a unit",
        {"--payment", "12,50 DM"},
-       Cp1252ToUtf8(PaymentRefusalText("12,50 DM", PaymentReading::NotAnAmount)) + "\n"},
+       "„12,50 DM“ ist kein Betrag.\nGeben Sie den Betrag in DM ein, zum Beispiel 1.234,50 oder 1234,50 oder "
+       "1234.50.\n"},
+      {"payment finer than a pfennig",
+       {"--payment", "0,125"},
+       "„0,125“ hat mehr als zwei Nachkommastellen.\nBeträge werden auf den Pfennig genau gespeichert.\n"},
       {"payment beyond the file's precision",
        {"--payment", "1e38"},
-       Cp1252ToUtf8(PaymentRefusalText("1e38", PaymentReading::TooLarge)) + "\n"},
+       "„1e38“ ist mehr, als die Parameterdatei auf den Pfennig genau speichern kann.\nDer Betrag muß zwischen "
+       "-131.071,99 und 131.071,99 DM liegen.\n"},
   };
   const std::string usage =
       "Aufruf: vendolux-cli disk DATEI.vlx [--name T] [--firm T] [--street T] [--postal-code T] [--city T] "
@@ -236,7 +241,9 @@ TEST_F(CliDiskTest, AMissingTargetDirectoryIsNotCreated) {
   fs::remove(dir_.path() / "kundendiskette");
   const CliResult run = Disk({});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, Cp1252ToUtf8(TargetDirMissingText(dir_.File("kundendiskette/"))) + "\n");
+  EXPECT_EQ(run.err, "Dateifehler!\nDas Zielverzeichnis " + dir_.File("kundendiskette/") +
+                         " gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein "
+                         "anderes Zielverzeichnis.\n");
   EXPECT_FALSE(fs::exists(dir_.path() / "kundendiskette"));
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
 }
