@@ -309,8 +309,22 @@ TEST(LhaTool, ParentStepsAndOutwardLinksAreRefusedAbsolutePathsLandInside) {
   EXPECT_EQ(run.err.find(absolute), std::string::npos) << run.err;
 }
 
-TEST(LhaTool, ListingShowsNoControlCharacters) {
-  // Method ids and link targets are stored bytes like the names: none may steer a terminal.
+// How many control characters a text for a terminal holds, line ends aside: C0, DEL, and
+// C1 (U+0080 to U+009F) as UTF-8.
+std::ptrdiff_t ControlCharacters(const std::string& text) {
+  std::ptrdiff_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++count;
+  }
+  return count;
+}
+
+TEST(LhaTool, ListingAndMessagesShowNoControlCharacters) {
+  // Names, method ids and link targets are stored bytes: none may steer a terminal, neither
+  // in the listings nor in what extracting and testing say. C1 characters come as UTF-8 or
+  // from a CP1252 name (0x9D).
   TempDir dir;
   std::string archive;
   auto member = [&](const std::string& path, const char* method, unsigned mode) {
@@ -323,16 +337,31 @@ TEST(LhaTool, ListingShowsNoControlCharacters) {
   };
   member("a\x1b[2J.txt", "-lh\x1b-", 0100644);
   member("link|\x1b]0;x\x07ziel", "-lhd-", 0120777);
+  member(
+      "csi\xC2\x9B"
+      "2J.txt",
+      "-lh0-", 0100644);
+  member(
+      "osc\x9D"
+      "0.txt",
+      "-lh0-", 0100644);
   archive += '\0';
   WriteFileBytes(dir.path() / "arc.lzh", archive);
-  const ProgramRun run = Lha(dir.path(), {"l", "arc.lzh"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(),
-                          [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }),
-            0)
-      << run.out;
-  for (const char* shown : {"-lh?-", "a?[2J.txt", "link -> ?]0;x?ziel"})
-    EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+  fs::create_directory(dir.path() / "aus");
+  for (const char* command : {"l", "v", "e", "t"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> args = std::string(command) == "e"
+                                              ? std::vector<std::string>{command, "arc.lzh", "aus/"}
+                                              : std::vector<std::string>{command, "arc.lzh"};
+    const ProgramRun run = Lha(dir.path(), args);
+    EXPECT_EQ(run.status, std::string(command) == "l" || std::string(command) == "v" ? 0 : 1) << run.err;
+    EXPECT_EQ(ControlCharacters(run.out) + ControlCharacters(run.err), 0) << run.out << run.err;
+    for (const char* shown : {"-lh?-", "csi?2J.txt", "osc?0.txt"})
+      EXPECT_NE((run.out + run.err).find(shown), std::string::npos) << shown << "\n" << run.out << run.err;
+  }
+  const ProgramRun list = Lha(dir.path(), {"l", "arc.lzh"});
+  for (const char* shown : {"a?[2J.txt", "link -> ?]0;x?ziel"})
+    EXPECT_NE(list.out.find(shown), std::string::npos) << shown;
 }
 
 struct AddCase {
@@ -1086,18 +1115,20 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
 
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
   TempDir dir;
-  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt")));
+  const std::string c1 =
+      "csi\xC2\x9B"
+      "2J.txt";
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt") + Member(c1, "C1")));
   ASSERT_EQ(Lha(dir.path(), {"s", "arc.lzh"}).status, 0);
   TempDir scratch;
   const ProgramRun run = RunIn(scratch.path(), (dir.path() / "arc.exe").string(), {});
   EXPECT_EQ(run.status, 0) << run.err;
-  const auto controls = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(),
-                         [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
-  };
-  EXPECT_EQ(controls(run.out) + controls(run.err), 0) << run.out;
-  EXPECT_NE(run.out.find("Extrahiert: a?[2J.txt"), std::string::npos) << run.out;
-  EXPECT_NE(Lha(dir.path(), {"l", "arc.lzh"}).out.find("a?[2J.txt"), std::string::npos);
+  EXPECT_EQ(ControlCharacters(run.out) + ControlCharacters(run.err), 0) << run.out;
+  const std::string listed = Lha(dir.path(), {"l", "arc.lzh"}).out;
+  for (const char* name : {"a?[2J.txt", "csi?2J.txt"}) {
+    EXPECT_NE(run.out.find(std::string("Extrahiert: ") + name), std::string::npos) << run.out;
+    EXPECT_NE(listed.find(name), std::string::npos) << listed;
+  }
 }
 
 TEST(LhaTool, FindsTheExtractorBesideItOrWhereItIsInstalled) {

@@ -506,5 +506,25 @@ TEST(StoredNames, Utf8IsKeptAndOtherBytesAreCp1252) {
   EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
 }
 
+// What a terminal would take for a control character, C0 and DEL as well as C1 (U+0080 to
+// U+009F, which an 8-bit terminal also reads from a lone byte), is shown as one "?"; every
+// other character stays, also one whose UTF-8 bytes lie in 0x80 to 0x9F.
+TEST(StoredNames, ControlCharactersAreShownAsQuestionMarks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain name.txt", "plain name.txt"},
+      {"a\x1b[2Jb\tc\nd\x7f", "a?[2Jb?c?d?"},
+      {"csi\xC2\x9B"
+       "2J osc\xC2\x9D"
+       "0;x\xC2\x9C nel\xC2\x85 \xC2\x80",
+       "csi?2J osc?0;x? nel? ?"},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xC2\xA0\xE2\x80\x9E",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xC2\xA0\xE2\x80\x9E"},
+      {"lone \x9B\x80 \xA0 \xC2", "lone ?? \xA0 \xC2"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutControls(text), shown) << text;
+}
+
 }  // namespace
 }  // namespace vlx::lzh

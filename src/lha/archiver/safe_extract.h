@@ -28,9 +28,6 @@ std::optional<std::string> SafeMemberPath(std::string_view path);
 // target directory, judged by the text of both.
 bool SymlinkStaysInside(std::string_view linkPath, std::string_view target);
 
-// A text for a terminal: control characters (which could steer it) as "?".
-std::string WithoutControls(std::string text);
-
 class ExtractDirectory {
  public:
   ExtractDirectory();
