@@ -1113,6 +1113,51 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
   EXPECT_TRUE(overwrite.out.ends_with("3 Dateien extrahiert.\n")) << overwrite.out;
 }
 
+// Extracted files, by the archiver and by the self-extracting program, get the member's time
+// and its permission bits masked by the umask; set-user-ID, set-group-ID and sticky bits
+// never come back from an archive, for root neither.
+TEST(LhaTool, ExtractedFilesGetTheMembersTimeAndPermissionsMaskedByTheUmaskWithoutSetIdBits) {
+  const struct {
+    const char* name;
+    unsigned stored;
+    unsigned expected;
+  } cases[] = {
+      {"start.sh", 0100750, 0750}, {"alle.txt", 0100666, 0644}, {"setuid", 0104755, 0755},
+      {"setgid", 0102755, 0755},   {"sticky", 0101755, 0755},
+  };
+  TempDir dir;
+  std::string archive;
+  for (const auto& c : cases) {
+    MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.packedSize = header.originalSize = static_cast<std::uint32_t>(std::strlen(c.name));
+    header.crc = Crc16(0, c.name, std::strlen(c.name));
+    header.path = c.name;
+    header.time = 1000000000;
+    header.hasMode = true;
+    header.mode = c.stored;
+    archive += BuildLevel2Header(header) + c.name;
+  }
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(archive));
+  TempDir extracted, selfExtracted;
+  const mode_t previous = ::umask(022);
+  const ProgramRun make = Lha(dir.path(), {"s", "arc.lzh"});
+  const ProgramRun extract = Lha(extracted.path(), {"e", (dir.path() / "arc.lzh").string()});
+  const ProgramRun run = RunIn(selfExtracted.path(), (dir.path() / "arc.exe").string(), {});
+  ::umask(previous);
+  ASSERT_EQ(make.status, 0) << make.err;
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const auto& c : cases) {
+    for (const fs::path& where : {extracted.path(), selfExtracted.path()}) {
+      struct stat info {};
+      ASSERT_EQ(::stat((where / c.name).c_str(), &info), 0) << c.name;
+      EXPECT_EQ(info.st_mode & 07777, c.expected) << c.name << " in " << where;
+      EXPECT_EQ(info.st_mtime, 1000000000) << c.name << " in " << where;
+    }
+  }
+}
+
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
   TempDir dir;
   const std::string c1 =

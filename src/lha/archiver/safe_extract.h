@@ -44,7 +44,8 @@ class ExtractDirectory {
     ~File();
     bool Write(const unsigned char* data, std::size_t size);
     // Sets time (Unix time; < 0 keeps the current one) and, when mode >= 0, the permission
-    // bits, then renames it into place. False with a message on failure.
+    // bits as lzh_out_file_commit does, then renames it into place. False with a message on
+    // failure.
     bool Commit(std::int64_t time, int mode, std::string& error);
     int Errno() const;
 
