@@ -1113,6 +1113,98 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
   EXPECT_TRUE(overwrite.out.ends_with("3 Dateien extrahiert.\n")) << overwrite.out;
 }
 
+// What the extractor could not write whole makes no program: a damaged member, a name too
+// long for its headers, nothing but links.
+TEST(LhaTool, SelfExtractingProgramIsNotWrittenForWhatTheExtractorCannotTake) {
+  std::string damaged = Member("kaputt.txt", "Inhalt");
+  damaged.back() = 'u';
+  const struct {
+    const char* name;
+    std::string archive;
+    const char* message;
+  } cases[] = {
+      {"DamagedMember", Ended(Member("gut.txt", "gut") + damaged),
+       "kaputt.txt: CRC-Fehler, die Daten sind beschädigt; ./arc.exe wird nicht geschrieben"},
+      {"NameTooLong", Ended(Member(std::string(230, 'n'), "x")),
+       ": der Name ist zu lang für ein selbstentpackendes Programm; ./arc.exe wird nicht geschrieben"},
+      {"OnlyLinks", Ended(Link("verweis", "ziel.txt")),
+       "arc.lzh enthält keine Dateien; ./arc.exe wird nicht geschrieben"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir.path() / "arc.lzh", c.archive);
+    const ProgramRun run = Lha(dir.path(), {"s", "arc.lzh"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "arc.exe"));
+  }
+}
+
+// A stored level-0 member as a self-extracting program holds it; `crc` 0 stands for the right one.
+std::string Level0Member(const std::string& path, const std::string& data, const char* method = "-lh0-",
+                         std::uint16_t crc = 0) {
+  MemberHeader header;
+  std::memcpy(header.method, method, 6);
+  header.packedSize = header.originalSize = static_cast<std::uint32_t>(data.size());
+  header.crc = crc ? crc : Crc16(0, data.data(), data.size());
+  header.time = 1000000000;
+  header.path = path;
+  header.hasMode = true;
+  header.mode = 0100644;
+  return *BuildLevel0Header(header) + data;
+}
+
+// Self-extracting programs made by hand (the extractor, the members, the end mark, the
+// trailer) that "s" would never write: what the extractor refuses is named, the rest is
+// extracted, and the exit status is 1.
+TEST(LhaTool, SelfExtractingProgramRefusesWhatItCannotTrustWithStatus1) {
+  std::string damagedHeader = Level0Member("gut.txt", "gut");
+  damagedHeader[15] = static_cast<char>(damagedHeader[15] ^ 1);  // the time: the checksum no longer fits
+  const struct {
+    const char* name;
+    std::string members;
+    std::string afterEndMark;
+    std::map<std::string, std::string> files;  // below the directory it runs in
+    const char* message;
+  } cases[] = {
+      {"ParentStep",
+       Level0Member("../boese.txt", "böse") + Level0Member("gut.txt", "gut"),
+       "",
+       {{"innen/gut.txt", "gut"}},
+       "..\\boese.txt: \"..\" im Namen, wird nicht extrahiert"},
+      {"HeaderChecksum", damagedHeader, "", {}, "Das Archiv in diesem Programm ist beschädigt."},
+      {"UnknownMethod",
+       Level0Member("alt.txt", "alt", "-lh1-") + Level0Member("gut.txt", "gut"),
+       "",
+       {{"innen/gut.txt", "gut"}},
+       "alt.txt: unbekannte Methode, wird nicht extrahiert"},
+      {"Crc",
+       Level0Member("kaputt.txt", "kaputt", "-lh0-", 0x1234) + Level0Member("gut.txt", "gut"),
+       "",
+       {{"innen/gut.txt", "gut"}},
+       "kaputt.txt: CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"},
+      {"BytesAfterTheEndMark",
+       Level0Member("gut.txt", "gut"),
+       "x",
+       {{"innen/gut.txt", "gut"}},
+       "Das Archiv in diesem Programm ist beschädigt."},
+  };
+  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path program = dir.path() / "prog.exe";
+    WriteFileBytes(program, stub + c.members + std::string(1, '\0') + c.afterEndMark + BuildSfxTrailer(stub.size()));
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(dir.path() / "aus" / "innen");
+    const ProgramRun run = RunIn(dir.path() / "aus" / "innen", program.string(), {});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(Tree(dir.path() / "aus"), c.files);
+  }
+}
+
 // Extracted files, by the archiver and by the self-extracting program, get the member's time
 // and its permission bits masked by the umask; set-user-ID, set-group-ID and sticky bits
 // never come back from an archive, for root neither.
