@@ -442,6 +442,26 @@ TEST(LhaTool, DeleteRemovesNamedMembersOnly) {
   EXPECT_EQ(Extracted(dir.path() / "arc.lzh").at("c.txt"), "c.txt");
 }
 
+// What cannot become a member is named and left out, the rest is added (exit 1).
+TEST(LhaTool, AddingLeavesOutWhatCannotBeAMember) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "innen");
+  WriteFileBytes(dir.path() / "innen" / "x.txt", "x");
+  WriteFileBytes(dir.path() / "innen" / "gut.txt", "gut");
+  WriteFileBytes(dir.path() / "draussen.txt", "draußen");
+  ASSERT_EQ(::mkfifo((dir.path() / "innen" / "leitung").c_str(), 0600), 0);
+  ASSERT_EQ(Lha(dir.path() / "innen", {"a", "arc.lzh", "x.txt"}).status, 0);
+  const ProgramRun run =
+      Lha(dir.path() / "innen", {"a", "arc.lzh", "gut.txt", "arc.lzh", "leitung", "../draussen.txt", "fehlt.txt"});
+  EXPECT_EQ(run.status, 1);
+  for (const char* message :
+       {"arc.lzh ist das Archiv selbst und wird nicht aufgenommen",
+        "leitung ist keine normale Datei und wird nicht aufgenommen",
+        "../draussen.txt: ein Name mit \"..\" wird nicht aufgenommen", "fehlt.txt nicht gefunden"})
+    EXPECT_NE(run.err.find(message), std::string::npos) << message << "\n" << run.err;
+  EXPECT_EQ(Paths(dir.path() / "innen" / "arc.lzh"), (std::vector<std::string>{"x.txt", "gut.txt"}));
+}
+
 // The archive manager lists a member by its name read as the archiver reads it (UTF-8,
 // else CP1252), in the case it is stored in; the archiver must know it by that name, though
 // liblhasa lower-cases an all-capital DOS name.
@@ -980,20 +1000,85 @@ TEST(LhaTool, StaleTemporaryFilesAreRemovedByTheNextRun) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "x.txt"), "x");
 }
 
+// "m" removes only the sources it added: one it cannot read (for an ordinary user) and one
+// too large for the archive (for anyone) stay where they are.
+TEST(LhaTool, MoveKeepsTheSourcesItCouldNotAdd) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "gut.txt", "gut");
+  WriteFileBytes(dir.path() / "unlesbar.txt", "geheim");
+  fs::permissions(dir.path() / "unlesbar.txt", fs::perms::none);
+  const bool readable = std::ifstream(dir.path() / "unlesbar.txt").good();  // as root
+  { std::ofstream big(dir.path() / "gross.bin"); }
+  fs::resize_file(dir.path() / "gross.bin", 0x100000000ull);  // 4 GiB: a hole, no data
+  const ProgramRun run = Lha(dir.path(), {"m", "arc.lzh", "gut.txt", "unlesbar.txt", "gross.bin"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("gross.bin ist zu groß für ein LZH-Archiv (höchstens 4 GiB)"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "gut.txt"));
+  EXPECT_TRUE(fs::exists(dir.path() / "gross.bin"));
+  EXPECT_EQ(fs::exists(dir.path() / "unlesbar.txt"), !readable);
+  const std::vector<std::string> added =
+      readable ? std::vector<std::string>{"gut.txt", "unlesbar.txt"} : std::vector<std::string>{"gut.txt"};
+  EXPECT_EQ(Paths(dir.path() / "arc.lzh"), added);
+}
+
+// Runs vendolux-lha in `dir` with the call logger: the directory syncs and removals it made,
+// one line each.
+std::string LoggedCalls(const fs::path& dir, const std::vector<std::string>& args) {
+  TempDir logDir;
+  const std::string log = logDir.File("calls.log");
+  const ProgramRun run = Lha(
+      dir, args,
+      {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log, "ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return fs::exists(log) ? ReadFileBytes(log) : "";
+}
+
 // "m" removes its sources only once the archive's new name is on the disk.
 TEST(LhaTool, MoveSyncsTheArchivesDirectoryBeforeRemovingTheSources) {
   TempDir dir;
   WriteFileBytes(dir.path() / "x.txt", "x");
-  const std::string log = dir.File("calls.log");
-  const ProgramRun run = Lha(
-      dir.path(), {"m", "arc.lzh", "x.txt"},
-      {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log, "ASAN_OPTIONS=verify_asan_link_order=0"});
-  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string calls = LoggedCalls(dir.path(), {"m", "arc.lzh", "x.txt"});
   EXPECT_FALSE(fs::exists(dir.path() / "x.txt"));
-  const std::string calls = ReadFileBytes(log);
   const std::size_t removed = calls.find("unlink x.txt\n");
   ASSERT_NE(removed, std::string::npos) << calls;
   EXPECT_NE(calls.substr(0, removed).find("fsync directory\n"), std::string::npos) << calls;
+}
+
+// An archive emptied by "d" is gone for good once it says so: its directory is synced.
+TEST(LhaTool, DeletingEveryMemberSyncsTheDirectoryOfTheRemovedArchive) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt"}).status, 0);
+  const std::string calls = LoggedCalls(dir.path(), {"d", "arc.lzh", "x.txt"});
+  EXPECT_FALSE(fs::exists(dir.path() / "arc.lzh"));
+  const std::size_t removed = calls.find("unlink arc.lzh\n");
+  ASSERT_NE(removed, std::string::npos) << calls;
+  EXPECT_NE(calls.find("fsync directory\n", removed), std::string::npos) << calls;
+}
+
+// A new archive gets the mode of a new file, masked by the umask; a new self-extracting
+// program the same with the executable bits beside the reading bits.
+TEST(LhaTool, NewArchivesAndProgramsGetTheirModeFromTheUmask) {
+  const struct {
+    mode_t umask;
+    unsigned archive, program;
+  } cases[] = {{022, 0644, 0755}, {027, 0640, 0750}, {077, 0600, 0700}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "x.txt", "x");
+    const mode_t previous = ::umask(c.umask);
+    const ProgramRun add = Lha(dir.path(), {"a", "neu.lzh", "x.txt"});
+    const ProgramRun make = Lha(dir.path(), {"s", "neu.lzh"});
+    ::umask(previous);
+    ASSERT_EQ(add.status, 0) << add.err;
+    ASSERT_EQ(make.status, 0) << make.err;
+    struct stat archive {};
+    struct stat program {};
+    ASSERT_EQ(::stat((dir.path() / "neu.lzh").c_str(), &archive), 0);
+    ASSERT_EQ(::stat((dir.path() / "neu.exe").c_str(), &program), 0);
+    EXPECT_EQ(archive.st_mode & 07777, c.archive) << c.umask;
+    EXPECT_EQ(program.st_mode & 07777, c.program) << c.umask;
+  }
 }
 
 // Every fixture that extracting unpacks: its self-extracting program is listed by lhasa
@@ -1574,23 +1659,33 @@ TEST(LhaTool, AddsStartedTogetherAllArrive) {
   ::unsetenv("VENDOLUX_LOCK_WAIT");
 }
 
-// Another program keeps the archive: a change waits its turn, then gives up and leaves it.
+// Another program keeps the archive: every change waits its turn, then gives up and leaves
+// it. The file is newer than its member, so that each command would have work.
 TEST(LhaTool, AnArchiveKeptByAnotherProgramIsLeftAlone) {
   TempDir dir;
   WriteFileBytes(dir.path() / "a.txt", "a");
+  SetTime(dir.path() / "a.txt", 1000000000);
   ASSERT_EQ(Lha(dir.path(), {"a", "a.lzh", "a.txt"}).status, 0);
+  WriteFileBytes(dir.path() / "a.txt", "a neu");
+  SetTime(dir.path() / "a.txt", 1000000100);
   const std::string before = ReadFileBytes(dir.path() / "a.lzh");
   FileChangeLock otherProgram;
   ASSERT_EQ(otherProgram.Lock(dir.path() / "a.lzh", std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
   ::setenv("VENDOLUX_LOCK_WAIT", "1", 1);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"a", "a.lzh", "a.txt"}, {"d", "a.lzh", "a.txt"}, {"s", "a.lzh"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"a", "a.lzh", "a.txt"},
+                                               {"m", "a.lzh", "a.txt"},
+                                               {"u", "a.lzh", "a.txt"},
+                                               {"f", "a.lzh", "a.txt"},
+                                               {"d", "a.lzh", "a.txt"},
+                                               {"s", "a.lzh"}}) {
     const ProgramRun run = Lha(dir.path(), args);
     EXPECT_EQ(run.status, 1) << args[0];
-    EXPECT_NE(run.err.find("von einem anderen Programm"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" wird gerade von einem anderen Programm geändert; nichts geändert"), std::string::npos)
+        << args[0] << ": " << run.err;
   }
   ::unsetenv("VENDOLUX_LOCK_WAIT");
   EXPECT_EQ(ReadFileBytes(dir.path() / "a.lzh"), before);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "a.txt"), "a neu");
   EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
   // Listing changes nothing and needs no lock.
   EXPECT_EQ(Lha(dir.path(), {"l", "a.lzh"}).status, 0);
@@ -1649,6 +1744,15 @@ TEST(LhaTool, DeletingTheLastMemberRemovesTheArchive) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.lzh"));
   EXPECT_EQ(Lha(dir.path(), {"l", "echt/w.lzh"}).out.find("b.txt"), std::string::npos);
+
+  // So is an archive with a further hard link: no name keeps the deleted member.
+  ASSERT_EQ(Lha(dir.path(), {"a", "h.lzh", "b.txt"}).status, 0);
+  fs::create_hard_link(dir.path() / "h.lzh", dir.path() / "zweiter Name.lzh");
+  run = Lha(dir.path(), {"d", "h.lzh", "b.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(fs::exists(dir.path() / "h.lzh"));
+  EXPECT_TRUE(fs::equivalent(dir.path() / "h.lzh", dir.path() / "zweiter Name.lzh"));
+  EXPECT_TRUE(Paths(dir.path() / "zweiter Name.lzh").empty());
 }
 
 // Adding a file selects the member stored under its name: as stored, and in a DOS header
