@@ -1226,6 +1226,25 @@ TEST(LhaTool, SelfExtractingProgramIsNotWrittenForWhatTheExtractorCannotTake) {
   }
 }
 
+// A self-extracting archive named NAME.exe is not made into a program over itself, however
+// it is named: the program would be written where the archive is still read, in place where
+// the file has a further hard link.
+TEST(LhaTool, SelfExtractingProgramIsNotWrittenOverItsOwnArchive) {
+  const fs::path fixture = fs::path(VENDOLUX_FIXTURES) / "lzh" / "lha213_sfx_l0_lh5.exe";
+  for (const bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "with a further hard link" : "one name");
+    TempDir dir;
+    fs::copy_file(fixture, dir.path() / "prog.exe");
+    if (hardLink) fs::create_hard_link(dir.path() / "prog.exe", dir.path() / "zweit.exe");
+    for (const char* archive : {"prog.exe", "./prog.exe"}) {
+      const ProgramRun run = Lha(dir.path(), {"s", archive});
+      EXPECT_EQ(run.status, 1) << archive;
+      EXPECT_NE(run.err.find("prog.exe ist das Archiv selbst"), std::string::npos) << archive << ": " << run.err;
+      EXPECT_TRUE(ReadFileBytes(dir.path() / "prog.exe") == ReadFileBytes(fixture)) << archive;
+    }
+  }
+}
+
 // A stored level-0 member as a self-extracting program holds it; `crc` 0 stands for the right one.
 std::string Level0Member(const std::string& path, const std::string& data, const char* method = "-lh0-",
                          std::uint16_t crc = 0) {
