@@ -1307,6 +1307,12 @@ TEST(LhaTool, SelfExtractingProgramRefusesWhatItCannotTrustWithStatus1) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(Tree(dir.path() / "aus"), c.files);
   }
+  // The extractor alone holds no archive at all.
+  TempDir scratch;
+  const ProgramRun alone = RunIn(scratch.path(), VENDOLUX_LHA_SFX, {});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_NE(alone.err.find("Dieses Programm enthält kein Archiv."), std::string::npos) << alone.err;
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
 // Extracted files, by the archiver and by the self-extracting program, get the member's time
