@@ -59,6 +59,10 @@ TEST_F(EngineCli, DetectAndMembers) {
   WriteFileBytes(cp1252Names, Level0("Gr\xfc\xdf"
                                      "e.txt") +
                                   Level0("\x80-Preis"));
+  // The bytes CP1252 leaves undefined stand for C1 control characters (0x9D: U+009D).
+  const std::string c1Names = dir.File("c1.lzh");
+  WriteFileBytes(c1Names, Level0("osc\x9d"
+                                 "0;x\x81\x8d\x8f\x90.txt"));
   const std::string missing = dir.File("fehlt.lzh");
   // Not regular files: they count as files that cannot be opened, and nothing waits on them.
   const std::string fifo = dir.File("pipe.lzh");
@@ -80,6 +84,7 @@ TEST_F(EngineCli, DetectAndMembers) {
       // control bytes would end the line or steer the terminal
       {{"members", kLzh + "regression_l1_lh1_badterm.lzh"}, 0, "\\x1b]2;malicious\\x07\\x0a\n", ""},
       {{"members", cp1252Names}, 0, "Grüße.txt\n€-Preis\n", ""},
+      {{"members", c1Names}, 0, "osc\\x9d0;x\\x81\\x8d\\x8f\\x90.txt\n", ""},
       {{"members", missing}, 1, "", Missing(missing)},
       {{"members", dir.path().string()}, 1, "", Missing(dir.path().string(), "ist ein Verzeichnis")},
       {{"detect", dir.path().string()}, 0, "5\n", ""},

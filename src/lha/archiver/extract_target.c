@@ -65,6 +65,8 @@ static int IsTemporaryName(const char* name) {
 int lzh_target_open(struct lzh_target* target, const char* directory, char* error) {
   memset(target, 0, sizeof *target);
   target->proc_fd = -1;
+  target->creation_mask = umask(0);
+  umask(target->creation_mask);
   target->root = open(directory[0] ? directory : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (target->root < 0) {
     snprintf(error, LZH_ERROR_SIZE, "Zielverzeichnis %s kann nicht geöffnet werden: %s", directory,
@@ -186,6 +188,7 @@ struct lzh_out_file* lzh_target_create_file(struct lzh_target* target, const cha
     return NULL;
   }
   file->fd = -1;
+  file->creation_mask = target->creation_mask;
   // Members come directory by directory: the parent of the file before is kept open and
   // shared. It was walked to without following links, and extraction never removes a
   // directory.
@@ -265,7 +268,7 @@ static int CloseFile(struct lzh_out_file* file, char* error) {
 
 int lzh_out_file_commit(struct lzh_out_file* file, int64_t time, int mode, int keep_existing, char* error) {
   const int directory = file->parent->fd;
-  if (mode >= 0) fchmod(file->fd, (mode_t)(mode & 0777));
+  if (mode >= 0) fchmod(file->fd, (mode_t)(mode & 0777) & ~file->creation_mask);
   if (time >= 0) {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = (time_t)time;

@@ -27,6 +27,7 @@ struct lzh_target {
   int proc_fd;                        // whether /proc/self/fd can be used (-1: not known yet)
   struct lzh_cleaned* cleaned;        // directories rid of stale files
   size_t cleaned_count, cleaned_capacity;
+  mode_t creation_mask;  // the umask when it was opened
 };
 
 struct lzh_out_file {
@@ -36,6 +37,7 @@ struct lzh_out_file {
   char temp_name[32];  // of a named temporary file; "" for none
   char* final_name;
   int error;  // errno of the failed write
+  mode_t creation_mask;
 };
 
 // Opens the target directory ("" is the current one); 0 with a message when it cannot.
@@ -60,9 +62,10 @@ struct lzh_out_file* lzh_target_create_file(struct lzh_target* target, const cha
 int lzh_out_file_write(struct lzh_out_file* file, const unsigned char* data, size_t size);
 
 enum { LZH_COMMIT_FAILED = 0, LZH_COMMITTED = 1, LZH_COMMIT_EXISTS = 2 };
-// Sets the time (Unix time; < 0 keeps the current one) and, when mode >= 0, the permission
-// bits, then gives the file its name: over an entry of that name, or with `keep_existing`
-// only where there is none (LZH_COMMIT_EXISTS then, the file is dropped).
+// Sets the time (Unix time; < 0 keeps the current one) and, when mode >= 0, its permission
+// bits masked by the umask (never set-ID or sticky bits), then gives the file its name:
+// over an entry of that name, or with `keep_existing` only where there is none
+// (LZH_COMMIT_EXISTS then, the file is dropped).
 int lzh_out_file_commit(struct lzh_out_file* file, int64_t time, int mode, int keep_existing, char* error);
 // Frees the file; an uncommitted one is removed.
 void lzh_out_file_free(struct lzh_out_file* file);

@@ -1071,7 +1071,13 @@ class Archiver {
     if (directory.empty()) directory = ".";
     if (directory.back() != '/') directory += '/';
     const std::string target = directory + archivePath.stem().string() + ".exe";
-    if (fs::path(target) == archivePath) return Fail(target + " ist das Archiv selbst");
+    // Whatever path names it: the archive would be read while the program is written, in
+    // place where the file has a further hard link.
+    struct stat archiveFile {};
+    struct stat targetFile {};
+    if (::stat(archive_.c_str(), &archiveFile) == 0 && ::lstat(target.c_str(), &targetFile) == 0 &&
+        archiveFile.st_dev == targetFile.st_dev && archiveFile.st_ino == targetFile.st_ino)
+      return Fail(target + " ist das Archiv selbst");
     if (!LockForChange(target)) return kToolFailed;
     const int stub = ::open(environment_.sfxStub.c_str(), O_RDONLY | O_CLOEXEC);
     if (environment_.sfxStub.empty() || stub < 0)
