@@ -299,6 +299,42 @@ TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothi
   EXPECT_EQ(user_.questions.size(), 2u);
 }
 
+// Customers recorded elsewhere that would need numbers beyond the last: the save says so
+// and writes nothing, as a run refuses at the last number.
+TEST_F(ParaFileCommandsTest, SavingRefusesToTakeOverCustomersWhenTheNumbersRunOut) {
+  TParaSet sample;
+  sample.Reset();
+  sample.Addresses.Add(Customer(1, "Anna"));
+  sample.Addresses.Add(Customer(2, "Bert"));
+  sample.NextNumber = kLastCustomerNumber;
+  const std::string path = dir_.File("Kunde.vlx");
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(WriteParaFile(path, sample, quiet), kFileDone);
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  workspace_.ParaSet().CaesarKey1 = 5;
+  workspace_.MarkModified();
+  const TParaSet ours = workspace_.ParaSet();
+  // Another program numbers its own way.
+  sample.Addresses.Add(Customer(1, "Carl"));
+  sample.Addresses.Add(Customer(2, "Dora"));
+  sample.NextNumber = 3;
+  ASSERT_EQ(WriteParaFile(path, sample, quiet), kFileDone);
+  const std::string changedElsewhere = test::ReadFileBytes(path);
+  user_.feedback.errors.clear();
+
+  user_.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_EQ(user_.feedback.errors[0].caption, "Parameterdatei speichern");
+  EXPECT_EQ(user_.feedback.errors[0].text,
+            Ansi("Für 2 Kunden reichen die Kundennummern nicht: Die nächste ist 32767, die Parameterdatei nimmt "
+                 "Kunden nur bis zur Nummer 32766 auf (noch 0).\nEs wurde nichts geändert."));
+  EXPECT_EQ(test::ReadFileBytes(path), changedElsewhere);
+  EXPECT_EQ(workspace_.ParaSet(), ours);
+  EXPECT_TRUE(workspace_.Modified());
+}
+
 TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWriting) {
   const std::string path = WriteSample("Kunde.vlx");
   workspace_.SetFileName(path);
