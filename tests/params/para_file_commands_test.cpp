@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "params/outside_changes.h"
 #include "params/para_file.h"
 #include "params/recovery_copies.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
 #include "platform/path.h"
 #include "support/customers.h"
+#include "support/patience.h"
 #include "support/recording_feedback.h"
 #include "support/recording_listener.h"
 #include "support/saved_set.h"
@@ -279,7 +281,11 @@ TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothi
   user_.answers.push_back(Answer::No);
   EXPECT_FALSE(SaveParaFile(workspace_, user_));
   ASSERT_EQ(user_.questions.size(), 1u);
-  EXPECT_EQ(user_.questions[0].text, ChangedElsewhereText(path));
+  EXPECT_EQ(user_.questions[0].text,
+            Ansi("Die Parameterdatei " + path +
+                 " wurde inzwischen von einem anderen Programm geändert.\n"
+                 "Sollen die Kunden, die dort neu erfaßt wurden, übernommen und die Datei dann gespeichert werden?\n"
+                 "(Nein: Es wird nichts gespeichert.)"));
   EXPECT_EQ(user_.questions[0].caption, SaveParaFileCaption());
   EXPECT_TRUE(user_.questions[0].noIsDefault);
   EXPECT_EQ(test::ReadFileBytes(path), changedElsewhere);
@@ -345,15 +351,30 @@ TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWritin
   const std::string before = test::ReadFileBytes(path);
   FileChangeLock otherProgram;
   ASSERT_EQ(otherProgram.Lock(path, std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
-  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  ::setenv("VENDOLUX_LOCK_WAIT", "1", 1);
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "gave up without waiting";
   ::unsetenv("VENDOLUX_LOCK_WAIT");
   ASSERT_EQ(user_.feedback.errors.size(), 1u);
-  EXPECT_EQ(user_.feedback.errors[0].text, FileBusyText(path));
+  EXPECT_EQ(user_.feedback.errors[0].text,
+            Ansi("Die Datei " + path +
+                 " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es "
+                 "bitte gleich noch einmal."));
   EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_TRUE(workspace_.Modified());
-  otherProgram.Unlock();
+
+  // The other program finishes while the save waits: the save goes on then.
+  ::setenv("VENDOLUX_LOCK_WAIT", std::to_string(test::kHangSeconds).c_str(), 1);
+  std::thread finishing([&otherProgram] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    otherProgram.Unlock();
+  });
   EXPECT_TRUE(SaveParaFile(workspace_, user_));
+  finishing.join();
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  EXPECT_EQ(ReadBack(path).CaesarKey1, 5);
+  EXPECT_EQ(user_.feedback.errors.size(), 1u);
 }
 
 class RecoveryTest : public ParaFileCommandsTest {
