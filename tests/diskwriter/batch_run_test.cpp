@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "params/para_file.h"
@@ -16,6 +17,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_result.h"
 #include "support/case_name.h"
+#include "support/customers.h"
 #include "support/kill_child.h"
 #include "support/recording_feedback.h"
 #include "support/saved_set.h"
@@ -161,6 +163,82 @@ TEST_F(BatchRunTest, EveryOrderGetsItsStampedDiskAndOneSavedRecordWithItsOwnNumb
   EXPECT_EQ(ReadFileBytes(claraDir / "liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "out" / (std::to_string(first + 1) + "_Bernd"))) << "never overwritten";
   EXPECT_EQ(ReadFileBytes(dir_.path() / "kundendiskette" / "vendoplan.exe"), "") << "the target directory untouched";
+}
+
+// A disk whose record cannot be saved is the last one made: further disks could not be
+// recorded either.
+TEST_F(BatchRunTest, ASaveThatFailsStopsTheBatch) {
+  TWorkspace workspace;
+  ASSERT_TRUE(Load(workspace));
+  const int first = workspace.ParaSet().NextNumber;
+  RecordingReport report;
+  int saves = 0;
+  const BatchOutcome outcome =
+      RunBatch(workspace, ReadOrders("Name\nAnna\nBernd\nClara\n"), Out(), nullptr, dialogs_, report, [&] {
+        ++saves;
+        return false;
+      });
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(outcome.made, 0);
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(report.made.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(dir_.path() / "out" / (std::to_string(first) + "_Anna"))) << "the disk under way stays";
+  EXPECT_EQ(BatchSummaryText(outcome),
+            Ansi("0 Kundendisketten erstellt. Die übrigen Aufträge wurden nicht bearbeitet."));
+}
+
+// Packs a customer's directory by copying its master to the target; fails for the orders
+// whose names are listed.
+class CopyingPacker final : public DiskPacker {
+ public:
+  explicit CopyingPacker(std::set<std::string> failing) : failing_(std::move(failing)) {}
+  std::string Extension() const override { return ".pak"; }
+  bool Pack(const std::string& directory, const std::string& target, std::string& error) override {
+    for (const std::string& name : failing_) {
+      if (target.ends_with("_" + name + ".pak")) {
+        error = target + " kann nicht geschrieben werden";
+        return false;
+      }
+    }
+    test::WriteFileBytes(target, ReadFileBytes(fs::path(directory) / "vendoplan.exe"));
+    return true;
+  }
+
+ private:
+  std::set<std::string> failing_;
+};
+
+// A disk whose packing fails is neither made nor recorded, and its number goes to the next.
+TEST_F(BatchRunTest, APackingThatFailsLeavesNoRecordAndItsNumberToTheNext) {
+  TWorkspace workspace;
+  ASSERT_TRUE(Load(workspace));
+  const int before = workspace.ParaSet().Addresses.Count();
+  const int first = workspace.ParaSet().NextNumber;
+  CopyingPacker packer({"Anna"});
+  RecordingReport report;
+  const BatchOutcome outcome =
+      RunBatch(workspace, ReadOrders("Name\nAnna\nBernd\n"), Out(), &packer, dialogs_, report, [&] {
+        test::RecordingFeedback quiet;
+        return WriteParaFile(Vlx(), workspace.ParaSet(), quiet) == kFileDone;
+      });
+  EXPECT_EQ(outcome.made, 1);
+  EXPECT_EQ(outcome.failed, 1);
+  ASSERT_EQ(report.failed.size(), 1u);
+  EXPECT_EQ(report.failed[0].line, 2);
+  EXPECT_EQ(report.failed[0].reason,
+            dir_.File("out/") + std::to_string(first) + "_Anna.pak kann nicht geschrieben werden");
+  EXPECT_EQ(report.numbers, std::vector<int>{first});
+  const TParaSet saved = Saved();
+  EXPECT_EQ(test::NumbersAndNames(saved.Addresses).back(), std::to_string(first) + " Bernd");
+  EXPECT_EQ(saved.Addresses.Count(), before + 1);
+  EXPECT_EQ(saved.NextNumber, first + 1);
+  EXPECT_EQ(workspace.ParaSet(), saved);
+  // Only the packed disk is left: neither the failed file nor a directory it was made in.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "out"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{std::to_string(first) + "_Bernd.pak"});
 }
 
 TEST_F(BatchRunTest, IsRefusedBeforeAnythingIsMadeWhenTheNumbersDoNotReach) {
