@@ -3,13 +3,18 @@
 #include "cli/batch_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "params/para_file.h"
+#include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "support/cli_runner.h"
@@ -47,8 +52,39 @@ class CliOrdersTest : public ::testing::Test {
     return status;
   }
 
+  // What tells whether a file was touched: its bytes, its inode and its modification time.
+  struct FileState {
+    std::string bytes;
+    ino_t inode;
+    std::int64_t modified;  // ns
+    bool operator==(const FileState&) const = default;
+  };
+  static std::map<std::string, FileState> States(const fs::path& directory) {
+    std::map<std::string, FileState> states;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      struct stat info {};
+      EXPECT_EQ(::stat(entry.path().c_str(), &info), 0);
+      states[entry.path().filename().string()] = {
+          ReadFileBytes(entry.path()), info.st_ino,
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    }
+    return states;
+  }
+
   test::TempDir dir_;
 };
+
+// Whether `record` is dated between `before` and `after` (to the minute).
+::testing::AssertionResult DatedBetween(const TAddressRecord& record, const DateTime& before, const DateTime& after) {
+  const std::string date = record.Date.str(), time = record.Time.str();
+  const bool fromBefore = date == FormatDate(before) && time >= FormatTime(before);
+  const bool fromAfter = date == FormatDate(after) && time <= FormatTime(after);
+  // Within one day both hold; across midnight one of them.
+  const bool dated = FormatDate(before) == FormatDate(after) ? fromBefore && fromAfter : fromBefore || fromAfter;
+  if (dated) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << date << " " << time << " is not from " << FormatDate(before) << " "
+                                       << FormatTime(before) << " to " << FormatDate(after) << " " << FormatTime(after);
+}
 
 TEST_F(CliOrdersTest, ImportAddsEveryOrderOfTheDemoList) {
   const TParaSet before = Saved();
@@ -57,7 +93,9 @@ TEST_F(CliOrdersTest, ImportAddsEveryOrderOfTheDemoList) {
   EXPECT_EQ(Saved(), before) << "--dry-run changes nothing";
   EXPECT_NE(dry.out.find("Hinzuzufügen: 3 Kunden."), std::string::npos) << dry.out;
 
+  const DateTime started = SystemClock().Now();
   const CliResult run = test::RunCli({"import", Vlx(), dir_.File("auftraege.csv")});
+  const DateTime ended = SystemClock().Now();
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, dry.out.substr(0, dry.out.find("Hinzuzufügen")) + "Hinzugefügt: 3 Kunden.\n");
   const TParaSet after = Saved();
@@ -68,6 +106,20 @@ TEST_F(CliOrdersTest, ImportAddsEveryOrderOfTheDemoList) {
   EXPECT_FLOAT_EQ(weber.Payment, 1234.50f);
   EXPECT_EQ(after.Addresses.At(before.Addresses.Count() + 2).Firm.str(), Ansi("Klein & Groß, OHG"));
   EXPECT_EQ(after.NextNumber, before.NextNumber + 3);
+  // The list has no dates: each record is dated when it was imported.
+  for (int i = before.Addresses.Count(); i < after.Addresses.Count(); ++i)
+    EXPECT_TRUE(DatedBetween(after.Addresses.At(i), started, ended)) << after.Addresses.At(i).Name.str();
+}
+
+TEST_F(CliOrdersTest, ImportKeepsTheDateAndTimeOfARow) {
+  test::WriteFileBytes(dir_.path() / "datiert.csv", "Name;Datum;Zeit\nAnna;03.04.25;09:05\n");
+  const CliResult run = test::RunCli({"import", Vlx(), dir_.File("datiert.csv")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const TParaSet saved = Saved();
+  const TAddressRecord& anna = saved.Addresses.At(saved.Addresses.Count() - 1);
+  EXPECT_EQ(anna.Name.str(), "Anna");
+  EXPECT_EQ(anna.Date.str(), "03.04.25");
+  EXPECT_EQ(anna.Time.str(), "09:05");
 }
 
 TEST_F(CliOrdersTest, ImportWithABadRowAddsNothing) {
@@ -114,9 +166,42 @@ TEST_F(CliOrdersTest, ArchivesAreReadBackByLhasaAndSelfExtractingProgramsRun) {
     EXPECT_EQ(ReadFileBytes(out / "liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
   }
   // The same list again: nothing existing is overwritten, but new numbers give new names.
+  const std::map<std::string, FileState> made = States(dir_.path() / "versand");
   const CliResult again = test::RunCli(
       {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand"), "--as", "lzh"});
   EXPECT_EQ(again.exitCode, 0) << again.err;
+  std::map<std::string, FileState> now = States(dir_.path() / "versand");
+  for (const auto& [name, state] : made) {
+    ASSERT_TRUE(now.count(name)) << name;
+    EXPECT_TRUE(now[name] == state) << name << " was changed";
+    now.erase(name);
+  }
+  std::vector<std::string> added;
+  for (const auto& [name, state] : now) added.push_back(name);
+  EXPECT_EQ(added, (std::vector<std::string>{std::to_string(first + 6) + "_Anna Schmidt.lzh",
+                                             std::to_string(first + 7) + "_Jörg Weber.lzh",
+                                             std::to_string(first + 8) + "_Eva Klein.lzh"}));
+  EXPECT_EQ(Saved().Addresses.Count(), before.Addresses.Count() + 9);
+}
+
+// A disk whose record cannot be saved is the last one made.
+TEST_F(CliOrdersTest, ASaveThatFailsStopsTheBatch) {
+  const std::string vlx = ReadFileBytes(Vlx());
+  const int first = Saved().NextNumber;
+  // The copies of the master (615 bytes) and of the further file fit, the parameter file
+  // (788 bytes and more) does not.
+  ASSERT_LT(ReadFileBytes(dir_.path() / "vendoplan.exe").size(), 700u);
+  ASSERT_GT(vlx.size(), 700u);
+  const CliResult run = test::RunCliWithFileSizeLimit(
+      {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand")}, 700);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(Vlx()), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "0 Kundendisketten erstellt. Die übrigen Aufträge wurden nicht bearbeitet.\n");
+  EXPECT_EQ(ReadFileBytes(Vlx()), vlx);
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "versand"))
+    made.push_back(entry.path().filename().string());
+  EXPECT_EQ(made, std::vector<std::string>{std::to_string(first) + "_Anna Schmidt"}) << "only the disk under way";
 }
 
 TEST_F(CliOrdersTest, BatchUsageIsChecked) {

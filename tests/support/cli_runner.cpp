@@ -12,9 +12,10 @@ namespace {
 
 // Runs vendolux-cli with its output at `out` (a descriptor, or a file when -1 is given),
 // its errors in a file and `input` (if any) as its standard input.
-CliResult Run(const std::vector<std::string>& args, const std::string* input, int out) {
+CliResult Run(const std::vector<std::string>& args, const std::string* input, int out, long long fileSizeLimit = -1) {
   const TempDir capture;
   ProgramStart start;
+  start.fileSizeLimit = fileSizeLimit;
   const bool outToFile = out == -1;
   start.out = outToFile ? OpenForWriting(capture.File("out")) : out;
   start.err = OpenForWriting(capture.File("err"));
@@ -35,6 +36,10 @@ CliResult RunCli(const std::vector<std::string>& args) { return Run(args, nullpt
 
 CliResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input) {
   return Run(args, &input, -1);
+}
+
+CliResult RunCliWithFileSizeLimit(const std::vector<std::string>& args, long long bytes) {
+  return Run(args, nullptr, -1, bytes);
 }
 
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs) {
