@@ -205,7 +205,9 @@ TEST_F(CliDiskTest, AMissingTargetDirectoryIsNotCreated) {
   fs::remove(dir_.path() / "kundendiskette");
   const CliResult run = Disk({});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, Cp1252ToUtf8(TargetDirMissingText(dir_.File("kundendiskette/"))) + "\n");
+  EXPECT_EQ(run.err, "Dateifehler!\nDas Zielverzeichnis " + dir_.File("kundendiskette/") +
+                         " gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein anderes "
+                         "Zielverzeichnis.\n");
   EXPECT_FALSE(fs::exists(dir_.path() / "kundendiskette"));
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
 }

@@ -60,6 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"empty", 8, "", "8"}, NameCase{"only dots", 9, "..", "9"}),
     test::ReadableCaseName());
 
+TEST(BatchSummaryText, CountsTheDisksAndTheFailedOrdersAndSaysWhenTheBatchStopped) {
+  struct Case {
+    BatchOutcome outcome;
+    const char* text;  // UTF-8
+  } cases[] = {
+      {{1, 0, false}, "1 Kundendiskette erstellt."},
+      {{3, 1, false}, "3 Kundendisketten erstellt. 1 Auftrag ist fehlgeschlagen."},
+      {{0, 2, true},
+       "0 Kundendisketten erstellt. 2 Aufträge sind fehlgeschlagen. Die übrigen Aufträge wurden nicht bearbeitet."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp1252ToUtf8(BatchSummaryText(c.outcome)), c.text);
+}
+
 class RecordingReport final : public BatchReport {
  public:
   void OrderFailed(int line, const std::string& text) override { failed.push_back({line, text}); }
@@ -141,7 +154,8 @@ TEST_F(BatchRunTest, EveryOrderGetsItsStampedDiskAndOneSavedRecordWithItsOwnNumb
   ASSERT_EQ(report.failed.size(), 2u);
   EXPECT_EQ(report.failed[0].line, 3);
   EXPECT_EQ(report.failed[1].line, 4);
-  EXPECT_NE(report.failed[1].reason.find(Ansi("gibt es schon")), std::string::npos) << report.failed[1].reason;
+  EXPECT_EQ(report.failed[1].reason,
+            dir_.File("out/") + std::to_string(first + 1) + Ansi("_Bernd gibt es schon; es wird nicht überschrieben."));
 
   const TParaSet saved = Saved();
   ASSERT_EQ(saved.Addresses.Count(), before + 2);
@@ -246,11 +260,21 @@ TEST_F(BatchRunTest, IsRefusedBeforeAnythingIsMadeWhenTheNumbersDoNotReach) {
   ASSERT_TRUE(Load(workspace));
   workspace.ParaSet().NextNumber = kLastCustomerNumber - 1;  // room for one
   RecordingReport report;
-  const BatchOutcome outcome = Run(workspace, "Name\nA\nB\n", report);
+  BatchOutcome outcome = Run(workspace, "Name\nA\nB\n", report);
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(outcome.made, 0);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "out"));
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.feedback.errors[0].text,
+            Ansi("Für 2 Kunden reichen die Kundennummern nicht: Die nächste ist 32766, die Parameterdatei nimmt "
+                 "Kunden nur bis zur Nummer 32766 auf (noch 1).\nEs wurde nichts geändert."));
+
+  // Room for two: the last number is given.
+  workspace.ParaSet().NextNumber = kLastCustomerNumber - 2;
+  outcome = Run(workspace, "Name\nA\nB\n", report);
+  EXPECT_EQ(outcome.made, 2);
+  EXPECT_EQ(report.numbers, (std::vector<int>{32765, 32766}));
+  EXPECT_EQ(Saved().NextNumber, kLastCustomerNumber);
 }
 
 TEST_F(BatchRunTest, NeedsTheMasterButNotTheSetsOwnTarget) {
@@ -269,7 +293,8 @@ TEST_F(BatchRunTest, NeedsTheMasterButNotTheSetsOwnTarget) {
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(outcome.made, 0);
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
-  EXPECT_EQ(dialogs_.feedback.errors[0].text, OrdersNotReadyText());
+  EXPECT_EQ(dialogs_.feedback.errors[0].text,
+            Ansi("Die Quelldatei ist noch nicht gewählt.\nEs wird keine Kundendiskette erstellt."));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), fs::directory_iterator()), 1);
 }
 
@@ -283,6 +308,10 @@ TEST_F(BatchRunTest, AMissingDirectoryIsNotCreated) {
   EXPECT_TRUE(outcome.stopped);
   EXPECT_FALSE(fs::exists(dir_.path() / "fehlt"));
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.feedback.errors[0].text,
+            "Das Verzeichnis " + dir_.File("fehlt/") +
+                Ansi(" gibt es nicht.\nDie Kundendisketten werden nur in ein Verzeichnis geschrieben, das es schon "
+                     "gibt."));
 }
 
 TEST_F(BatchRunTest, AKilledBatchLeavesEveryMadeDiskRecorded) {

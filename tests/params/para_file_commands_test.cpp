@@ -425,7 +425,12 @@ TEST_F(RecoveryTest, OpeningOffersANewerCopy) {
     ASSERT_TRUE(LoadParaFile(workspace_, user_));
     ASSERT_EQ(user_.questions.size(), 1u);
     EXPECT_TRUE(user_.questions[0].noIsDefault);
-    EXPECT_NE(user_.questions[0].text.find(path), std::string::npos);
+    const std::string text = Cp1252ToUtf8(user_.questions[0].text);
+    EXPECT_TRUE(text.starts_with("Für die Parameterdatei " + path + " gibt es eine Sicherungskopie vom ")) << text;
+    EXPECT_TRUE(text.ends_with(
+        " Uhr mit Änderungen, die nicht gespeichert wurden (Vendolux wurde nicht ordnungsgemäß "
+        "beendet).\nSoll die Sicherungskopie geladen werden?\n(Nein: Die Sicherungskopie wird gelöscht.)"))
+        << text;
     if (answer == Answer::Yes) {
       EXPECT_EQ(workspace_.ParaSet(), crashed);
       EXPECT_TRUE(workspace_.Modified());

@@ -177,7 +177,9 @@ TEST_F(DiskwriterCommandsTest, OrdersAreRefusedForASetWithoutAFileBeforeAnything
   EXPECT_EQ(modals_.seen, 0);
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].caption, QStringLiteral("Aufträge abarbeiten"));
-  EXPECT_EQ(h_.boxes.boxes[0].text, ToQt(OrdersNeedFileText()));
+  EXPECT_EQ(h_.boxes.boxes[0].text,
+            QStringLiteral("Die Parameterdatei hat noch keinen Namen.\nJede erstellte Kundendiskette wird sofort in "
+                           "ihr festgehalten: Speichern Sie sie zuerst mit „speichern unter...“."));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "disk"));
   EXPECT_EQ(Set().Addresses.Count(), 0);
 }
