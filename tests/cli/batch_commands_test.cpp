@@ -192,8 +192,10 @@ TEST_F(CliOrdersTest, ASaveThatFailsStopsTheBatch) {
   // (788 bytes and more) does not.
   ASSERT_LT(ReadFileBytes(dir_.path() / "vendoplan.exe").size(), 700u);
   ASSERT_GT(vlx.size(), 700u);
-  const CliResult run = test::RunCliWithFileSizeLimit(
-      {"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand")}, 700);
+  test::ProgramStart fullDisk;
+  fullDisk.fileSizeLimit = 700;
+  const CliResult run =
+      test::RunCli({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand")}, fullDisk);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find(Vlx()), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "0 Kundendisketten erstellt. Die übrigen Aufträge wurden nicht bearbeitet.\n");

@@ -12,10 +12,8 @@ namespace {
 
 // Runs vendolux-cli with its output at `out` (a descriptor, or a file when -1 is given),
 // its errors in a file and `input` (if any) as its standard input.
-CliResult Run(const std::vector<std::string>& args, const std::string* input, int out, long long fileSizeLimit = -1) {
+CliResult Run(const std::vector<std::string>& args, const std::string* input, int out, ProgramStart start = {}) {
   const TempDir capture;
-  ProgramStart start;
-  start.fileSizeLimit = fileSizeLimit;
   const bool outToFile = out == -1;
   start.out = outToFile ? OpenForWriting(capture.File("out")) : out;
   start.err = OpenForWriting(capture.File("err"));
@@ -38,8 +36,11 @@ CliResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
   return Run(args, &input, -1);
 }
 
-CliResult RunCliWithFileSizeLimit(const std::vector<std::string>& args, long long bytes) {
-  return Run(args, nullptr, -1, bytes);
+CliResult RunCli(const std::vector<std::string>& args, const ProgramStart& start) {
+  ProgramStart settings;
+  settings.environment = start.environment;
+  settings.fileSizeLimit = start.fileSizeLimit;
+  return Run(args, nullptr, -1, settings);
 }
 
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs) {

@@ -21,9 +21,9 @@ CliResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
 // Starts one vendolux-cli per argument list, all at once, and waits for every one.
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs);
 
-// Runs vendolux-cli where no file it writes may grow beyond `bytes`, as on a disk that is
-// full; its output and errors are captured as by RunCli (and limited alike).
-CliResult RunCliWithFileSizeLimit(const std::vector<std::string>& args, long long bytes);
+// The same with the environment and the file-size limit of `start` (whose streams are
+// left aside: output and errors are captured as by RunCli).
+CliResult RunCli(const std::vector<std::string>& args, const ProgramStart& start);
 
 // Runs vendolux-cli with an output that cannot be written; `out` of the result stays empty.
 CliResult RunCliWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output);
