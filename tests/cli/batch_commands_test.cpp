@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
 #include "support/cli_runner.h"
+#include "support/customers.h"
+#include "support/patience.h"
 #include "support/program_run.h"
 #include "support/recording_feedback.h"
 #include "support/saved_set.h"
@@ -122,6 +125,36 @@ TEST_F(CliOrdersTest, ImportKeepsTheDateAndTimeOfARow) {
   EXPECT_EQ(anna.Time.str(), "09:05");
 }
 
+TEST_F(CliOrdersTest, ImportGivesNumbersUpToTheLastAndNoFurther) {
+  struct Case {
+    int next;
+    int exitCode;
+    const char* err;
+  } cases[] = {
+      {32764, 0, ""},
+      {32765, 1,
+       "Für 3 Kunden reichen die Kundennummern nicht: Die nächste ist 32765, die Parameterdatei nimmt Kunden nur bis "
+       "zur Nummer 32766 auf (noch 2).\nEs wurde nichts geändert.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    TParaSet set = test::SavedSet(kDemo / "demo.vlx");
+    set.NextNumber = static_cast<std::int16_t>(c.next);
+    test::RecordingFeedback quiet;
+    ASSERT_EQ(WriteParaFile(Vlx(), set, quiet), kFileDone);
+    const std::string written = ReadFileBytes(Vlx());
+    const CliResult run = test::RunCli({"import", Vlx(), dir_.File("auftraege.csv")});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(test::NumbersAndNames(Saved().Addresses).back(), "32766 Eva Klein");
+      EXPECT_EQ(Saved().NextNumber, 32767);
+    } else {
+      EXPECT_EQ(ReadFileBytes(Vlx()), written);
+    }
+  }
+}
+
 TEST_F(CliOrdersTest, ImportWithABadRowAddsNothing) {
   test::WriteFileBytes(dir_.path() / "bad.csv", "Name;DM\nA;1,00\nB;zwölf\nC;2,00\nD;3,001\n");
   const std::string vlx = ReadFileBytes(Vlx());
@@ -204,6 +237,41 @@ TEST_F(CliOrdersTest, ASaveThatFailsStopsTheBatch) {
   for (const auto& entry : fs::directory_iterator(dir_.path() / "versand"))
     made.push_back(entry.path().filename().string());
   EXPECT_EQ(made, std::vector<std::string>{std::to_string(first) + "_Anna Schmidt"}) << "only the disk under way";
+}
+
+// Batches and imports started together on one file: each holds the file from reading it to
+// its last save, so every order is recorded, each with a number of its own.
+TEST_F(CliOrdersTest, BatchesAndImportsStartedTogetherRecordEveryOrderWithItsOwnNumber) {
+  // Each waits for the others: on a busy machine that may take longer than the default wait.
+  ::setenv("VENDOLUX_LOCK_WAIT", std::to_string(test::kHangSeconds).c_str(), 1);
+  const int before = Saved().Addresses.Count();
+  std::vector<std::vector<std::string>> runs;
+  for (const char* into : {"a", "b"}) {
+    fs::create_directory(dir_.path() / "versand" / into);
+    runs.push_back({"disk", Vlx(), "--batch", dir_.File("auftraege.csv"), "--into", dir_.File("versand/") + into});
+    runs.push_back({"import", Vlx(), dir_.File("auftraege.csv")});
+  }
+  for (const CliResult& run : test::RunCliAtOnce(runs)) EXPECT_EQ(run.exitCode, 0) << run.err;
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+
+  const TParaSet saved = Saved();
+  ASSERT_EQ(saved.Addresses.Count(), before + 12);
+  std::set<std::string> recorded;
+  std::set<int> numbers;
+  for (const TAddressRecord& record : saved.Addresses) {
+    numbers.insert(record.Number);
+    recorded.insert(Cp1252ToUtf8(std::to_string(record.Number) + "_" + record.Name.str()));
+  }
+  EXPECT_EQ(numbers.size(), static_cast<std::size_t>(saved.Addresses.Count())) << "a number was given twice";
+  EXPECT_EQ(saved.NextNumber, *numbers.rbegin() + 1);
+  for (const char* into : {"a", "b"}) {
+    int disks = 0;
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "versand" / into)) {
+      EXPECT_TRUE(recorded.count(entry.path().filename().string())) << entry.path() << " is not recorded";
+      ++disks;
+    }
+    EXPECT_EQ(disks, 3) << into;
+  }
 }
 
 TEST_F(CliOrdersTest, BatchUsageIsChecked) {
