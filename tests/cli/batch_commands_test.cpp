@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
+#include "platform/terminal_progress.h"
 #include "support/cli_runner.h"
 #include "support/customers.h"
 #include "support/patience.h"
@@ -25,6 +26,7 @@
 #include "support/recording_feedback.h"
 #include "support/saved_set.h"
 #include "support/temp_dir.h"
+#include "support/terminal_runner.h"
 
 namespace vlx {
 namespace {
@@ -272,6 +274,24 @@ TEST_F(CliOrdersTest, BatchesAndImportsStartedTogetherRecordEveryOrderWithItsOwn
     }
     EXPECT_EQ(disks, 3) << into;
   }
+}
+
+// On a terminal a long batch shows how far it got on a line that updates; a message goes on
+// a line of its own, the progress line cleared first.
+TEST_F(CliOrdersTest, ALongBatchOnATerminalClearsItsProgressLineBeforeAMessage) {
+  if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal here (/dev/pts missing)";
+  test::WriteFileBytes(dir_.path() / "vendoplan.exe",
+                       ReadFileBytes(dir_.path() / "vendoplan.exe") + std::string(TerminalProgress::kThreshold, 'x'));
+  test::WriteFileBytes(dir_.path() / "liste.csv", "Name;DM\nAnna;1,00\nKaputt;12DM\n");
+  int status = -1;
+  const std::string shown = test::RunWithTerminalError(
+      VENDOLUX_CLI, dir_.path(), {"disk", Vlx(), "--batch", dir_.File("liste.csv"), "--into", dir_.File("versand")},
+      status);
+  EXPECT_EQ(status, 1) << shown;
+  const std::size_t message = shown.find("Zeile 3: ");
+  ASSERT_NE(message, std::string::npos) << shown;
+  EXPECT_NE(shown.substr(0, message).find("\rvendolux-cli disk: 1 von 2 Aufträgen\x1b[K"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.substr(0, message).ends_with("\x1b[K\r\x1b[K")) << "the line is cleared first: " << shown;
 }
 
 TEST_F(CliOrdersTest, BatchUsageIsChecked) {
