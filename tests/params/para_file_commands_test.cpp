@@ -377,6 +377,25 @@ TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWritin
   EXPECT_EQ(user_.feedback.errors.size(), 1u);
 }
 
+TEST_F(ParaFileCommandsTest, SavingUnderANewNameLeavesAFileAloneThatAnotherProgramChanges) {
+  const std::string path = dir_.File("Neu.vlx");
+  test::WriteFileBytes(path, "von einem anderen Programm");
+  workspace_.MarkModified();
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(path, std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  user_.paths.push_back(path);
+  EXPECT_FALSE(SaveParaFileAs(workspace_, user_));
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_EQ(user_.feedback.errors[0].text,
+            Ansi("Die Datei " + path +
+                 " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es "
+                 "bitte gleich noch einmal."));
+  EXPECT_EQ(test::ReadFileBytes(path), "von einem anderen Programm");
+  EXPECT_TRUE(workspace_.Modified());
+}
+
 class RecoveryTest : public ParaFileCommandsTest {
  protected:
   RecoveryTest() : copies_(dir_.path() / "zustand") { workspace_.SetRecoveryCopies(&copies_); }

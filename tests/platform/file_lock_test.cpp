@@ -122,7 +122,7 @@ TEST(FileChangeLock, TheWaitComesFromTheEnvironmentWithinBounds) {
   struct Case {
     const char* value;  // nullptr: unset
     long seconds;
-  } cases[] = {{nullptr, 30}, {"5", 5}, {"0", 0}, {"-1", 30}, {"abc", 30}, {"7x", 30}, {"99999", 30}};
+  } cases[] = {{nullptr, 30}, {"5", 5}, {"0", 0}, {"-1", 30}, {"abc", 30}, {"7x", 30}, {"3600", 3600}, {"3601", 30}};
   for (const Case& c : cases) {
     if (c.value)
       ::setenv("VENDOLUX_LOCK_WAIT", c.value, 1);
