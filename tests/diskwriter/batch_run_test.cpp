@@ -4,6 +4,7 @@
 #include "diskwriter/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iterator>
@@ -173,6 +174,9 @@ TEST_F(BatchRunTest, EveryOrderGetsItsStampedDiskAndOneSavedRecordWithItsOwnNumb
   const fs::path annaDir = dir_.path() / "out" / (std::to_string(first) + "_Anna");
   const fs::path claraDir = dir_.path() / "out" / (std::to_string(first + 1) + "_Clara");
   EXPECT_TRUE(ReadFileBytes(annaDir / "vendoplan.exe") == StampedFor("Anna", "A GmbH"));
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(annaDir).permissions()), 0777 & ~umask) << "the customer's, not private";
   EXPECT_TRUE(ReadFileBytes(claraDir / "vendoplan.exe") == StampedFor("Clara"));
   EXPECT_EQ(ReadFileBytes(claraDir / "liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "out" / (std::to_string(first + 1) + "_Bernd"))) << "never overwritten";
