@@ -158,6 +158,10 @@ TEST_P(Replacing, NewContentsInTheRightFileAndNothingElseChanged) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
+  } else {
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    EXPECT_EQ(after.st_mode & 07777, 0666 & ~umask) << "a new file as any program makes one";
   }
 }
 
