@@ -305,6 +305,25 @@ TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothi
   EXPECT_EQ(user_.questions.size(), 2u);
 }
 
+// The other program left a file that cannot be read: its customers cannot be taken over,
+// and the save writes nothing over it.
+TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereThatCannotBeReadWritesNothing) {
+  const std::string path = WriteSample("Kunde.vlx");
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  workspace_.ParaSet().CaesarKey1 = 5;
+  workspace_.MarkModified();
+  test::WriteFileBytes(path, "1\r\n1\r\nkeine Zahl\r\n");
+  user_.feedback.errors.clear();
+  user_.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  ASSERT_EQ(user_.questions.size(), 1u);
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_NE(user_.feedback.errors[0].text.find(path), std::string::npos) << user_.feedback.errors[0].text;
+  EXPECT_EQ(test::ReadFileBytes(path), "1\r\n1\r\nkeine Zahl\r\n");
+  EXPECT_TRUE(workspace_.Modified());
+}
+
 // Customers recorded elsewhere that would need numbers beyond the last: the save says so
 // and writes nothing, as a run refuses at the last number.
 TEST_F(ParaFileCommandsTest, SavingRefusesToTakeOverCustomersWhenTheNumbersRunOut) {
