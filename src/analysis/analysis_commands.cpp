@@ -75,7 +75,8 @@ ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat) {
 bool ChangeReleaseDate(TWorkspace& workspace, UserDialogs& dialogs) {
   const int dateFormat = workspace.ParaSet().DateFormat;
   std::string buffer = workspace.ParaSet().ReleaseDate;
-  if (!dialogs.AskLine(ReleaseDateCaption(), ReleaseDatePrompt(dateFormat), buffer, kReleaseDateInputLength))
+  if (!dialogs.AskLine(ReleaseDateCaption(), ReleaseDatePrompt(dateFormat), buffer, kReleaseDateInputLength,
+                       kHelpContextAnalysis))
     return false;
   dialogs.RepaintNow();
   const ReleaseDateEntry entry = ExamineReleaseDate(buffer, dateFormat);

@@ -28,7 +28,8 @@ struct ReleaseDateEntry {
 };
 ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat);
 
-// 510: asks for the date starting from the current one; a valid date is stored as
+// 510: asks for the date starting from the current one (F1 shows the chart's page); a
+// valid date is stored as
 // ExamineReleaseDate takes it and marks the set modified, an invalid one is told with its
 // reason and changes nothing. True when a
 // date was stored (the chart then paints from it).

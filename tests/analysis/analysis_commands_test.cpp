@@ -58,6 +58,7 @@ TEST_P(TypedReleaseDateTest, IsStoredAsItCanBeSavedOrRefusedWithTheReason) {
   EXPECT_EQ(user.lineInputs[0].prompt, c.dateFormat == 0 ? "Datum (TT.MM.JJ):" : "Datum (MM/TT/JJ):");
   EXPECT_EQ(user.lineInputs[0].start, "01.02.26");
   EXPECT_EQ(user.lineInputs[0].maxLength, 8u);
+  EXPECT_EQ(user.lineInputs[0].helpContext, 1502);
   if (c.stored) {
     EXPECT_TRUE(stored);
     EXPECT_EQ(workspace.ParaSet().ReleaseDate, c.stored);
