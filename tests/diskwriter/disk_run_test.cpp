@@ -374,7 +374,27 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailureCase{
             "FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); }, "Kundenfirma schreiben",
-            [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true}),
+            [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true},
+        // A stored offset beyond the end of the copy names that cause, not a full disk.
+        FailureCase{
+            "StoredNameOffsetBeyondTheCopy", [](DiskRunTest& t) { t.Set().NamePos = 5000; }, "Kundennamen schreiben",
+            [](const DiskRunTest& t) {
+              return StoredOffsetOutsideCopyText(5000, t.Target("prog.exe"), static_cast<std::int64_t>(kMaster.size()));
+            },
+            true},
+        FailureCase{"StoredFirmOffsetBeyondAnEarlierCopy",
+                    [](DiskRunTest& t) {
+                      StampWithoutCopy(t, false);
+                      t.Set().FirmPos = static_cast<std::int32_t>(kMaster.size()) - 19;
+                      t.EarlierCopy();
+                    },
+                    "Kundenfirma schreiben",
+                    [](const DiskRunTest& t) {
+                      return StoredOffsetOutsideCopyText(static_cast<std::int64_t>(kMaster.size()) - 19,
+                                                         t.Target("prog.exe"),
+                                                         static_cast<std::int64_t>(kMaster.size()));
+                    },
+                    true}),
     test::ReadableCaseName());
 
 TEST_F(DiskRunTest, AFailingFurtherFileStillLetsTheRunStampAndRecord) {
