@@ -31,8 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VENDOLUX_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts the windows and the print-outs are laid out for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# The fonts the windows and the print-outs are laid out for; Qt's own texts in German.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
 # The extractor in front of a self-extracting archive is static on purpose: it runs on a
 # machine without Vendolux or its libraries.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides

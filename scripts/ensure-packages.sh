@@ -4,7 +4,7 @@
 vendolux_packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev
-  qt6-base-dev libxkbcommon-dev
+  qt6-base-dev libxkbcommon-dev qt6-translations-l10n
   fonts-liberation fonts-liberation2 fonts-dejavu-core poppler-utils
   locales
   liblhasa-dev lhasa musl-tools libcsv-dev
