@@ -106,8 +106,17 @@ check_prefix() {
   (cd "$work/selbst" && run "$work/kunden.exe") || fail "kunden.exe: $(cat "$scratch/err")"
   diff -r "$work/dateien" "$work/selbst" >/dev/null || fail "kunden.exe does not give back the files"
 
-  # The program: its help contents and its archiver through the archive list command.
+  # The program: one German line and status 1 without a display (no Qt abort), its help
+  # contents and its archiver through the archive list command.
   if [ "$gui" = 1 ]; then
+    local display
+    for display in "" ":99999"; do
+      DISPLAY=$display WAYLAND_DISPLAY= QT_QPA_PLATFORM= run "$prefix/bin/vendolux"
+      local status=$?
+      [ $status = 1 ] && [ ! -s "$scratch/out" ] && [ "$(wc -l <"$scratch/err")" = 1 ] &&
+        grep -q '^vendolux: .*Vendolux ist ein Programm mit Fenster' "$scratch/err" ||
+        fail "vendolux without the display '$display' ended with status $status: $(cat "$scratch/err")"
+    done
     local title
     title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$source/resources/help/index.html")
     QT_QPA_PLATFORM=offscreen VENDOLUX_INSTALL_CHECK="$work/kunden.lzh" run "$prefix/bin/vendolux" /lha ||

@@ -16,4 +16,15 @@ class TApplication : public QApplication {
   QTranslator qtTexts_;
 };
 
+// Held while the application object is made: where no window system can be reached, the
+// program ends with one German line and status 1 instead of Qt's abort. Qt's messages of
+// that time are shown once the window system is there.
+class NoDisplayExit {
+ public:
+  NoDisplayExit();
+  ~NoDisplayExit();
+  NoDisplayExit(const NoDisplayExit&) = delete;
+  NoDisplayExit& operator=(const NoDisplayExit&) = delete;
+};
+
 }  // namespace vlx
