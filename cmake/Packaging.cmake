@@ -50,4 +50,9 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
 add_custom_target(package_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
         DESTINATION ${package_doc_dir})
+# The demo product (parameter file, master, further file) and its order list, where Debian
+# keeps examples; the manual pages and the README try their examples on a copy of it.
+set(demo_dir ${PROJECT_SOURCE_DIR}/examples/demo)
+install(FILES ${demo_dir}/demo.vlx ${demo_dir}/vendoplan.exe ${demo_dir}/liesmich.txt ${demo_dir}/auftraege.csv
+        DESTINATION ${package_doc_dir}/examples)
 include(CPack)

@@ -44,8 +44,10 @@ EOF
 check_prefix() {
   local prefix=$1
   local file
+  local examples=share/doc/vendolux/examples
   local files=(bin/vendolux-cli bin/vendolux-lha libexec/vendolux/vendolux-lha-sfx
-               share/doc/vendolux/copyright share/doc/vendolux/changelog.gz)
+               share/doc/vendolux/copyright share/doc/vendolux/changelog.gz
+               $examples/demo.vlx $examples/vendoplan.exe $examples/liesmich.txt $examples/auftraege.csv)
   if [ "$gui" = 1 ]; then
     files+=(bin/vendolux share/applications/vendolux.desktop share/mime/packages/vendolux.xml)
     for size in 16 32 48 128 256; do files+=("share/icons/hicolor/${size}x$size/apps/vendolux.png"); done
@@ -87,8 +89,16 @@ check_prefix() {
       head -n 1 "$scratch/out" | grep -q "^Aufruf:" && grep -qE "^(Aufruf:)? +$program " "$scratch/out" || fail "$program --help printed '$(cat "$scratch/out")'"
   done
 
-  # The archiver: add, list, extract.
+  # The demo product works from a copy, as the manual page shows: the order list makes
+  # three customer disks.
   local work=$scratch/work
+  mkdir -p "$work/demo"
+  cp "$prefix/$examples"/* "$work/demo/" && chmod u+w "$work/demo"/* && mkdir "$work/demo/versand"
+  (cd "$work/demo" && run "$prefix/bin/vendolux-cli" disk demo.vlx --batch auftraege.csv --into versand) &&
+    [ "$(find "$work/demo/versand" -name vendoplan.exe | wc -l)" = 3 ] ||
+    fail "the installed demo makes no three customer disks: $(cat "$scratch/out" "$scratch/err")"
+
+  # The archiver: add, list, extract.
   mkdir -p "$work/dateien" "$work/entpackt" "$work/selbst"
   printf 'Kundendiskette\r\n' >"$work/dateien/liesmich.txt"
   head -c 20000 /dev/urandom >"$work/dateien/daten.bin"
