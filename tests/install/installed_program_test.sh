@@ -11,6 +11,9 @@ cpack=${CPACK_COMMAND:-cpack}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Qt makes a runtime directory in the temporary directory where none is given.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() {
   echo "FAILED: $*"
