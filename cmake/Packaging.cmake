@@ -31,8 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VENDOLUX_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts the windows and the print-outs are laid out for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# The fonts the windows and the print-outs are laid out for; Qt's own texts in German.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
 # The extractor in front of a self-extracting archive is static on purpose: it runs on a
 # machine without Vendolux or its libraries.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
@@ -50,4 +50,9 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
 add_custom_target(package_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
         DESTINATION ${package_doc_dir})
+# The demo product (parameter file, master, further file) and its order list, where Debian
+# keeps examples; the manual pages and the README try their examples on a copy of it.
+set(demo_dir ${PROJECT_SOURCE_DIR}/examples/demo)
+install(FILES ${demo_dir}/demo.vlx ${demo_dir}/vendoplan.exe ${demo_dir}/liesmich.txt ${demo_dir}/auftraege.csv
+        DESTINATION ${package_doc_dir}/examples)
 include(CPack)

@@ -1,15 +1,22 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs, only when missing.
 # As root it installs them; an ordinary user gets them through sudo where sudo is set up,
 # and otherwise is told which command installs them.
-vendolux_packages=(
+# What ./run needs to build the program and its archiver and to start it.
+vendolux_run_packages=(
   g++ cmake ninja-build pkg-config
+  qt6-base-dev libxkbcommon-dev qt6-translations-l10n
+  fonts-liberation fonts-liberation2
+  liblhasa-dev musl-tools libcsv-dev
+)
+# What the tests need besides (./test installs both).
+vendolux_test_packages=(
   googletest libgtest-dev libgmock-dev
-  qt6-base-dev libxkbcommon-dev
-  fonts-liberation fonts-liberation2 fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils
   locales
-  liblhasa-dev lhasa musl-tools libcsv-dev
+  lhasa
   groff-base dpkg-dev file
 )
+vendolux_packages=("${vendolux_run_packages[@]}" "${vendolux_test_packages[@]}")
 
 ensure_packages() {
   local missing=()

@@ -79,7 +79,7 @@ def demo_vlx():
 README = """VendoPlan 2.1
 =============
 
-Vielen Dank, dass Sie sich für VendoPlan entschieden haben.
+Vielen Dank, daß Sie sich für VendoPlan entschieden haben.
 
 Installation: Kopieren Sie alle Dateien der Diskette in ein Verzeichnis
 Ihrer Wahl und starten Sie vendoplan.exe.

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Makes a manual page (troff) from its source here and from the program itself:
 #   make-man-page.sh SOURCE PROGRAM VERSION OUTPUT
-# The synopsis is what "PROGRAM --help" prints up to its first empty line, so the page
-# and the program cannot disagree on it. The source is UTF-8 text:
+# The synopsis holds the calls "PROGRAM --help" prints up to its first empty line, so the
+# page and the program cannot disagree on them; the page shows each call as a paragraph of
+# its own (the program's name bold, a long call continued indented, never broken inside
+# [...]), without the help's "Aufruf:". The source is UTF-8 text:
 #   first line        NAME - short description
 #   # TITLE           a section
 #   @SYNOPSIS@        the synopsis, line for line
@@ -30,8 +32,26 @@ awk -v version="$version" '
     if (out ~ /^[.\047]/) out = "\\&" out
     return out
   }
+  # Blanks inside [...] do not break a line.
+  function unbroken(text,   out, i, c, depth) {
+    out = ""
+    depth = 0
+    for (i = 1; i <= length(text); i++) {
+      c = substr(text, i, 1)
+      if (c == "[") depth++
+      else if (c == "]") depth--
+      out = out (c == " " && depth > 0 ? "\\ " : c)
+    }
+    return out
+  }
   function flush_literal() { if (literal) { print ".fi"; print ".RE"; literal = 0 } }
-  FNR == NR { synopsis[++lines] = $0; next }
+  FNR == NR {
+    call = $0
+    sub(/^Aufruf:/, "", call)
+    sub(/^[ \t]+/, "", call)
+    if (call != "") synopsis[++lines] = call
+    next
+  }
   FNR == 1 {
     split($0, parts, " - ")
     name = parts[1]
@@ -48,9 +68,16 @@ awk -v version="$version" '
   /^# / { flush_literal(); print ".SH " esc(substr($0, 3)); item = 0; gap = 0; next }
   $0 == "@SYNOPSIS@" {
     flush_literal()
-    print ".nf"
-    for (i = 1; i <= lines; i++) print esc(synopsis[i])
-    print ".fi"
+    print ".ad l"
+    print ".in +4n"
+    for (i = 1; i <= lines; i++) {
+      split(synopsis[i], words, " ")
+      print ".ti -4n"
+      print "\\fB" esc(words[1]) "\\fR" unbroken(esc(substr(synopsis[i], length(words[1]) + 1)))
+      print ".br"
+    }
+    print ".in -4n"
+    print ".ad b"
     gap = 0
     next
   }

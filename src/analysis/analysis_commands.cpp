@@ -34,7 +34,7 @@ ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat) {
   while (!typed.empty() && IsBlank(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && IsBlank(typed.back())) typed.remove_suffix(1);
   ReleaseDateEntry entry{std::string(typed), {}};
-  if (typed.size() > kReleaseDateInputLength) {
+  if (typed.size() > kReleaseDateLength) {
     entry.refusal = ReleaseDateTooLongText();
     return entry;
   }
@@ -75,7 +75,8 @@ ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat) {
 bool ChangeReleaseDate(TWorkspace& workspace, UserDialogs& dialogs) {
   const int dateFormat = workspace.ParaSet().DateFormat;
   std::string buffer = workspace.ParaSet().ReleaseDate;
-  if (!dialogs.AskLine(ReleaseDateCaption(), ReleaseDatePrompt(dateFormat), buffer, kReleaseDateInputLength))
+  if (!dialogs.AskLine(ReleaseDateCaption(), ReleaseDatePrompt(dateFormat), buffer, kReleaseDateFieldLength,
+                       kHelpContextAnalysis))
     return false;
   dialogs.RepaintNow();
   const ReleaseDateEntry entry = ExamineReleaseDate(buffer, dateFormat);

@@ -11,13 +11,16 @@
 namespace vlx {
 
 inline constexpr int kHelpContextAnalysis = 1502;
-// At most this many characters are typed for a release date.
-inline constexpr std::size_t kReleaseDateInputLength = 8;
+// A release date holds at most this many characters.
+inline constexpr std::size_t kReleaseDateLength = 8;
+// Its field takes more, so that a four-digit year or blanks at the ends are typed whole
+// and then refused or dropped, never cut by the field.
+inline constexpr std::size_t kReleaseDateFieldLength = 10;
 
 std::string ReleaseDateCaption();               // "Freigabedatum"
 std::string ReleaseDatePrompt(int dateFormat);  // "Datum (TT.MM.JJ):" or "Datum (MM/TT/JJ):"
 std::string InvalidReleaseDateText();           // names the years 1994 to 2093
-std::string ReleaseDateTooLongText();           // more than kReleaseDateInputLength characters
+std::string ReleaseDateTooLongText();           // more than kReleaseDateLength characters
 
 // What becomes of a typed release date: blanks and tabs at its ends are dropped; the rest
 // is stored as typed when it is a date that can be saved, otherwise `refusal` says what
@@ -28,10 +31,11 @@ struct ReleaseDateEntry {
 };
 ReleaseDateEntry ExamineReleaseDate(std::string_view typed, int dateFormat);
 
-// 510: asks for the date starting from the current one; a valid date is stored as
-// ExamineReleaseDate takes it and marks the set modified, an invalid one is told with its
-// reason and changes nothing. True when a
-// date was stored (the chart then paints from it).
+// 510: asks for the date starting from the current one, in a field of
+// kReleaseDateFieldLength characters (F1 shows the chart's page). A valid date is stored
+// as ExamineReleaseDate takes it and marks the set modified; an invalid one is told with
+// its reason and changes nothing. True when a date was stored (the chart then paints from
+// it).
 bool ChangeReleaseDate(TWorkspace& workspace, UserDialogs& dialogs);
 
 std::string SaveChartImageCaption();  // "Bild speichern"

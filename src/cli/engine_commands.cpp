@@ -186,12 +186,8 @@ int RunStamp(const std::vector<std::string>& args, std::ostream&, std::ostream& 
   if (written == kStampOutsideFile) {
     std::error_code error;
     const auto size = std::filesystem::file_size(ToNativePath(*target), error);
-    err << "Der Offset " << offset << " liegt nicht in " << Cp1252ToUtf8(*target);
-    if (!error) err << " (" << size << " Bytes)";
-    err << ": die " << kPlaceholderLength << " Zeichen müssen ganz in der Datei stehen";
-    if (!error && size >= kPlaceholderLength)
-      err << ", der Offset darf höchstens " << size - kPlaceholderLength << " sein";
-    err << ".\nEs wurde nichts geändert.\n";
+    err << Cp1252ToUtf8(StampOutsideFileText(offset, *target, error ? -1 : static_cast<std::int64_t>(size)))
+        << "\nEs wurde nichts geändert.\n";
     return kExitFileError;
   }
   if (written != 1) return FileError(err, *target, kFileCannotWrite, errno);

@@ -1,5 +1,7 @@
 #include "diskwriter/disk_run.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -89,6 +91,22 @@ class CustomerDiskRun {
     Report(caption, result, source, target, error);
     dialogs_.ShowIdleText();
     return false;
+  }
+
+  // Closes the busy window and tells why the run goes no further.
+  bool StopWith(const char* caption, const std::string& text) {
+    busy_.reset();
+    dialogs_.ShowError(caption, text);
+    dialogs_.ShowIdleText();
+    return false;
+  }
+
+  // The size of the copy of the master being stamped; -1 when unknown.
+  std::int64_t CopySize() const {
+    struct stat info {};
+    const int got =
+        masterCopy_ ? ::fstat(masterCopy_->fd(), &info) : ::stat(ToNativePath(master_.target).c_str(), &info);
+    return got == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
   }
 
   // The file error, or for a target that cannot be written for want of the target
@@ -195,6 +213,8 @@ class CustomerDiskRun {
       errno = 0;
       const int written = masterCopy_ ? WritePlaceholderAt(masterCopy_->fd(), position, text)
                                       : WritePlaceholder(master_.target, position, text);
+      if (written == kStampOutsideFile)
+        return StopWith(step.writeCaption, StoredOffsetOutsideCopyText(position, master_.target, CopySize()));
       if (written != kFileDone)
         return Stop(step.writeCaption, FileResult::CannotWrite, {}, master_.target, written == -2 ? errno : 0);
       dialogs_.ShowIdleText();
@@ -271,6 +291,13 @@ std::string FurtherFileWithDirectoryText(const std::string& name) {
          Ansi(
              " wird nicht kopiert: Ihr Name enthält ein Verzeichnis.\nWeitere Dateien liegen im Verzeichnis der "
              "Quelldatei und werden nur unter ihrem Namen ins Zielverzeichnis kopiert.");
+}
+
+std::string StoredOffsetOutsideCopyText(std::int64_t offset, const std::string& target, std::int64_t size) {
+  return StampOutsideFileText(offset, target, size) +
+         Ansi(
+             "\nDie in der Parameterdatei gespeicherte Stelle des Platzhalters paßt nicht zur Quelldatei. Wählen "
+             "Sie die Quelldatei neu; der nächste Lauf sucht den Platzhalter dann wieder.");
 }
 
 DiskCopy MasterCopy(const TParaSet& set) {

@@ -27,6 +27,9 @@ std::string CustomerNumbersExhaustedText();
 std::string TargetDirMissingText(const std::string& targetDir);
 // A further file whose name holds a directory part ("../x", "sub/y") is not copied.
 std::string FurtherFileWithDirectoryText(const std::string& name);
+// A placeholder offset kept in the set that lies beyond the end of the copy `target` of
+// `size` bytes (-1: unknown): the cause, and how the placeholder is found again.
+std::string StoredOffsetOutsideCopyText(std::int64_t offset, const std::string& target, std::int64_t size);
 
 // Where the run copies from and to.
 struct DiskCopy {

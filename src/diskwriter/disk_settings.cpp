@@ -25,6 +25,14 @@ bool ChooseSourceFile(TWorkspace& workspace, UserDialogs& dialogs) {
     dialogs.ShowError(SourceFileCaption(), StarInChosenPathText(buffer, false));
     return false;
   }
+  // A master that cannot be read (a name typed wrong, a file gone) is refused before
+  // anything changes: the further files and the offsets stay.
+  errno = 0;
+  const int type = DetectArchiveType(buffer, &dialogs);
+  if (type == kArchiveTypeNew) {
+    ShowFileError(dialogs, SourceFileCaption(), buffer, kFileCannotRead, errno);
+    return false;
+  }
   set.SourceFile = buffer;
   // Also for the same file again: it may have been rebuilt with other offsets.
   set.NamePos = -1;
@@ -32,9 +40,6 @@ bool ChooseSourceFile(TWorkspace& workspace, UserDialogs& dialogs) {
   set.MoreFiles.Clear();
   workspace.MarkModified();
   workspace.DiskSettingsChanged();
-  errno = 0;
-  const int type = DetectArchiveType(set.SourceFile, &dialogs);
-  if (type == kArchiveTypeNew) ShowFileError(dialogs, SourceFileCaption(), set.SourceFile, kFileCannotRead, errno);
   workspace.SetArchiveType(type, ArchiveCommandsForMaster(type));
   return true;
 }

@@ -21,8 +21,8 @@ std::string TargetDirCaption();     // "Zielverzeichnis"
 std::string ActivitiesCaption();    // "Aktivitäten"
 
 // 121: the master file. After OK the placeholder offsets are reset, the further files
-// emptied and the master detected as an archive (a master that cannot be read is
-// reported, and its archive commands are greyed). True on OK.
+// emptied and the master detected as an archive. A master that cannot be read is
+// reported and refused: nothing changes. True when a master was taken.
 bool ChooseSourceFile(TWorkspace& workspace, UserDialogs& dialogs);
 // 122: the further files, from the master's directory. True on OK.
 bool ChooseFurtherFiles(TWorkspace& workspace, UserDialogs& dialogs);

@@ -16,7 +16,8 @@ constexpr int kCopyTargetIsSource = -3;  // the target is the source file itself
 // opened (nothing is created) or reading it fails; -2 when the target cannot be created or a write fails (a full disk
 // is never reported as done); kCopyTargetIsSource when both paths name the same file (also through another path or a
 // link): the file is left untouched. A source that is not a regular file (a directory, pipe or device) counts as one
-// that cannot be opened.
+// that cannot be opened. The copy has the source's permission bits masked by the umask, never set-ID bits (a target
+// written in place keeps its own, see ReplaceFile).
 int FileCopy(const std::string& source, const std::string& target);
 
 // As FileCopy, but the complete copy is left in `out` (whose fd() may still be written

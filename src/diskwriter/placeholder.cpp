@@ -164,6 +164,16 @@ int WritePlaceholderAt(int fd, std::int32_t position, std::string_view text) {
   return done == stamped.size() ? 1 : -2;
 }
 
+std::string StampOutsideFileText(std::int64_t offset, const std::string& target, std::int64_t size) {
+  std::string text = "Der Offset " + std::to_string(offset) + " liegt nicht in " + target;
+  if (size >= 0) text += " (" + std::to_string(size) + " Bytes)";
+  text += Ansi(": die ") + std::to_string(kPlaceholderLength) + Ansi(" Zeichen müssen ganz in der Datei stehen");
+  if (size >= static_cast<std::int64_t>(kPlaceholderLength))
+    text += ", der Offset darf " + Ansi("höchstens ") +
+            std::to_string(size - static_cast<std::int64_t>(kPlaceholderLength)) + " sein";
+  return text + ".";
+}
+
 int WritePlaceholder(const std::string& target, std::int32_t position, std::string_view text) {
   if (position < 0) return -2;
   // Opened for update like "r+b": an existing file only, never created.

@@ -56,4 +56,8 @@ int WritePlaceholder(const std::string& target, std::int32_t position, std::stri
 // The same into the open file `fd`, without syncing: 1, kStampOutsideFile or -2.
 int WritePlaceholderAt(int fd, std::int32_t position, std::string_view text);
 
+// Why a stamp at `offset` into `target` (CP1252) was kStampOutsideFile, with the file's
+// size where known (-1: unknown) and the last offset it allows (CP1252).
+std::string StampOutsideFileText(std::int64_t offset, const std::string& target, std::int64_t size);
+
 }  // namespace vlx

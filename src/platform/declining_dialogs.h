@@ -21,7 +21,7 @@ class DecliningDialogs : public UserDialogs {
     return std::make_unique<NoWindow>();
   }
   void RepaintNow() override {}
-  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t) override { return false; }
+  bool AskLine(const std::string&, const std::string&, std::string&, std::size_t, int) override { return false; }
   bool ChooseArchiveFiles(const std::string&, int, std::string&, TStringArray&, int&) override { return false; }
   bool ChooseArchiveMembers(const std::string&, int, const std::string&, TStringArray&) override { return false; }
   bool EditCipherKeys(int, std::array<std::int16_t, 3>&) override { return false; }

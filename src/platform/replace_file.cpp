@@ -158,7 +158,7 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
 ReplaceFile::Opened ReplaceFile::OpenNew() {
   RemoveStale(dirFd_, TemporaryName(name_, false));
   int error = 0;
-  if (!CreateTemporary(0666, error)) {
+  if (!CreateTemporary(permissions_ == kNoPermissions ? 0666 : permissions_, error)) {
     Discard();
     return Opened::kFailed;
   }
@@ -167,13 +167,17 @@ ReplaceFile::Opened ReplaceFile::OpenNew() {
 
 bool ReplaceFile::OpenReplacement(const struct stat& existing) {
   int error = 0;
-  if (!CreateTemporary(0600, error)) return (error == EACCES || error == EPERM) && OpenInPlace(existing);
+  // Given permissions are masked by the umask as the file is created; the target's are
+  // set once owner and group are right.
+  const bool given = permissions_ != kNoPermissions;
+  if (!CreateTemporary(given ? permissions_ : 0600, error))
+    return (error == EACCES || error == EPERM) && OpenInPlace(existing);
   // The same file system (the target is no mount point), owner, group and permissions.
   struct stat made {};
   bool same = ::fstat(fd_, &made) == 0 && made.st_dev == existing.st_dev;
   if (same && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid))
     same = ::fchown(fd_, existing.st_uid, existing.st_gid) == 0;
-  if (same) same = ::fchmod(fd_, existing.st_mode & 07777) == 0;
+  if (same && !given) same = ::fchmod(fd_, existing.st_mode & 07777) == 0;
   if (same) return true;
   DiscardTemporary();
   return OpenInPlace(existing);

@@ -77,6 +77,12 @@ class ReplaceFile {
   // Opens the output for `target`, which must not be the file `exclude` (if given).
   Opened Open(const std::filesystem::path& target, const FileIdentity* exclude = nullptr);
 
+  // Before Open: the new file gets the permission bits of `mode` (never set-ID or
+  // sticky bits) masked by the umask, also where it replaces a file, as a copy keeps its
+  // source's. Without, a new file gets 0666 masked by the umask and a replacement the
+  // target's permissions. A target written in place keeps its own.
+  void UsePermissions(mode_t mode) { permissions_ = mode & 0777; }
+
   // Where the output is written; -1 when not open.
   int fd() const { return fd_; }
   // Whether the output goes straight into the target (see above).
@@ -96,6 +102,7 @@ class ReplaceFile {
 
  private:
   enum class Mode { kClosed, kUnnamed, kNamed, kInPlace, kAsItIs };
+  static constexpr mode_t kNoPermissions = static_cast<mode_t>(-1);
 
   // A new file in the target's place (none there, or a link that gives way).
   Opened OpenNew();
@@ -109,6 +116,7 @@ class ReplaceFile {
   Temporary temporary_;
   AtLink atLink_;
   InPlaceStart inPlaceStart_;
+  mode_t permissions_ = kNoPermissions;  // given with UsePermissions
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
   int dirFd_ = -1;             // the target's directory

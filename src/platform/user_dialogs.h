@@ -57,9 +57,10 @@ class UserDialogs : public UserFeedback {
 
   // --- One line of input, information ---
   // The one-line input dialog: `prompt` before an edit line that starts with `buffer` and
-  // takes at most `maxLength` characters; true on OK, and `buffer` then holds the text.
+  // takes at most `maxLength` characters; F1 shows the help page `helpContext` (0: the
+  // contents). True on OK, and `buffer` then holds the text.
   virtual bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
-                       std::size_t maxLength) = 0;
+                       std::size_t maxLength, int helpContext) = 0;
   // A message box with the information icon and OK.
   virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
   // --- Archive manager ---

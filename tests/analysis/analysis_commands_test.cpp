@@ -57,7 +57,8 @@ TEST_P(TypedReleaseDateTest, IsStoredAsItCanBeSavedOrRefusedWithTheReason) {
   EXPECT_EQ(user.lineInputs[0].caption, "Freigabedatum");
   EXPECT_EQ(user.lineInputs[0].prompt, c.dateFormat == 0 ? "Datum (TT.MM.JJ):" : "Datum (MM/TT/JJ):");
   EXPECT_EQ(user.lineInputs[0].start, "01.02.26");
-  EXPECT_EQ(user.lineInputs[0].maxLength, 8u);
+  EXPECT_EQ(user.lineInputs[0].maxLength, 10u);
+  EXPECT_EQ(user.lineInputs[0].helpContext, 1502);
   if (c.stored) {
     EXPECT_TRUE(stored);
     EXPECT_EQ(workspace.ParaSet().ReleaseDate, c.stored);
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedDateCase{"TwoParts", 0, "01.95", nullptr, "Es muß die Form TT.MM.JJ haben."},
                     TypedDateCase{"Empty", 0, "", nullptr, "Es muß die Form TT.MM.JJ haben."},
                     TypedDateCase{"OnlyBlanks", 0, "   ", nullptr, "Es muß die Form TT.MM.JJ haben."},
-                    TypedDateCase{"ThreeDigitYear", 0, "1.1.195", nullptr, kYear}),
+                    TypedDateCase{"ThreeDigitYear", 0, "1.1.195", nullptr, kYear},
+                    TypedDateCase{"BlanksAroundAFullDate", 0, " 01.02.26 ", "01.02.26", ""}),
     test::ReadableCaseName());
 
 TEST_F(ReleaseDateCommandTest, AbbruchChangesNothing) {

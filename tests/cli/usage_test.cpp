@@ -314,11 +314,11 @@ TEST(CliManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
   EXPECT_EQ(lines.at(SectionStart(lines, "BEZEICHNUNG") + 1).rfind("       vendolux-cli ", 0), 0u);
   EXPECT_NE(page.text.find("Vendolux " VENDOLUX_VERSION), std::string::npos) << "the version in the footer";
 
-  // Line for line what --help prints, indented as a section's text.
-  const std::size_t synopsis = SectionStart(lines, "ÜBERSICHT");
+  // Each call --help names, as a paragraph of its own within the page's width.
   const std::vector<std::string> help = test::Lines(Synopsis());  // the synopsis, not the descriptions
-  ASSERT_LT(synopsis + help.size(), lines.size());
-  for (std::size_t i = 0; i < help.size(); ++i) EXPECT_EQ(lines[synopsis + 1 + i], "       " + help[i]);
+  EXPECT_EQ(test::PageCalls(lines), test::HelpCalls(Synopsis()));
+  for (std::size_t i = SectionStart(lines, "ÜBERSICHT"); i < SectionStart(lines, "BESCHREIBUNG"); ++i)
+    EXPECT_LE(lines[i].size(), 80u) << lines[i];
 
   // Each command of the synopsis has its paragraph under BEFEHLE.
   const std::size_t commands = SectionStart(lines, "BEFEHLE");

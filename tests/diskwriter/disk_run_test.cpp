@@ -4,6 +4,7 @@
 #include "diskwriter/disk_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +18,11 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
+#include "platform/path.h"
 #include "support/case_name.h"
+#include "support/program_run.h"
 #include "support/recording_listener.h"
+#include "support/scoped_umask.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -370,7 +374,27 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailureCase{
             "FirmTargetCannotBeOpened", [](DiskRunTest& t) { StampWithoutCopy(t, false); }, "Kundenfirma schreiben",
-            [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true}),
+            [](const DiskRunTest& t) { return FileErrorText(t.Target("prog.exe"), kFileCannotWrite, ENOENT); }, true},
+        // A stored offset beyond the end of the copy names that cause, not a full disk.
+        FailureCase{
+            "StoredNameOffsetBeyondTheCopy", [](DiskRunTest& t) { t.Set().NamePos = 5000; }, "Kundennamen schreiben",
+            [](const DiskRunTest& t) {
+              return StoredOffsetOutsideCopyText(5000, t.Target("prog.exe"), static_cast<std::int64_t>(kMaster.size()));
+            },
+            true},
+        FailureCase{"StoredFirmOffsetBeyondAnEarlierCopy",
+                    [](DiskRunTest& t) {
+                      StampWithoutCopy(t, false);
+                      t.Set().FirmPos = static_cast<std::int32_t>(kMaster.size()) - 19;
+                      t.EarlierCopy();
+                    },
+                    "Kundenfirma schreiben",
+                    [](const DiskRunTest& t) {
+                      return StoredOffsetOutsideCopyText(static_cast<std::int64_t>(kMaster.size()) - 19,
+                                                         t.Target("prog.exe"),
+                                                         static_cast<std::int64_t>(kMaster.size()));
+                    },
+                    true}),
     test::ReadableCaseName());
 
 TEST_F(DiskRunTest, AFailingFurtherFileStillLetsTheRunStampAndRecord) {
@@ -600,6 +624,85 @@ TEST_F(DiskRunTest, ATargetDirectoryWithoutItsSlashStillGetsTheFilesInside) {
   EXPECT_TRUE(fs::exists(Target("prog.exe")));
   EXPECT_FALSE(fs::exists(dir_.File("diskprog.exe")));
 }
+
+// The copies keep their source's permission bits, masked by the umask: a runnable master,
+// a self-extracting one made by the archiver and a runnable further file run from the
+// customer's disk as they ran from the vendor's.
+struct PermissionCase {
+  const char* name;
+  mode_t umask;
+  bool selfExtracting;  // the master is made by "vendolux-lha s" (with its own mode)
+  mode_t master;        // of a plain master
+  mode_t further;       // of the further file, a shell script
+  bool earlierCopies;   // the target holds 0644 copies of an earlier run
+  mode_t copiedMaster;
+  mode_t copiedFurther;
+};
+
+void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
+
+class DiskRunPermissionTest : public DiskRunTest, public ::testing::WithParamInterface<PermissionCase> {};
+
+mode_t Permissions(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Runs `program` in an empty directory of its own; its exit status.
+int RunFromTheDisk(const std::string& program, const fs::path& cwd) {
+  return test::RunProgram(program, {}, test::ProgramStart{cwd, {}}).status;
+}
+
+TEST_P(DiskRunPermissionTest, CopiesKeepTheSourcesPermissions) {
+  const PermissionCase& c = GetParam();
+  const test::ScopedUmask mask(c.umask);
+  const std::string script = "#!/bin/sh\necho Kundendiskette\n";
+  test::WriteFileBytes(Source("a.txt"), script);
+  ASSERT_EQ(::chmod(Source("a.txt").c_str(), c.further), 0);
+  Set().MoreFiles.Clear();
+  Set().MoreFiles.Add("a.txt");
+  if (c.selfExtracting) {
+    test::WriteFileBytes(dir_.path() / "produkt" / "inhalt.txt", "Inhalt\r\n");
+    const test::ProgramStart inProduct{dir_.path() / "produkt", {}};
+    ASSERT_EQ(test::RunProgram(VENDOLUX_LHA, {"-q", "a", "paket.lzh", "inhalt.txt"}, inProduct).status, 0);
+    ASSERT_EQ(test::RunProgram(VENDOLUX_LHA, {"-q", "s", "paket.lzh"}, inProduct).status, 0);
+    Set().SourceFile = Source("paket.exe");  // as "Archiv -> selbstentpackend" makes it the master
+    SetActivities(true, false, false, false);
+  } else {
+    ASSERT_EQ(::chmod(Source("prog.exe").c_str(), c.master), 0);
+  }
+  const std::string master = FileNameOf(Set().SourceFile);
+  if (c.earlierCopies) {
+    for (const std::string& name : {master, std::string("a.txt")}) {
+      test::WriteFileBytes(Target(name), "vom letzten Lauf");
+      ASSERT_EQ(::chmod(Target(name).c_str(), 0644), 0);
+    }
+  }
+
+  user_.addressAnswers.push_back(kTyped);
+  ASSERT_EQ(Run(), DiskRunResult::Completed);
+  EXPECT_TRUE(user_.feedback.errors.empty());
+  EXPECT_EQ(Permissions(Target(master)), c.copiedMaster);
+  EXPECT_EQ(Permissions(Target("a.txt")), c.copiedFurther);
+
+  test::TempDir customer;
+  if (c.copiedFurther & S_IXUSR) EXPECT_EQ(RunFromTheDisk(Target("a.txt"), customer.path()), 0);
+  if (c.selfExtracting) {
+    EXPECT_EQ(RunFromTheDisk(Target(master), customer.path()), 0);
+    EXPECT_EQ(test::ReadFileBytes(customer.path() / "inhalt.txt"), "Inhalt\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiskRunPermissionTest,
+    ::testing::Values(PermissionCase{"RunnableMasterUmask022", 022, false, 0755, 0644, false, 0755, 0644},
+                      PermissionCase{"RunnableMasterUmask077", 077, false, 0755, 0755, false, 0700, 0700},
+                      PermissionCase{"PrivateMaster", 022, false, 0700, 0600, false, 0700, 0600},
+                      PermissionCase{"OverCopiesOfAnEarlierRun", 022, false, 0755, 0775, true, 0755, 0755},
+                      PermissionCase{"NoSetIdBits", 022, false, 06755, 02755, false, 0755, 0755},
+                      PermissionCase{"SelfExtractingMasterUmask022", 022, true, 0, 0755, false, 0755, 0755},
+                      PermissionCase{"SelfExtractingMasterUmask077", 077, true, 0, 0755, false, 0700, 0700}),
+    test::ReadableCaseName());
 
 TEST(DiskPathsTest, CopiesGoFromTheMastersDirectoryIntoTheTarget) {
   TParaSet set;

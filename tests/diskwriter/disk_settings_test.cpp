@@ -69,27 +69,46 @@ TEST_F(DiskSettingsTest, TheMastersArchiveTypeDecidesTheArchiveCommands) {
     std::string path;
     int type;
     ArchiveCommandStates states;
-    bool error;
   } cases[] = {
-      {dir_.File("prog.exe"), kArchiveTypeNone, {false, false, false}, false},
-      {kLevel2Archive, kArchiveTypeLevel12, {true, true, true}, false},
-      {kLevel0Archive, kArchiveTypeLevel0, {true, true, false}, false},
-      {dir_.File("fehlt.exe"), kArchiveTypeNew, {false, false, false}, true},
+      {dir_.File("prog.exe"), kArchiveTypeNone, {false, false, false}},
+      {kLevel2Archive, kArchiveTypeLevel12, {true, true, true}},
+      {kLevel0Archive, kArchiveTypeLevel0, {true, true, false}},
   };
   for (const auto& c : cases) {
-    user_.feedback.errors.clear();
     user_.paths.push_back(c.path);
     EXPECT_TRUE(ChooseSourceFile(workspace_, user_));
     EXPECT_EQ(workspace_.ArchiveType(), c.type) << c.path;
     EXPECT_EQ(workspace_.ArchiveCommands(), c.states) << c.path;
-    // A master that cannot be read is still taken, and reported.
     EXPECT_EQ(Set().SourceFile, c.path);
-    ASSERT_EQ(user_.feedback.errors.size(), c.error ? 1u : 0u) << c.path;
-    if (c.error) {
-      EXPECT_EQ(user_.feedback.errors[0].caption, "Quelldatei");
-      EXPECT_EQ(user_.feedback.errors[0].text, FileErrorText(c.path, kFileCannotRead, ENOENT));
-    }
+    EXPECT_TRUE(user_.feedback.errors.empty()) << c.path;
   }
+}
+
+// A name typed wrong in the dialog ("vendoplan.exeneu.exe") or a file that cannot be read:
+// the file error, and the master, its offsets, the further files and the archive commands
+// stay as they were.
+TEST_F(DiskSettingsTest, AMasterThatCannotBeReadIsRefusedAndChangesNothing) {
+  Set().SourceFile = kLevel2Archive;
+  Set().NamePos = 120;
+  Set().FirmPos = 140;
+  Set().MoreFiles.Add("liesmich.txt");
+  workspace_.SetArchiveType(kArchiveTypeLevel12, ArchiveCommandStates{true, true, true});
+  workspace_.MarkSaved();
+  const TParaSet before = Set();
+  for (const std::string& path : {dir_.File("prog.exeneu.exe"), dir_.path().string()}) {
+    user_.feedback.errors.clear();
+    log_.clear();
+    user_.paths.push_back(path);
+    EXPECT_FALSE(ChooseSourceFile(workspace_, user_)) << path;
+    EXPECT_EQ(Set(), before) << path;
+    EXPECT_FALSE(workspace_.Modified()) << path;
+    EXPECT_EQ(workspace_.ArchiveType(), kArchiveTypeLevel12) << path;
+    EXPECT_EQ(workspace_.ArchiveCommands(), (ArchiveCommandStates{true, true, true})) << path;
+    EXPECT_EQ(log_, (Log{"choice", "repaint", "error"})) << path;
+    ASSERT_EQ(user_.feedback.errors.size(), 1u) << path;
+    EXPECT_EQ(user_.feedback.errors[0].caption, "Quelldatei");
+  }
+  EXPECT_EQ(user_.feedback.errors[0].text, FileErrorText(dir_.path().string(), kFileCannotRead, EISDIR));
 }
 
 TEST_F(DiskSettingsTest, CancelledDialogsChangeNothing) {

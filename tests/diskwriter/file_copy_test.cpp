@@ -17,6 +17,7 @@
 #include "support/case_name.h"
 #include "support/kill_child.h"
 #include "support/patience.h"
+#include "support/scoped_umask.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -160,7 +161,8 @@ struct TargetCase {
   const char* what;
   void (*prepare)(const fs::path& dir);  // the target is "z"
   const char* copied;                    // the file that holds the copy afterwards
-  bool inPlace;                          // it keeps its inode
+  bool inPlace;                          // it keeps its inode, and its permissions; a new
+                                         // file has the source's (0755)
 };
 
 std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.what; }
@@ -177,6 +179,8 @@ TEST_P(CopyOntoExistingTargets, KeepLinksOwnerAndPermissions) {
   test::OpenToEveryone(sub);
   const std::string source = dir.File("q");
   test::WriteFileBytes(source, Pattern(100000));
+  fs::permissions(source, fs::perms(0755));
+  const test::ScopedUmask mask(022);
   c.prepare(sub);
   struct stat before {};
   ASSERT_EQ(::stat((sub / c.copied).c_str(), &before), 0);
@@ -187,7 +191,7 @@ TEST_P(CopyOntoExistingTargets, KeepLinksOwnerAndPermissions) {
   struct stat after {};
   ASSERT_EQ(::stat((sub / c.copied).c_str(), &after), 0);
   EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
-  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_mode, c.inPlace ? before.st_mode : S_IFREG | 0755);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   if (fs::is_symlink(sub / "z")) {
@@ -204,7 +208,7 @@ void Own(const fs::path& file, uid_t owner = test::kNobody, gid_t group = test::
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CopyOntoExistingTargets,
-                         ::testing::Values(TargetCase{"own file, replaced with its permissions",
+                         ::testing::Values(TargetCase{"own file, replaced with the sources permissions",
                                                       [](const fs::path& d) {
                                                         test::WriteFileBytes(d / "z", "alt");
                                                         Own(d / "z");

@@ -11,6 +11,9 @@ cpack=${CPACK_COMMAND:-cpack}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Qt makes a runtime directory in the temporary directory where none is given.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() {
   echo "FAILED: $*"
@@ -44,8 +47,10 @@ EOF
 check_prefix() {
   local prefix=$1
   local file
+  local examples=share/doc/vendolux/examples
   local files=(bin/vendolux-cli bin/vendolux-lha libexec/vendolux/vendolux-lha-sfx
-               share/doc/vendolux/copyright share/doc/vendolux/changelog.gz)
+               share/doc/vendolux/copyright share/doc/vendolux/changelog.gz
+               $examples/demo.vlx $examples/vendoplan.exe $examples/liesmich.txt $examples/auftraege.csv)
   if [ "$gui" = 1 ]; then
     files+=(bin/vendolux share/applications/vendolux.desktop share/mime/packages/vendolux.xml)
     for size in 16 32 48 128 256; do files+=("share/icons/hicolor/${size}x$size/apps/vendolux.png"); done
@@ -87,8 +92,16 @@ check_prefix() {
       head -n 1 "$scratch/out" | grep -q "^Aufruf:" && grep -qE "^(Aufruf:)? +$program " "$scratch/out" || fail "$program --help printed '$(cat "$scratch/out")'"
   done
 
-  # The archiver: add, list, extract.
+  # The demo product works from a copy, as the manual page shows: the order list makes
+  # three customer disks.
   local work=$scratch/work
+  mkdir -p "$work/demo"
+  cp "$prefix/$examples"/* "$work/demo/" && chmod u+w "$work/demo"/* && mkdir "$work/demo/versand"
+  (cd "$work/demo" && run "$prefix/bin/vendolux-cli" disk demo.vlx --batch auftraege.csv --into versand) &&
+    [ "$(find "$work/demo/versand" -name vendoplan.exe | wc -l)" = 3 ] ||
+    fail "the installed demo makes no three customer disks: $(cat "$scratch/out" "$scratch/err")"
+
+  # The archiver: add, list, extract.
   mkdir -p "$work/dateien" "$work/entpackt" "$work/selbst"
   printf 'Kundendiskette\r\n' >"$work/dateien/liesmich.txt"
   head -c 20000 /dev/urandom >"$work/dateien/daten.bin"
@@ -106,8 +119,17 @@ check_prefix() {
   (cd "$work/selbst" && run "$work/kunden.exe") || fail "kunden.exe: $(cat "$scratch/err")"
   diff -r "$work/dateien" "$work/selbst" >/dev/null || fail "kunden.exe does not give back the files"
 
-  # The program: its help contents and its archiver through the archive list command.
+  # The program: one German line and status 1 without a display (no Qt abort), its help
+  # contents and its archiver through the archive list command.
   if [ "$gui" = 1 ]; then
+    local display
+    for display in "" ":99999"; do
+      DISPLAY=$display WAYLAND_DISPLAY= QT_QPA_PLATFORM= run "$prefix/bin/vendolux"
+      local status=$?
+      [ $status = 1 ] && [ ! -s "$scratch/out" ] && [ "$(wc -l <"$scratch/err")" = 1 ] &&
+        grep -q '^vendolux: .*Vendolux ist ein Programm mit Fenster' "$scratch/err" ||
+        fail "vendolux without the display '$display' ended with status $status: $(cat "$scratch/err")"
+    done
     local title
     title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$source/resources/help/index.html")
     QT_QPA_PLATFORM=offscreen VENDOLUX_INSTALL_CHECK="$work/kunden.lzh" run "$prefix/bin/vendolux" /lha ||

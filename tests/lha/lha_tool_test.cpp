@@ -1628,11 +1628,7 @@ TEST(LhaManPage, ShowsTheProgramsSynopsisAndDescribesEveryCommand) {
   TempDir dir;
   const std::string helpText = Lha(dir.path(), {"--help"}).out;
   const std::vector<std::string> help = test::Lines(helpText);
-  const std::vector<std::string> synopsisLines = test::Lines(LhaSynopsis(helpText));
-  const std::size_t synopsis = section("ÜBERSICHT");
-  ASSERT_LT(synopsis + synopsisLines.size(), lines.size());
-  for (std::size_t i = 0; i < synopsisLines.size(); ++i)
-    EXPECT_EQ(lines[synopsis + 1 + i], "       " + synopsisLines[i]);
+  EXPECT_EQ(test::PageCalls(lines), test::HelpCalls(helpText));
 
   // The command letters as --help lists them ("  a   fügt ..."), each with its paragraph.
   std::vector<std::string> letters;

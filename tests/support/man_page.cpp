@@ -42,4 +42,31 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> HelpCalls(const std::string& help) {
+  std::vector<std::string> calls;
+  for (std::string line : Lines(help.substr(0, help.find("\n\n")))) {
+    if (line.rfind("Aufruf:", 0) == 0) line.erase(0, 7);
+    line.erase(0, line.find_first_not_of(' '));
+    if (!line.empty()) calls.push_back(line);
+  }
+  return calls;
+}
+
+std::vector<std::string> PageCalls(const std::vector<std::string>& pageLines) {
+  const std::string margin(7, ' ');
+  std::vector<std::string> calls;
+  std::size_t i = 0;
+  while (i < pageLines.size() && pageLines[i] != "ÜBERSICHT") ++i;
+  for (++i; i < pageLines.size() && (pageLines[i].empty() || pageLines[i][0] == ' '); ++i) {
+    const std::string& line = pageLines[i];
+    if (line.empty()) continue;
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text == margin.size() || calls.empty())
+      calls.push_back(line.substr(text));
+    else
+      calls.back() += " " + line.substr(text);
+  }
+  return calls;
+}
+
 }  // namespace vlx::test

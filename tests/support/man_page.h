@@ -17,4 +17,11 @@ FormattedPage FormatManPage(const std::string& page);
 // The lines of `text`, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
+// The calls a program's --help names before its first empty line, without "Aufruf:" and
+// the indentation.
+std::vector<std::string> HelpCalls(const std::string& help);
+// The calls the formatted page's ÜBERSICHT shows: each starts at the section's margin, a
+// line indented further continues it.
+std::vector<std::string> PageCalls(const std::vector<std::string>& pageLines);
+
 }  // namespace vlx::test

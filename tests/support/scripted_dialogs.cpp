@@ -104,8 +104,8 @@ void ScriptedDialogs::RepaintNow() {
 }
 
 bool ScriptedDialogs::AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
-                              std::size_t maxLength) {
-  lineInputs.push_back({caption, prompt, buffer, maxLength});
+                              std::size_t maxLength, int helpContext) {
+  lineInputs.push_back({caption, prompt, buffer, maxLength, helpContext});
   log.push_back("line");
   std::optional<std::string> typed;
   if (!lines.empty()) {

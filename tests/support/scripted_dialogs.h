@@ -72,6 +72,7 @@ class ScriptedDialogs final : public UserDialogs {
     std::string prompt;
     std::string start;  // the text the edit line started with
     std::size_t maxLength;
+    int helpContext;
   };
   struct Message {
     std::string caption;
@@ -82,8 +83,8 @@ class ScriptedDialogs final : public UserDialogs {
   std::vector<LineInput> lineInputs;
   std::vector<Message> informations;  // log: "line", "information"
 
-  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
-               std::size_t maxLength) override;
+  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer, std::size_t maxLength,
+               int helpContext) override;
   void ShowInformation(const std::string& caption, const std::string& text) override;
   // --- Archive manager ---
   struct ArchiveFiles {

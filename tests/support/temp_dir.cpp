@@ -6,6 +6,19 @@
 #include <stdexcept>
 
 namespace vlx::test {
+namespace {
+
+// Lets the owner into every directory below `directory` and change it, as a test may
+// have left one read-only (which binds an ordinary user, not root).
+void MakeRemovable(const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::permissions(directory, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (fs::directory_iterator it(directory, ignored), end; !ignored && it != end; it.increment(ignored))
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) MakeRemovable(it->path());
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vendolux-test-XXXXXX").string();
@@ -14,8 +27,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  MakeRemovable(path_);
   std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A private directory per test, removed with everything in it at the end.
+// A private directory per test, removed with everything in it at the end, also what the
+// test made read-only.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -269,6 +269,8 @@ void TAddressListDialog::ShowTotal() { total_->setText(ToQt(vlx::TotalText(total
 void TAddressListDialog::Rebuild() {
   WaitCursor wait;
   model_->Show(state_.Rebuild(Addresses().Count()), state_.View());
+  // A page filled anew shows its top, unless a remembered line is scrolled into view.
+  list_->scrollToTop();
   UpdatePageButtons();
   RestoreSelection();
   UpdateRecordButtons();
@@ -342,6 +344,8 @@ void TAddressListDialog::DeleteSelected() {
   const std::vector<int> indexes = SelectedIndexes();
   if (indexes.empty()) return;
   if (!DeleteAddresses(workspace_, dialogs_, indexes, totalCents_)) return;
+  // The line remembered before now holds another record: nothing is selected.
+  state_.SetRememberedLine(-1);
   Rebuild();
   ShowTotal();
 }
@@ -369,6 +373,13 @@ void TAddressListDialog::PrintSelected() {
 void TAddressListDialog::ClearSelection() {
   state_.SetRememberedLine(-1);
   RestoreSelection();
+}
+
+void TAddressListDialog::StartSearch() {
+  ClearSelection();
+  if (state_.Page() != 0) MovePage(PageMove::First);
+  list_->scrollToTop();
+  UpdateRecordButtons();
 }
 
 void TAddressListDialog::ShowMatch(int index) {

@@ -91,6 +91,8 @@ class TAddressListDialog final : public QDialog {
   // --- For the find dialog ---
   // Nothing selected, nothing remembered.
   void ClearSelection();
+  // A search from the first record: nothing selected, the first page from its top.
+  void StartSearch();
   // Shows the page of array index `index` and selects its line.
   void ShowMatch(int index);
   void UpdateRecordButtons();

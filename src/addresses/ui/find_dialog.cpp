@@ -33,7 +33,8 @@ TFindDialog::TFindDialog(TAddressListDialog& list, TWorkspace& workspace, UserDi
   setWindowTitle(ToQt(FindCaption()));
 
   if (QAbstractButton* find = list_.Button(listbutton::Find)) find->setEnabled(false);
-  if (list_.State().Page() != 0) list_.MovePage(PageMove::First);
+  // Löschen or Ändern cannot hit a record the user did not select or find.
+  list_.StartSearch();
 
   auto* label = new QLabel(QStringLiteral("Suchen nach:"));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -130,9 +131,7 @@ void TFindDialog::Search() {
 void TFindDialog::Restart() {
   // Nothing stays selected until the next match, so Löschen or Ändern cannot hit a
   // record the user did not look for.
-  list_.ClearSelection();
-  if (list_.State().Page() != 0) list_.MovePage(PageMove::First);
-  list_.UpdateRecordButtons();
+  list_.StartSearch();
   start_ = 0;
   firstSearch_ = true;
   restart_->setEnabled(false);

@@ -15,6 +15,7 @@
 #include "platform/command_ids.h"
 #include "platform/path.h"
 #include "platform/ui/dialog_owner.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/help_opener.h"
 #include "platform/ui/qt_text.h"
 
@@ -107,6 +108,7 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner, TWorkspace& workspace, UserDial
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("analysisWindow"));
   setWindowTitle(QStringLiteral("Analyse der Einnahmen"));
+  SetHelpContext(this, kHelpContextAnalysis);
   QIcon icon;
   for (const char* name : {"zanalysis-16", "zanalysis-32", "zanalysis"})
     icon.addFile(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));

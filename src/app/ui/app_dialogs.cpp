@@ -9,6 +9,7 @@
 #include "krypto/ui/progress_window.h"
 #include "lha/ui/archive_dialogs.h"
 #include "platform/ui/dialog_owner.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -88,8 +89,9 @@ std::unique_ptr<BusyWindow> TAppDialogs::OpenBusyWindow(const std::string& capti
 void TAppDialogs::RepaintNow() { window_.RepaintAtOnce(); }
 
 bool TAppDialogs::AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
-                          std::size_t maxLength) {
+                          std::size_t maxLength, int helpContext) {
   TLineInputDialog dialog(DialogOwner(&window_), caption, prompt, buffer, maxLength);
+  SetHelpContext(&dialog, helpContext);
   if (dialog.exec() != QDialog::Accepted) return false;
   buffer = dialog.Text();
   return true;

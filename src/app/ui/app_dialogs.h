@@ -24,8 +24,8 @@ class TAppDialogs final : public UserDialogs {
   std::unique_ptr<BusyWindow> OpenBusyWindow(const std::string& caption, const std::string& text) override;
   void RepaintNow() override;
 
-  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer,
-               std::size_t maxLength) override;
+  bool AskLine(const std::string& caption, const std::string& prompt, std::string& buffer, std::size_t maxLength,
+               int helpContext) override;
   void ShowInformation(const std::string& caption, const std::string& text) override;
   bool ChooseArchiveFiles(const std::string& caption, int helpContext, std::string& buffer, TStringArray& names,
                           int& addMode) override;

@@ -3,6 +3,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
         std::string_view(argv[1]) == "--help" ? vlx::CommandLineSynopsis() : "vendolux " VENDOLUX_VERSION "\n";
     return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
   }
+  auto noDisplay = std::make_unique<vlx::NoDisplayExit>();
   vlx::TApplication app(argc, argv);
+  noDisplay.reset();
   QApplication::setApplicationName(QStringLiteral("vendolux"));
 
   std::vector<std::string> arguments;

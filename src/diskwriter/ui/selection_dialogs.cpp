@@ -244,11 +244,7 @@ void TFileSelectionDialog::showEvent(QShowEvent* event) {
 
 void TFileSelectionDialog::SetupWindow() {
   OpenAt(StartPointOf(buffer_));
-  if (nameEdit_) {
-    nameEdit_->setText(ToQt(start_.fileName.empty() ? listing_.pattern : start_.fileName));
-    // What the user types replaces the proposal rather than being added to it.
-    nameEdit_->selectAll();
-  }
+  if (nameEdit_) Propose(ToQt(start_.fileName.empty() ? listing_.pattern : start_.fileName));
   UpdateOkButton();
 }
 
@@ -371,11 +367,17 @@ void TFileSelectionDialog::Ok() { accept(); }
 void TFileSelectionDialog::OnFileSelected() {
   if (!nameEdit_) return;
   const auto selected = fileList_->selectedItems();
-  if (selected.size() == 1) nameEdit_->setText(selected.front()->text());
+  if (selected.size() == 1) Propose(selected.front()->text());
+}
+
+void TFileSelectionDialog::Propose(const QString& name) {
+  nameEdit_->setText(name);
+  // What the user types replaces the proposal rather than being added to it.
+  nameEdit_->selectAll();
 }
 
 void TFileSelectionDialog::OnFileActivated(QListWidgetItem* item) {
-  if (nameEdit_) nameEdit_->setText(item->text());
+  if (nameEdit_) Propose(item->text());
   Ok();
 }
 
@@ -384,8 +386,8 @@ void TFileSelectionDialog::OnDirectorySelected() {
   const DirEntry* entry = SelectedDirEntry();
   if (!entry) return;
   // A name that cannot be used goes into the edit as it is shown; OK then refuses it.
-  nameEdit_->setText(entry->usable() ? ToQt(NameEditTextFor(*entry, listing_.pattern))
-                                     : Utf8(ShownName(entry->nativeName)) + QLatin1Char('/') + ToQt(listing_.pattern));
+  Propose(entry->usable() ? ToQt(NameEditTextFor(*entry, listing_.pattern))
+                          : Utf8(ShownName(entry->nativeName)) + QLatin1Char('/') + ToQt(listing_.pattern));
 }
 
 void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
@@ -401,10 +403,7 @@ void TFileSelectionDialog::OnDirectoryActivated(QListWidgetItem* item) {
     RefuseUnreadable(target);
     return;
   }
-  if (nameEdit_) {
-    nameEdit_->setText(ToQt(listing_.pattern));
-    nameEdit_->selectAll();
-  }
+  if (nameEdit_) Propose(ToQt(listing_.pattern));
 }
 
 void TFileSelectionDialog::UpdateOkButton() {
@@ -443,8 +442,7 @@ void TSingleFileDialog::Ok() {
         RefuseUnreadable(input.directory);
         return;
       }
-      NameEdit()->setText(ToQt(Listing().pattern));
-      NameEdit()->selectAll();
+      Propose(ToQt(Listing().pattern));
       return;
     case NameInput::Choose:
       PathBuffer() = input.path;

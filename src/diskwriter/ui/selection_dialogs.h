@@ -81,6 +81,8 @@ class TFileSelectionDialog : public QDialog {
   void Refuse(const NameInput& input);
   // The same for a directory that could not be listed.
   void RefuseUnreadable(const std::string& directory);
+  // Puts `name` into the name edit, selected, so that typing replaces it.
+  void Propose(const QString& name);
 
   std::string& PathBuffer() { return buffer_; }
   const std::string& Caption() const { return caption_; }

@@ -20,6 +20,8 @@ TLhaAddDialog::TLhaAddDialog(QWidget* owner, const std::string& caption, std::st
   modeBox_->setObjectName(QStringLiteral("addModeBox"));
   modeBox_->setEditable(true);
   modeBox_->setInsertPolicy(QComboBox::NoInsert);
+  // Only the exact name selects a mode: no completion, which would turn "add" into "Add".
+  modeBox_->setCompleter(nullptr);
   for (int mode = 0; mode <= 3; ++mode) modeBox_->addItem(QString::fromLatin1(AddModeName(mode)));
   modeBox_->setCurrentIndex(addMode >= 0 && addMode <= 3 ? addMode : 0);
   auto* row = new QHBoxLayout;

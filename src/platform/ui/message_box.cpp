@@ -64,23 +64,75 @@ MessageAnswer EscapeAnswer(MessageButtons buttons) {
 
 namespace {
 
-// A path in a message is one unit: the label is given the width of each line that holds
-// one, so that it is not broken at a hyphen or a "/", up to what QMessageBox allows on
-// the screen (its own limit, less the icon and the margins).
-void KeepPathLinesWhole(QMessageBox& box, QWidget* owner, const QString& text) {
+// Room the label leaves for the icon and the margins.
+constexpr int kIconAndMargins = 120;
+// Pixels a line keeps free at its end.
+constexpr int kLineSlack = 4;
+
+// The longest start of `word` no wider than `width` (at least one character), ending
+// after a "/" where one lies within it.
+qsizetype FittingPrefix(const QString& word, const QFontMetrics& metrics, int width) {
+  qsizetype fits = 1;
+  while (fits < word.size() && metrics.horizontalAdvance(word.left(fits + 1)) <= width) ++fits;
+  const qsizetype slash = word.left(fits).lastIndexOf(QLatin1Char('/'));
+  return slash > 0 && slash + 1 < fits ? slash + 1 : fits;
+}
+
+// `line` broken at blanks into lines no wider than `width`; a word wider than that is
+// broken where it must be.
+QStringList WrappedLine(const QString& line, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(line) <= width) return {line};
+  QStringList lines;
+  QString current;
+  for (QString word : line.split(QLatin1Char(' '))) {
+    const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+    if (metrics.horizontalAdvance(joined) <= width) {
+      current = joined;
+      continue;
+    }
+    if (!current.isEmpty()) lines << current;
+    while (metrics.horizontalAdvance(word) > width) {
+      const qsizetype cut = FittingPrefix(word, metrics, width);
+      lines << word.left(cut);
+      word = word.mid(cut);
+    }
+    current = word;
+  }
+  lines << current;
+  return lines;
+}
+
+// The text is laid out before QMessageBox sizes the box: a line that holds a path is one
+// unit, never broken at a hyphen or a "/", as long as the screen has room for it; every
+// other line is broken at blanks to the width of the box (the widest path line, at least
+// what QMessageBox itself would wrap at). The label is given the width of its widest line,
+// so QMessageBox, which wraps only what it finds too wide, neither clips nor breaks a line.
+void LayOutText(QMessageBox& box, QWidget* owner, const QString& text) {
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (!label) return;
   static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
   const QFontMetrics metrics(label->font());
-  int widest = 0;
-  for (const QString& line : text.split(QLatin1Char('\n')))
-    if (path.match(line).hasMatch()) widest = std::max(widest, metrics.horizontalAdvance(line) + 4);
-  if (widest == 0) return;
   QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
   const int available = screen ? screen->availableGeometry().width() : 1024;
-  const int boxLimit = available <= 1024 ? available : std::min(available - 480, 1000);
-  const int iconAndMargins = 120;
-  label->setMinimumWidth(std::min(widest, boxLimit - iconAndMargins));
+  // QMessageBox's own limits: it wraps beyond the soft one and never grows beyond the hard one.
+  const int hardLimit = (available <= 1024 ? available : std::min(available - 480, 1000)) - kIconAndMargins;
+  const int softLimit = std::min(available / 2, 500) - kIconAndMargins;
+  int width = softLimit;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (const QString& line : lines)
+    if (path.match(line).hasMatch()) width = std::max(width, metrics.horizontalAdvance(line) + kLineSlack);
+  width = std::min(width, hardLimit);
+
+  QStringList laidOut;
+  int widest = 0;
+  for (const QString& line : lines) {
+    for (const QString& part : WrappedLine(line, metrics, width - kLineSlack)) {
+      laidOut << part;
+      widest = std::max(widest, metrics.horizontalAdvance(part) + kLineSlack);
+    }
+  }
+  label->setText(laidOut.join(QLatin1Char('\n')));
+  label->setMinimumWidth(widest);
 }
 
 }  // namespace
@@ -144,7 +196,7 @@ MessageAnswer QtMessageBoxService::Show(QWidget* owner, const QString& caption, 
       box.setDefaultButton(QMessageBox::No);
       break;
   }
-  KeepPathLinesWhole(box, owner, text);
+  LayOutText(box, owner, text);
   switch (box.exec()) {
     case QMessageBox::Ok:
       return MessageAnswer::Ok;

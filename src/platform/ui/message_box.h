@@ -42,7 +42,8 @@ MessageAnswer ShowMessage(QWidget* owner, std::string_view caption, std::string_
 void ShowErrorMessage(QWidget* owner, std::string_view caption, std::string_view text);
 
 // QMessageBox with German buttons. A line that holds a path is not broken: the box is
-// made wide enough for it, as far as the screen allows.
+// made wide enough for it, as far as the screen allows; longer lines are broken at blanks
+// to the box's width, never clipped.
 class QtMessageBoxService : public MessageBoxService {
  public:
   MessageAnswer Show(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,

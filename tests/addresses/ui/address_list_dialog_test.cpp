@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -370,6 +371,59 @@ TEST_F(AddressListDialogTest, VonVornLeavesNothingSelectedUntilTheNextMatch) {
     find->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// Löschen and Ändern work only on a record the user selected or found: after a delete and
+// on opening "Suchen" nothing is selected, and the search starts at the top of page 1.
+TEST_F(AddressListDialogTest, NothingIsSelectedAfterADeleteOrOnOpeningSuchen) {
+  Fill(2000);
+  TAddressRecord zebra = Addresses().At(5);
+  zebra.Name = "Zebra";
+  Addresses().SetRecord(5, zebra);
+  TAddressRecord late = Addresses().At(880 + 625);
+  late.Name = "Zebrafink";
+  Addresses().SetRecord(880 + 625, late);
+  Open();
+  const auto nothingSelected = [this] {
+    EXPECT_TRUE(List()->selectionModel()->selectedIndexes().isEmpty());
+    for (int id : {lb::Change, lb::Delete, lb::Copy, lb::Print}) EXPECT_FALSE(Enabled(id)) << id;
+  };
+
+  // The user's own selection goes when "Suchen" opens.
+  const QRect line = List()->visualRect(List()->model()->index(3, 0));
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, line.center());
+  ASSERT_TRUE(Enabled(lb::Delete));
+  Click(lb::Find);
+  QPointer<TFindDialog> find = dialog_->FindDialog();
+  ASSERT_TRUE(find);
+  nothingSelected();
+
+  // The found record deleted: its line now holds the next record, which stays unselected.
+  QTest::keyClicks(find->TextField(), QStringLiteral("zebra"));
+  QPushButton* ok = find->findChild<QPushButton*>(QStringLiteral("okButton"));
+  ok->click();
+  ASSERT_EQ(SelectedRows(), (std::vector<int>{5}));
+  dialogs_.answers = {Answer::Yes};
+  Click(lb::Delete);
+  EXPECT_EQ(Line(5), ToQt(ListLine(Customer(7), 0)));
+  nothingSelected();
+
+  // The next match is on page 2, far down; the one after fails and closes the dialog.
+  ok->click();
+  ASSERT_EQ(dialog_->State().Page(), 1);
+  ASSERT_EQ(SelectedRows(), (std::vector<int>{624}));
+  ASSERT_GT(List()->verticalScrollBar()->value(), 0);
+  ok->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(find);
+  // Reopened: page 1 from its first line, nothing selected.
+  Click(lb::Find);
+  ASSERT_TRUE(dialog_->FindDialog());
+  EXPECT_EQ(dialog_->State().Page(), 0);
+  EXPECT_EQ(List()->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(List()->indexAt(QPoint(2, 2)).row(), 0);
+  nothingSelected();
+  dialog_->FindDialog()->close();
 }
 
 TEST_F(AddressListDialogTest, AnEmptySearchStepsThroughEveryRecord) {

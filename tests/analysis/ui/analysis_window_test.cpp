@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis_commands.h"
 #include "analysis/day_number.h"
 #include "analysis/revenue_chart.h"
 #include "analysis/ui/line_input_dialog.h"
@@ -23,6 +24,7 @@
 #include "diskwriter/ui/selection_dialogs.h"
 #include "platform/command_ids.h"
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "support/current_path.h"
 #include "support/temp_dir.h"
 #include "support/ui/main_window_harness.h"
@@ -246,7 +248,7 @@ TEST_F(AnalysisWindowTest, ReleaseDateThroughTheDialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Freigabedatum"));
     EXPECT_EQ(dialog.findChild<QLabel*>("prompt")->text(), QStringLiteral("Datum (TT.MM.JJ):"));
     EXPECT_EQ(input->Edit()->text(), QStringLiteral("01.03.95"));
-    EXPECT_EQ(input->Edit()->maxLength(), 8);
+    EXPECT_EQ(input->Edit()->maxLength(), 10);
     input->Edit()->setText(QStringLiteral("1.1.96"));
     QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
   });
@@ -277,6 +279,53 @@ TEST_F(AnalysisWindowTest, ReleaseDateThroughTheDialog) {
   EXPECT_EQ(box.icon, MessageIcon::Information);
   EXPECT_EQ(box.buttons, MessageButtons::Ok);
   EXPECT_EQ(box.owner, chart);
+}
+
+// Typed into the real field: a four-digit year is taken whole and refused with the
+// command line's text, never cut to a date of another year; blanks at the ends are
+// dropped before the check; F1 opens the chart's page.
+TEST_F(AnalysisWindowTest, TypedReleaseDatesAreRefusedNeverCut) {
+  TAnalysisWindow* chart = OpenChart();
+  ASSERT_NE(chart, nullptr);
+  const QString tooLong = ToQt(ReleaseDateTooLongText());
+  const struct {
+    QString typed;
+    const char* stored;
+    QString refusal;  // empty: taken
+  } cases[] = {{"01.02.2026", "01.03.95", tooLong},
+               {" 01.02.26", "01.02.26", {}},
+               {"01.01.1995", "01.02.26", tooLong},
+               {" 1.1.96 ", "1.1.96", {}}};
+  for (const auto& c : cases) {
+    h_.boxes.boxes.clear();
+    modals_.Then([&c](QDialog& dialog) {
+      QLineEdit* edit = qobject_cast<TLineInputDialog*>(&dialog)->Edit();
+      edit->selectAll();
+      QTest::keyClicks(edit, c.typed);
+      EXPECT_EQ(edit->text(), c.typed);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    chart->MenuItem(cm::ReleaseDate)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(W().Workspace().ParaSet().ReleaseDate, c.stored) << c.typed.toStdString();
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(h_.boxes.boxes.empty()) << c.typed.toStdString();
+    } else {
+      ASSERT_EQ(h_.boxes.boxes.size(), 1u) << c.typed.toStdString();
+      EXPECT_EQ(h_.boxes.boxes[0].text, c.refusal);
+    }
+  }
+
+  modals_.Then([this](QDialog& dialog) {
+    QTest::keyClick(qobject_cast<TLineInputDialog*>(&dialog)->Edit(), Qt::Key_F1);
+    ASSERT_EQ(h_.help.requests.size(), 1u);
+    EXPECT_EQ(h_.help.requests[0].context, 1502);
+    EXPECT_EQ(h_.help.requests[0].owner, &dialog);
+    dialog.reject();
+  });
+  chart->MenuItem(cm::ReleaseDate)->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(modals_.seen, 5);
 }
 
 TEST_F(AnalysisWindowTest, HelpAndSavingTheImage) {

@@ -5,9 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,16 @@ namespace vlx {
 namespace {
 
 constexpr const char kChildMark[] = "VENDOLUX_GERMAN_SESSION_CHILD";
+
+// The texts of an edit field's context menu, without their shortcuts.
+QStringList ContextMenuTexts() {
+  QLineEdit edit(QStringLiteral("Kunde"));
+  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions())
+    if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+  return texts;
+}
 
 // Runs in a process started with LANG=de_DE.UTF-8, whose application object was made
 // in the test's main as in the program's.
@@ -34,9 +49,19 @@ TEST(ApplicationTest, GermanSessionChild) {
   EXPECT_STREQ(text, "1234.50");
   EXPECT_EQ(std::strtod("12.50", nullptr), 12.5);
   EXPECT_EQ(PaymentText(1234.5f), "1234.50");
+  // Qt's own texts are German too.
+  EXPECT_EQ(ContextMenuTexts(), (QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden", "&Kopieren",
+                                             "Einf&ügen", "Löschen", "Alles auswählen"}));
 }
 
-TEST(ApplicationTest, NumbersKeepTheirPointInAGermanSession) {
+TEST(ApplicationTest, QtTextsStayEnglishOutsideAGermanSession) {
+  if (std::getenv(kChildMark)) GTEST_SKIP() << "the child runs only its own test";
+  if (QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("de")))
+    GTEST_SKIP() << "the tests run in a German session";
+  EXPECT_EQ(ContextMenuTexts().value(0), QStringLiteral("&Undo"));
+}
+
+TEST(ApplicationTest, NumbersKeepTheirPointAndQtSpeaksGermanInAGermanSession) {
   if (std::getenv(kChildMark)) GTEST_SKIP() << "the child runs only its own test";
   test::GermanLocale german;  // makes de_DE.UTF-8 available (LOCPATH where generated)
   if (!german.active()) GTEST_SKIP() << german.why();

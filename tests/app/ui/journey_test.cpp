@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addresses/ui/address_input_dialog.h"
@@ -523,8 +524,13 @@ TEST_F(JourneyTest, AKillAfterARunLosesNoSale) {
   const std::string vlx = P("demo.vlx");
   const std::string before = test::ReadFileBytes(vlx);
   {
+    // The killed child cannot remove its temporary files: they go into the test's directory.
+    const fs::path temporary = dir_.path() / "tmp";
+    fs::create_directory(temporary);
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+    for (char** entry = environ; *entry; ++entry)
+      if (std::string_view(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
+    environment.push_back("TMPDIR=" + temporary.string());
     environment.push_back(std::string(kKilledRunChild) + "=" + product_.string());
     environment.push_back("XDG_STATE_HOME=" + state.string());
     std::vector<char*> envp;

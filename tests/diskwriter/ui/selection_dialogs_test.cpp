@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,6 +108,31 @@ TEST_F(SelectionDialogTest, SingleFileOnAProgramListsItsExtensionWithItSelected)
   Click(dialog, "okButton");
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(buffer, root_ + "prog.exe");
+}
+
+// The dialog opens with the focus on its proposal, selected: what the user types replaces
+// it ("neu.exe", not "prog.exeneu.exe"), also where the list selects the stored file.
+TEST_F(SelectionDialogTest, TypingReplacesTheProposedName) {
+  const struct {
+    std::string buffer;
+    QString proposed;
+  } cases[] = {{root_ + "prog.exe", "prog.exe"}, {"*.vlx", "*.vlx"}, {root_ + "Sub/", "*.*"}};
+  for (const auto& c : cases) {
+    fs::current_path(dir_.path());
+    std::string buffer = c.buffer;
+    TSingleFileDialog dialog(nullptr, kSingleFileTemplate, "Quelldatei", buffer, 1101);
+    Open(dialog);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* edit = Child<QLineEdit>(dialog, "nameEdit");
+    ASSERT_EQ(QApplication::focusWidget(), edit) << c.buffer;
+    EXPECT_EQ(edit->selectedText(), c.proposed) << c.buffer;
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("neu.exe"));
+    EXPECT_EQ(edit->text(), QStringLiteral("neu.exe")) << c.buffer;
+    Click(dialog, "okButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.buffer;
+    EXPECT_EQ(buffer, WithTrailingSlash(*FromNativePath(fs::current_path())) + "neu.exe") << c.buffer;
+  }
 }
 
 TEST_F(SelectionDialogTest, SingleFileStartsFromPatternOrDirectory) {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -48,13 +49,17 @@ TEST_F(LhaDialogsTest, AddDialogShowsTheModeAndTakesOnlyAnExactName) {
     QString typed;
     int expected;
   };
-  for (const Case& c : {Case{"Freshen", kLhaAddFreshen}, Case{"add", kLhaAddUpdate}, Case{"Move", kLhaAddMove}}) {
+  // Typed into the box, then OK clicked (the box loses the focus): only the exact name
+  // selects a mode, nothing is completed or matched without regard to case.
+  for (const Case& c : {Case{"Freshen", kLhaAddFreshen}, Case{"add", kLhaAddUpdate}, Case{"freshen", kLhaAddUpdate},
+                        Case{"Fr", kLhaAddUpdate}, Case{"Move", kLhaAddMove}}) {
     std::string buffer = WithTrailingSlash(*FromNativePath(dir_.path())) + "*.*";
     TStringArray names;
     int mode = kLhaAddUpdate;
     TLhaAddDialog dialog(nullptr, "Archivdateien hinzuf\xFCgen", buffer, 1602, names, mode);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QComboBox* box = dialog.ModeBox();
     EXPECT_EQ(box->currentText(), "Update");
     EXPECT_EQ(box->count(), 4);
@@ -63,9 +68,12 @@ TEST_F(LhaDialogsTest, AddDialogShowsTheModeAndTakesOnlyAnExactName) {
     auto* files = dialog.findChild<QListWidget*>("fileList");
     ASSERT_NE(files, nullptr);
     files->item(1)->setSelected(true);
-    box->setEditText(c.typed);
-    dialog.findChild<QPushButton*>("okButton")->click();
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), c.typed);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(box->currentText(), c.typed);
     EXPECT_EQ(mode, c.expected) << c.typed.toStdString();
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), std::vector<std::string>{"b.txt"});
     EXPECT_EQ(buffer, WithTrailingSlash(*FromNativePath(dir_.path())));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -166,6 +167,43 @@ TEST(QtMessageBoxTest, LinesWithPathsAreNotBroken) {
     lines = qRound(static_cast<double>(label->height()) / label->fontMetrics().lineSpacing());
   });
   EXPECT_EQ(lines, 2);
+}
+
+// A line longer than the box is broken at blanks, never clipped: the label is as wide as
+// it needs to be for every line it shows, a path line stays whole where the screen has
+// room for it, and nothing of the text is lost.
+TEST(QtMessageBoxTest, LongLinesAreWrappedNeverClipped) {
+  const QString advice =
+      QStringLiteral("Prüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein anderes Zielverzeichnis.");
+  const QString shortPath = QStringLiteral("Das Zielverzeichnis /tmp/demo/kundendiskette/ gibt es nicht.");
+  const QString longPath = QStringLiteral("Das Zielverzeichnis /home/anna/") +
+                           QStringLiteral("Vertrieb-Sued/").repeated(12) + QStringLiteral(" gibt es nicht.");
+  const struct {
+    const char* name;
+    QString text;
+    QString wholeLine;  // a line shown as it is; empty: none
+  } cases[] = {
+      {"a path line shorter than the advice", "Dateifehler!\n" + shortPath + "\n" + advice, shortPath},
+      {"a path wider than the screen allows", "Dateifehler!\n" + longPath + "\n" + advice, {}},
+      {"no path", "Dateifehler!\n" + advice + " " + advice, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WhileShown(c.text, MessageButtons::Ok, std::nullopt, [&](QMessageBox& box) {
+      auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(label, nullptr);
+      const QFontMetrics metrics(label->font());
+      const QStringList shown = label->text().split(QLatin1Char('\n'));
+      EXPECT_LE(label->sizeHint().width(), label->width());
+      for (const QString& line : shown)
+        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+      EXPECT_LE(label->geometry().right(), box.contentsRect().right());
+      EXPECT_GE(label->height(), static_cast<int>(shown.size()) * metrics.lineSpacing() - metrics.leading());
+      if (!c.wholeLine.isEmpty()) EXPECT_TRUE(shown.contains(c.wholeLine));
+      static const QRegularExpression blanks(QStringLiteral("\\s+"));
+      EXPECT_EQ(QString(label->text()).remove(blanks), QString(c.text).remove(blanks));
+    });
+  }
 }
 
 TEST(ScriptedMessageBoxTest, RecordsTheDefaultButton) {
