@@ -69,8 +69,9 @@ int FileCopyUncommitted(const std::string& source, const std::string& target, Re
   // The target is replaced only by a complete copy; a target that is the source itself is
   // found before anything is created.
   const FileIdentity sourceFile{sourceInfo.st_dev, sourceInfo.st_ino};
-  // A runnable master stays runnable on the customer's disk.
-  out.UsePermissions(sourceInfo.st_mode);
+  // A runnable master stays runnable on the customer's disk; the copy stays writable for
+  // its owner, so the next run into the same directory can replace it.
+  out.UsePermissions(sourceInfo.st_mode | S_IWUSR);
   switch (out.Open(ToNativePath(target), &sourceFile)) {
     case ReplaceFile::Opened::kYes:
       break;

@@ -693,6 +693,25 @@ TEST_P(DiskRunPermissionTest, CopiesKeepTheSourcesPermissions) {
   }
 }
 
+// A read-only master and further file: their copies can be replaced by the next run into
+// the same directory, as the copies of any other master are.
+TEST_F(DiskRunTest, ANextRunReplacesTheCopiesOfAReadOnlyMaster) {
+  const test::ScopedUmask mask(022);
+  test::WriteFileBytes(Source("a.txt"), "Lies mich\r\n");
+  ASSERT_EQ(::chmod(Source("a.txt").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(Source("prog.exe").c_str(), 0555), 0);
+  Set().MoreFiles.Clear();
+  Set().MoreFiles.Add("a.txt");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    user_.addressAnswers.push_back(kTyped);
+    ASSERT_EQ(Run(), DiskRunResult::Completed);
+    EXPECT_TRUE(user_.feedback.errors.empty());
+    EXPECT_EQ(Permissions(Target("prog.exe")), 0755u);
+    EXPECT_EQ(Permissions(Target("a.txt")), 0644u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DiskRunPermissionTest,
     ::testing::Values(PermissionCase{"RunnableMasterUmask022", 022, false, 0755, 0644, false, 0755, 0644},
