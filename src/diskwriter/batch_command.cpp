@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
 #include "platform/file_result.h"
+#include "platform/path.h"
 
 namespace vlx {
 namespace {
@@ -69,7 +70,7 @@ void WorkOffOrders(TWorkspace& workspace, UserDialogs& dialogs) {
     dialogs.ShowError(BatchCaption(), OrdersNeedFileText());
     return;
   }
-  std::string listPath = kOrderListPattern;
+  std::string listPath = DirectoryOf(workspace.FileName()) + kOrderListPattern;
   if (!dialogs.ChooseFile(ChooseOrderListCaption(), kHelpContextOrders, listPath)) return;
   dialogs.RepaintNow();
   std::string into = ContainsWildcard(workspace.ParaSet().TargetDir) ? std::string() : workspace.ParaSet().TargetDir;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "support/scripted_dialogs.h"
 
 namespace vlx {
 namespace {
@@ -23,6 +24,17 @@ TEST(OrdersSummaryText, NamesTenFailedOrdersAndCountsTheRest) {
   EXPECT_EQ(Cp1252ToUtf8(OrdersSummaryText(summary, failures)), summary + named + "\n... und 2 weitere Meldungen.");
   failures.resize(10);
   EXPECT_EQ(OrdersSummaryText(summary, failures), summary + named);
+}
+
+// The order list is looked for beside the parameter file, wherever the program was started.
+TEST(WorkOffOrders, ChoosesTheOrderListBesideTheParameterFile) {
+  TWorkspace workspace;
+  workspace.SetFileName("/produkte/plan/demo.vlx");
+  workspace.MarkTitled();
+  test::ScriptedDialogs dialogs;  // Abbruch in the first choice
+  WorkOffOrders(workspace, dialogs);
+  ASSERT_EQ(dialogs.choices.size(), 1u);
+  EXPECT_EQ(dialogs.choices[0].start, "/produkte/plan/*.csv");
 }
 
 }  // namespace
