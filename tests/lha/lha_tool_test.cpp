@@ -929,26 +929,28 @@ INSTANTIATE_TEST_SUITE_P(Archives, Rewriting,
                          [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 // Temporary files of ours that a killed run left behind go with the next run for the same
-// target; one still in use stays.
+// target (archive or extracted file: one naming scheme); one still in use stays.
 TEST(LhaTool, StaleTemporaryFilesAreRemovedByTheNextRun) {
   TempDir dir;
   WriteFileBytes(dir.path() / "x.txt", "x");
+  WriteFileBytes(dir.path() / "y.txt", "y");
   WriteFileBytes(dir.path() / ".arc.lzh.vlxneu", std::string(10000, 's'));
-  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt"}).status, 0);
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt", "y.txt"}).status, 0);
   EXPECT_FALSE(fs::exists(dir.path() / ".arc.lzh.vlxneu"));
 
   fs::create_directories(dir.path() / "ziel");
-  WriteFileBytes(dir.path() / "ziel" / ".vlx-0123abcd.tmp", "liegengeblieben");
-  WriteFileBytes(dir.path() / "ziel" / ".vlx-4567cdef.tmp", "in Arbeit");
-  const int inUse = ::open((dir.path() / "ziel" / ".vlx-4567cdef.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  WriteFileBytes(dir.path() / "ziel" / ".x.txt.vlxneu", "liegengeblieben");
+  WriteFileBytes(dir.path() / "ziel" / ".y.txt.vlxneu", "in Arbeit");
+  const int inUse = ::open((dir.path() / "ziel" / ".y.txt.vlxneu").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(inUse, 0);
   ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
   const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh", "ziel/"});
   ::close(inUse);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_FALSE(fs::exists(dir.path() / "ziel" / ".vlx-0123abcd.tmp"));
-  EXPECT_TRUE(fs::exists(dir.path() / "ziel" / ".vlx-4567cdef.tmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "ziel" / ".x.txt.vlxneu"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / ".y.txt.vlxneu"), "in Arbeit");
   EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "x.txt"), "x");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "y.txt"), "y");
 }
 
 // "m" removes its sources only once the archive's new name is on the disk.

@@ -84,10 +84,7 @@ bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
   return true;
 }
 
-ExtractDirectory::ExtractDirectory() : target_{} {
-  target_.root = -1;
-  target_.proc_fd = -1;
-}
+ExtractDirectory::ExtractDirectory() : target_{} { target_.root = -1; }
 
 ExtractDirectory::~ExtractDirectory() { lzh_target_close(&target_); }
 
@@ -199,8 +196,8 @@ bool ExtractDirectory::MakeSymlink(const std::string& path, const std::string& t
   std::string temporary;
   int failure = 0;
   for (int attempt = 0; temporary.empty() && attempt < kNameAttempts; ++attempt) {
-    char name[32];
-    lzh_temporary_name(name);
+    char name[VLX_TEMPORARY_NAME_SIZE];
+    vlx_temporary_name(leaf.c_str(), attempt, name);
     if (::symlinkat(target.c_str(), parent, name) == 0) {
       temporary = name;
     } else if (errno != EEXIST) {
