@@ -1769,6 +1769,10 @@ const std::map<std::string, FixtureCase>& KnownDifferences() {
     const char* truncated =
         "the archive is cut short: the same member is listed, the exit status says the "
         "archive is damaged, and a damaged archive is not rewritten";
+    const char* declha =
+        "liblhasa 0.3.1 takes the text \"-lhd-\" in ExpLZH's program code for the first header and "
+        "finds no member; vendolux-lha takes the first header that can be read (lhasa 0.5 skips "
+        "that one, too) and lists, extracts and rewrites gpl-2";
     const char* stopsEarly =
         "liblhasa 0.3.1 reads 2 of the 5 members (lhasa lists those two); vendolux-lha lists "
         "the same two, says that unreadable data follow and rewrites nothing";
@@ -1777,6 +1781,7 @@ const std::map<std::string, FixtureCase>& KnownDifferences() {
              {"morphos2717_l2_lh5_huge.lzh", huge, huge, huge},
              {"regression_l1_lh5_truncated.lzh", truncated, nullptr, truncated},
              {"lha_amiga122_l1_lh0_dirs_bug.lzh", stopsEarly, nullptr, stopsEarly},
+             {"explzh723_sfx_declha_ansi.exe", declha, declha, declha},
          })
       cases[c.file] = c;
     return cases;
