@@ -202,20 +202,19 @@ void CheckExtract(const std::vector<Member>& members) {
   fs::remove_all(target);
 }
 
-// The name under which the archive manager lists member k (its stored path, the bytes
-// read as CP1252; the archiver console hands them over as UTF-8), when the scanner sees
-// the same members and no other member is listed the same.
+// The name under which the archive manager lists member k (its stored path as the window
+// shows it, in CP1252; the archiver console hands it over as UTF-8), when no other member
+// is listed the same.
 std::optional<std::string> ListedName(const std::vector<Member>& members, std::size_t k) {
-  vlx::TStringArray names;
-  vlx::ListArchiveMemberPaths("a.lzh", names);
-  if (names.Count() != static_cast<int>(members.size()) || members[k].info.directory || members[k].info.symlink)
-    return std::nullopt;
-  const std::string listed = names.TextAt(static_cast<int>(k));
+  std::vector<std::string> names;
+  vlx::lzh::ListMemberPaths("a.lzh", names);
+  if (names.size() != members.size() || members[k].info.directory || members[k].info.symlink) return std::nullopt;
+  const std::string listed = names[k];
   if (std::count(names.begin(), names.end(), listed) != 1) return std::nullopt;
   std::string path = listed;
   std::replace(path.begin(), path.end(), '\\', '/');
   if (!SafeMemberPath(path)) return std::nullopt;
-  return vlx::Cp1252ToUtf8(listed);
+  return vlx::Cp1252ToUtf8(vlx::ListedMemberName(listed));
 }
 
 void CheckDelete(const std::string& file, const ArchiveIndex& index, const std::vector<Member>& members,

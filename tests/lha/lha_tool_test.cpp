@@ -116,9 +116,9 @@ std::vector<std::string> Members(const fs::path& archive) {
 
 // The members by their stored paths.
 std::vector<std::string> Paths(const fs::path& archive) {
-  TStringArray names;
-  ListArchiveMemberPaths(archive.string(), names);
-  return std::vector<std::string>(names.begin(), names.end());
+  std::vector<std::string> paths;
+  ListMemberPaths(archive.string(), paths);
+  return paths;
 }
 
 // One member of a hand-made archive: a stored file, or a symbolic link when `link` is
