@@ -21,6 +21,33 @@ constexpr std::size_t kCopyBlock = 1 << 16;
 // Up to this size a member is packed in memory and written with its header at once.
 constexpr std::uint64_t kSmallMember = 1 << 16;
 
+// Reads the input on; a failure is noted in `failed`, what was read told to `advance`.
+long ReadInput(int fd, unsigned char* data, std::size_t size, bool& failed,
+               const std::function<void(std::uint64_t)>& advance) {
+  ssize_t got;
+  do {
+    got = ::read(fd, data, size);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) failed = true;
+  if (got > 0 && advance) advance(static_cast<std::uint64_t>(got));
+  return static_cast<long>(got);
+}
+
+// Copies what `read` gives to `write` as stored data, into `result` (sizes and CRC); false
+// when writing fails.
+bool Store(const ReadFunction& read, const WriteFunction& write, EncodeResult& result) {
+  std::vector<unsigned char> buffer(kCopyBlock);
+  result = EncodeResult{};
+  for (;;) {
+    const long got = read(buffer.data(), buffer.size());
+    if (got <= 0) return true;
+    result.crc = Crc16(result.crc, buffer.data(), static_cast<std::size_t>(got));
+    result.inputSize += static_cast<std::uint64_t>(got);
+    result.outputSize += static_cast<std::uint64_t>(got);
+    if (!write(buffer.data(), static_cast<std::size_t>(got))) return false;
+  }
+}
+
 }  // namespace
 
 MemberWriter::Result MemberWriter::Write(const Input& input, int level, ArchiveOutput& out, std::string& error,
@@ -63,13 +90,7 @@ MemberWriter::Result MemberWriter::Write(const Input& input, int level, ArchiveO
   const std::uint64_t dataAt = out.Position();
   bool inputError = false;
   const ReadFunction read = [&](unsigned char* data, std::size_t size) -> long {
-    for (;;) {
-      const ssize_t got = ::read(fd, data, size);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) inputError = true;
-      if (got > 0 && advance_) advance_(static_cast<std::uint64_t>(got));
-      return static_cast<long>(got);
-    }
+    return ReadInput(fd, data, size, inputError, advance_);
   };
   const WriteFunction write = [&](const unsigned char* data, std::size_t size) {
     if (!small) return out.Write(data, size);
@@ -91,22 +112,10 @@ MemberWriter::Result MemberWriter::Write(const Input& input, int level, ArchiveO
     }
     std::memcpy(header.method, "-lh0-", 5);
     if (::lseek(fd, 0, SEEK_SET) != 0) inputError = true;
-    std::vector<unsigned char> buffer(kCopyBlock);
-    std::uint16_t crc = 0;
-    std::uint64_t total = 0;
-    while (!inputError) {
-      const long got = read(buffer.data(), buffer.size());
-      if (got <= 0) break;
-      crc = Crc16(crc, buffer.data(), static_cast<std::size_t>(got));
-      total += static_cast<std::uint64_t>(got);
-      if (!write(buffer.data(), static_cast<std::size_t>(got))) {
-        error = out.WriteError();
-        return Result::OutputFailed;
-      }
+    if (!inputError && !Store(read, write, result)) {
+      error = out.WriteError();
+      return Result::OutputFailed;
     }
-    result.inputSize = total;
-    result.outputSize = total;
-    result.crc = crc;
   }
   if (inputError || result.readError || result.inputSize > 0xFFFFFFFFull) {
     error = input.nativePath + " kann nicht gelesen werden";
