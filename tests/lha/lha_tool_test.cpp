@@ -90,6 +90,12 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   return files;
 }
 
+std::string Octal(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", value);
+  return text;
+}
+
 std::string RandomBytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
@@ -1084,6 +1090,46 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
   EXPECT_EQ(ReadFileBytes(out.path() / "liesmich.txt"), Text(50));
   EXPECT_EQ(overwrite.out.find("Übersprungen"), std::string::npos) << overwrite.out;
   EXPECT_TRUE(overwrite.out.ends_with("3 Dateien extrahiert.\n")) << overwrite.out;
+}
+
+// Files extracted by e and by the self-extractor get the archive's permission bits masked
+// by the umask; set-user-ID, set-group-ID and sticky bits never (the owner is not restored,
+// so they would lend the extracting user's rights, root's too, to the archive's program).
+TEST(LhaTool, ExtractedModesAreMaskedByTheUmaskWithoutSetIdBits) {
+  TempDir dir;
+  const unsigned modes[] = {0104777, 0102755, 0101777, 0100777, 0100644, 0100600};
+  std::string archive;
+  for (const unsigned mode : modes) {
+    MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.path = "m" + Octal(mode);
+    header.packedSize = header.originalSize = 1;
+    header.crc = Crc16(0, "x", 1);
+    header.hasMode = true;
+    header.mode = mode;
+    archive += BuildLevel2Header(header) + "x";
+  }
+  WriteFileBytes(dir.path() / "modi.lzh", Ended(archive));
+  ASSERT_EQ(Lha(dir.path(), {"s", "modi.lzh"}).status, 0);
+  const mode_t before = ::umask(022);
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+    ::umask(mask);  // the programs started inherit it
+    TempDir byArchiver, bySelfExtractor;
+    const ProgramRun extracted = Lha(dir.path(), {"e", "modi.lzh", byArchiver.path().string() + "/"});
+    const ProgramRun selfExtracted = RunIn(bySelfExtractor.path(), (dir.path() / "modi.exe").string(), {});
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(selfExtracted.status, 0) << selfExtracted.err;
+    for (const unsigned mode : modes) {
+      const std::string name = "m" + Octal(mode);
+      for (const fs::path& target : {byArchiver.path(), bySelfExtractor.path()}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((target / name).c_str(), &info), 0) << target / name;
+        EXPECT_EQ(info.st_mode & 07777, mode & 0777 & ~mask)
+            << name << " with umask " << Octal(mask) << " in " << target;
+      }
+    }
+  }
+  ::umask(before);
 }
 
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {

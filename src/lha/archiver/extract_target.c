@@ -34,6 +34,8 @@ static void Release(struct lzh_directory* directory) {
 
 int lzh_target_open(struct lzh_target* target, const char* directory, char* error) {
   memset(target, 0, sizeof *target);
+  target->umask = umask(0);
+  umask(target->umask);
   target->root = open(directory[0] ? directory : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (target->root < 0) {
     snprintf(error, LZH_ERROR_SIZE, "Zielverzeichnis %s kann nicht geöffnet werden: %s", directory,
@@ -143,6 +145,7 @@ struct lzh_out_file* lzh_target_create_file(struct lzh_target* target, const cha
     target->last_parent_path = parent_path;
   }
   file->parent = Share(target->last_parent);
+  file->umask = target->umask;
   if (!vlx_atomic_create(&file->file, file->parent->fd, leaf, 0666, VLX_TEMPORARY_ANY)) {
     snprintf(error, LZH_ERROR_SIZE, "%s kann nicht angelegt werden: %s", path, vlx_system_reason(errno));
     lzh_out_file_free(file);
@@ -165,7 +168,7 @@ int lzh_out_file_write(struct lzh_out_file* file, const unsigned char* data, siz
 }
 
 int lzh_out_file_commit(struct lzh_out_file* file, int64_t time, int mode, int keep_existing, char* error) {
-  if (mode >= 0) fchmod(file->file.fd, (mode_t)(mode & 0777));
+  if (mode >= 0) fchmod(file->file.fd, (mode_t)mode & 0777 & ~file->umask);
   if (time >= 0) {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = (time_t)time;

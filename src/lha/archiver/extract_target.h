@@ -25,11 +25,13 @@ struct lzh_target {
   int root;
   struct lzh_directory* last_parent;  // the parent directory of the file created last
   char* last_parent_path;             // its path below the target, ending in "/"
+  mode_t umask;                       // the process's, applied to the modes of the archive
 };
 
 struct lzh_out_file {
   struct lzh_directory* parent;
   struct vlx_atomic_file file;
+  mode_t umask;
   int error;  // errno of the failed write
 };
 
@@ -53,7 +55,9 @@ int lzh_out_file_write(struct lzh_out_file* file, const unsigned char* data, siz
 
 enum { LZH_COMMIT_FAILED = 0, LZH_COMMITTED = 1, LZH_COMMIT_EXISTS = 2 };
 // Sets the time (Unix time; < 0 keeps the current one) and, when mode >= 0, the permission
-// bits, then gives the file its name: over an entry of that name, or with `keep_existing`
+// bits masked by the umask (set-user-ID, set-group-ID and sticky bits never: the owner is
+// not restored, so they would give the archive's program the rights of whoever extracts
+// it), then gives the file its name: over an entry of that name, or with `keep_existing`
 // only where there is none (LZH_COMMIT_EXISTS then, the file is dropped).
 int lzh_out_file_commit(struct lzh_out_file* file, int64_t time, int mode, int keep_existing, char* error);
 // Frees the file; an uncommitted one is removed.
