@@ -1132,6 +1132,31 @@ TEST(LhaTool, ExtractedModesAreMaskedByTheUmaskWithoutSetIdBits) {
   ::umask(before);
 }
 
+// An archive that holds one name twice: the later member wins with e and with the
+// self-extractor alike (as lhasa gives it when it may overwrite); a file that was there
+// before the self-extractor ran stays.
+TEST(LhaTool, OfOneNameTwiceTheLaterMemberWinsInEveryExtraction) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "doppelt.lzh",
+                 Ended(Member("a.txt", "eins\n") + Member("b.txt", "b\n") + Member("a.txt", "zwei\n")));
+  ASSERT_EQ(Lha(dir.path(), {"s", "doppelt.lzh"}).status, 0);
+  const std::map<std::string, std::string> later = {{"a.txt", "zwei\n"}, {"b.txt", "b\n"}};
+
+  TempDir byArchiver, bySelfExtractor, withOwnFile;
+  ASSERT_EQ(Lha(dir.path(), {"e", "doppelt.lzh", byArchiver.path().string() + "/"}).status, 0);
+  EXPECT_EQ(Tree(byArchiver.path()), later);
+  const std::string program = (dir.path() / "doppelt.exe").string();
+  const ProgramRun run = RunIn(bySelfExtractor.path(), program, {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(bySelfExtractor.path()), later);
+  EXPECT_EQ(run.out.find("Übersprungen"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("2 Dateien extrahiert.\n")) << run.out;
+
+  WriteFileBytes(withOwnFile.path() / "a.txt", "eigen\n");
+  EXPECT_EQ(RunIn(withOwnFile.path(), program, {}).status, 0);
+  EXPECT_EQ(ReadFileBytes(withOwnFile.path() / "a.txt"), "eigen\n");
+}
+
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
   TempDir dir;
   WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt")));

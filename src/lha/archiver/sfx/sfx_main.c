@@ -15,6 +15,7 @@
 #include "lha/archiver/lh_decoder.h"
 #include "lha/archiver/lzh_reader.h"
 #include "lha/archiver/member_path.h"
+#include "lha/archiver/sfx/written_names.h"
 #include "lha/archiver/sfx_format.h"
 #include "lha/archiver/stored_name.h"
 #include "platform/system_reason.h"
@@ -69,6 +70,7 @@ struct Run {
   struct lzh_target target;
   int status;
   int written, skipped;
+  struct written_names names;  // written in this run
 };
 
 static void Say(const char* format, const char* path) {
@@ -87,7 +89,11 @@ static void ExtractFile(struct Run* run, const struct lzh_member* member, const 
     Fail(run, error);
     return;
   }
-  if (!run->overwrite && lzh_target_has_entry(&run->target, path)) {
+  // A file of that name is kept, unless asked otherwise or written by an earlier member
+  // of this archive: the later member wins.
+  const int again = written_names_has(&run->names, path);
+  const int keep = !run->overwrite && !again;
+  if (keep && lzh_target_has_entry(&run->target, path)) {
     Say("Übersprungen: %s (ist schon vorhanden)", path);
     ++run->skipped;
     return;
@@ -108,7 +114,7 @@ static void ExtractFile(struct Run* run, const struct lzh_member* member, const 
   } else {
     // A member without a time stamp keeps the time of its extraction.
     committed = lzh_out_file_commit(file, member->time != 0 ? member->time : -1,
-                                    member->has_mode ? (int)(member->mode & 0777) : -1, !run->overwrite, error);
+                                    member->has_mode ? (int)(member->mode & 0777) : -1, keep, error);
   }
   lzh_out_file_free(file);
   if (committed == LZH_COMMIT_FAILED) {
@@ -116,9 +122,11 @@ static void ExtractFile(struct Run* run, const struct lzh_member* member, const 
   } else if (committed == LZH_COMMIT_EXISTS) {
     Say("Übersprungen: %s (ist schon vorhanden)", path);
     ++run->skipped;
+  } else if (!written_names_add(&run->names, path)) {
+    Fail(run, "Kein Speicher mehr frei.");
   } else {
     Say("Extrahiert: %s", path);
-    ++run->written;
+    if (!again) ++run->written;
   }
 }
 
@@ -174,7 +182,7 @@ int main(int argc, char** argv) {
       !lzh_parse_sfx_trailer(trailer, sizeof trailer, &start) || start >= size)
     return Problem("Dieses Programm enthält kein Archiv.");
 
-  struct Run run = {self, overwrite, {0}, 0, 0, 0};
+  struct Run run = {self, overwrite, {0}, 0, 0, 0, {NULL, 0, 0}};
   char error[LZH_ERROR_SIZE];
   if (!lzh_target_open(&run.target, "", error)) return Problem(error);
 
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
   }
   const int written = run.written, skipped = run.skipped;
   lzh_target_close(&run.target);
+  written_names_free(&run.names);
   if (skipped > 0)
     printf("%d vorhandene %s übersprungen; --overwrite ersetzt sie.\n", skipped, skipped == 1 ? "Datei" : "Dateien");
   printf("%d %s extrahiert.\n", written, written == 1 ? "Datei" : "Dateien");
