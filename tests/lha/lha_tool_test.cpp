@@ -1157,6 +1157,51 @@ TEST(LhaTool, OfOneNameTwiceTheLaterMemberWinsInEveryExtraction) {
   EXPECT_EQ(ReadFileBytes(withOwnFile.path() / "a.txt"), "eigen\n");
 }
 
+// Names that name no file below the target are refused with their reason: "c:" (a drive
+// alone) is no ".."; s leaves such a member out and still writes the rest.
+TEST(LhaTool, ANameOfADriveAloneIsRefusedForWhatItIs) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("c:", "Laufwerk") + Member("gut.txt", "gut")));
+  const std::string reason = "c:: der Name nennt keine Datei (nur Laufwerk, \".\" oder Trennzeichen)";
+  TempDir target;
+  const ProgramRun extract = Lha(dir.path(), {"e", "arc.lzh", target.path().string() + "/"});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find(reason + ", wird nicht extrahiert"), std::string::npos) << extract.err;
+  EXPECT_EQ(Tree(target.path()), (std::map<std::string, std::string>{{"gut.txt", "gut"}}));
+
+  const ProgramRun made = Lha(dir.path(), {"s", "arc.lzh"});
+  EXPECT_EQ(made.status, 1);
+  EXPECT_NE(made.err.find(reason + ", das selbstentpackende Programm nimmt die Datei nicht auf"), std::string::npos)
+      << made.err;
+  TempDir bySelfExtractor;
+  EXPECT_EQ(RunIn(bySelfExtractor.path(), (dir.path() / "arc.exe").string(), {}).status, 0);
+  EXPECT_EQ(Tree(bySelfExtractor.path()), (std::map<std::string, std::string>{{"gut.txt", "gut"}}));
+}
+
+// A self-extracting program (made by hand) whose member name ends at a zero byte after
+// "..": the name is "..", refused as such, with and without --overwrite.
+TEST(LhaTool, SelfExtractorRefusesAParentNameForWhatItIs) {
+  TempDir dir;
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.path = std::string("..\0/x", 5);
+  header.packedSize = header.originalSize = 4;
+  header.crc = Crc16(0, "boes", 4);
+  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
+  const std::string program = (dir.path() / "boese.exe").string();
+  WriteFileBytes(program,
+                 stub + *BuildLevel0Header(header) + "boes" + std::string(1, '\0') + BuildSfxTrailer(stub.size()));
+  fs::permissions(program, fs::perms::owner_all);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--overwrite"}}) {
+    TempDir out;
+    const ProgramRun run = RunIn(out.path(), program, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "..: \"..\" im Namen, wird nicht extrahiert\n");
+    EXPECT_EQ(run.out.find("Übersprungen"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(out.path()));
+  }
+}
+
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
   TempDir dir;
   WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt")));

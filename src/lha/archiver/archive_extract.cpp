@@ -81,9 +81,10 @@ class Extractor {
                                   : "; nicht extrahiert, die Dateien dahinter auch nicht"));
       return false;
     }
-    const auto path = SafeMemberPath(StoredNameToNative(member.path));
+    const std::string native = StoredNameToNative(member.path);
+    const auto path = SafeMemberPath(native);
     if (!path) {
-      Complain(shown + ": \"..\" im Namen, wird nicht extrahiert");
+      Complain(shown + ": " + UnsafePathReason(native) + ", wird nicht extrahiert");
     } else if (request_.testOnly && (member.symlink || member.directory)) {
       report_.Done(DoneText() + Shown(*path) + (member.directory ? "/" : ""));
     } else if (member.symlink) {

@@ -55,12 +55,12 @@ ArchiveOutput::ArchiveOutput(ReplaceFile::AtLink atLink)
     : file_(ReplaceFile::Temporary::kUnnamedWherePossible, atLink, ReplaceFile::InPlaceStart::kKept) {}
 
 bool ArchiveOutput::Open(const std::string& target, int& source, mode_t newMode, std::string& error, int& reason) {
-  target_ = target;
+  if (shown_.empty()) shown_ = target;
   struct stat info {};
   const bool existed = ::stat(target.c_str(), &info) == 0;
   if (file_.Open(target) != ReplaceFile::Opened::kYes) {
     reason = errno ? errno : EACCES;
-    error = target + " kann nicht geschrieben werden: " + SystemReason(reason);
+    error = shown_ + " kann nicht geschrieben werden: " + SystemReason(reason);
     return false;
   }
   if (!existed && ::fchmod(file_.fd(), newMode) != 0) errno_ = errno;
@@ -163,7 +163,7 @@ bool ArchiveOutput::Commit(std::string& error) {
 }
 
 std::string ArchiveOutput::WriteError() const {
-  return target_ + " kann nicht geschrieben werden: " + SystemReason(errno_ ? errno_ : EIO);
+  return shown_ + " kann nicht geschrieben werden: " + SystemReason(errno_ ? errno_ : EIO);
 }
 
 }  // namespace vlx::lzh

@@ -26,6 +26,8 @@ class ArchiveOutput {
   // changed to read the copy when the target is written in place. A new target gets
   // `newMode`. False with the message and errno in `error`.
   bool Open(const std::string& target, int& source, mode_t newMode, std::string& error, int& reason);
+  // The name messages give the target ("": its path).
+  void ShowAs(const std::string& shown) { shown_ = shown; }
 
   bool Write(const void* data, std::size_t size);
   bool Write(const std::string& data) { return Write(data.data(), data.size()); }
@@ -47,7 +49,7 @@ class ArchiveOutput {
 
   ReplaceFile file_;
   UniqueFd copy_;
-  std::string target_;
+  std::string shown_;
   int errno_ = 0;
   std::uint64_t position_ = 0;
   bool noKernelCopy_ = false;

@@ -31,14 +31,16 @@ namespace fs = std::filesystem;
 // noting whether anything failed.
 class Rewrite : public Report {
  public:
-  Rewrite(const std::string& archive, Report& report) : archive_(archive), report_(report) {}
+  // `shown` names the archive in messages ("": as its path).
+  Rewrite(const std::string& archive, const std::string& shown, Report& report)
+      : archive_(archive), shown_(shown.empty() ? archive : shown), report_(report) {}
 
   // Waits for another program that changes the archive; false (told) when it keeps the file
   // for the whole wait.
   bool Lock() {
     if (lock_.Lock(archive_) != FileChangeLock::Result::kBusy) return true;
-    return Fail({archive_ + " wird gerade von einem anderen Programm geändert; nichts geändert, versuchen Sie es "
-                            "gleich noch einmal"});
+    return Fail({shown_ + " wird gerade von einem anderen Programm geändert; nichts geändert, versuchen Sie es "
+                          "gleich noch einmal"});
   }
 
   bool Exists() const {
@@ -53,19 +55,20 @@ class Rewrite : public Report {
     if (!WalkArchive(archive_, index, error)) return Fail({error});
     if (index.complete) return true;
     return Fail({index.members.empty()
-                     ? archive_ + " ist kein LZH-Archiv; es bleibt unverändert"
-                     : archive_ + " ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert"});
+                     ? shown_ + " ist kein LZH-Archiv; es bleibt unverändert"
+                     : shown_ + " ist beschädigt oder enthält unbekannte Daten; es bleibt unverändert"});
   }
 
   // Opens the archive to copy from (-1 for a new one) and the output.
   bool Open(UniqueFd& source, int& from, ArchiveOutput& output) {
     if (existed_) {
       source = UniqueFd(OpenRegularFile(archive_, nullptr));
-      if (source.get() < 0) return Fail({archive_ + " kann nicht gelesen werden: " + SystemReason(errno), errno});
+      if (source.get() < 0) return Fail({shown_ + " kann nicht gelesen werden: " + SystemReason(errno), errno});
     }
     from = source.get();
     std::string error;
     int reason = 0;
+    output.ShowAs(shown_);
     if (!output.Open(archive_, from, NewFileMode(), error, reason)) return FailUnchanged(error, reason);
     return true;
   }
@@ -96,15 +99,18 @@ class Rewrite : public Report {
   }
   // A rewrite that stopped before replacing the archive.
   bool FailUnchanged(const std::string& text, int reason = 0) {
-    return Fail({text + "; das Archiv bleibt unverändert", reason});
+    return Fail(
+        {text + (existed_ ? "; das Archiv bleibt unverändert" : "; " + shown_ + " wird nicht angelegt"), reason});
   }
   void Complain(const std::string& text, int reason = 0) { Fail({text, reason}); }
 
   Outcome Result() const { return {!failed_}; }
   const std::string& Archive() const { return archive_; }
+  const std::string& Shown() const { return shown_; }
 
  private:
   std::string archive_;
+  std::string shown_;
   Report& report_;
   FileChangeLock lock_;
   mutable bool existed_ = false;
@@ -281,7 +287,7 @@ void RemoveEmptiedArchive(Rewrite& rewrite, const ArchiveIndex& index, const std
 }  // namespace
 
 Outcome AddFiles(const AddRequest& request, Report& report) {
-  Rewrite rewrite(request.archive, report);
+  Rewrite rewrite(request.archive, request.shownName, report);
   if (!rewrite.Lock()) return rewrite.Result();
   if (request.names.empty()) {
     rewrite.Complain("keine Dateien angegeben");
@@ -289,7 +295,7 @@ Outcome AddFiles(const AddRequest& request, Report& report) {
   }
   const bool exists = rewrite.Exists();
   if (!exists && request.mode == AddMode::kFreshen) {
-    rewrite.Complain("Archiv " + request.archive + " nicht gefunden", ENOENT);
+    rewrite.Complain("Archiv " + rewrite.Shown() + " nicht gefunden", ENOENT);
     return rewrite.Result();
   }
   ArchiveIndex index;
@@ -300,7 +306,7 @@ Outcome AddFiles(const AddRequest& request, Report& report) {
   for (std::size_t i = 0; i < inputs.size() && request.mode != AddMode::kFreshen; ++i)
     if (!inputs[i].used) appended.push_back(i);
   if (std::none_of(replacement.begin(), replacement.end(), [](long r) { return r >= 0; }) && appended.empty()) {
-    rewrite.Done("Nichts zu tun: " + request.archive + " bleibt unverändert.");
+    rewrite.Done("Nichts zu tun: " + rewrite.Shown() + " bleibt unverändert.");
     return rewrite.Result();
   }
 
@@ -327,7 +333,7 @@ Outcome AddFiles(const AddRequest& request, Report& report) {
 }
 
 Outcome DeleteMembers(const DeleteRequest& request, Report& report) {
-  Rewrite rewrite(request.archive, report);
+  Rewrite rewrite(request.archive, request.shownName, report);
   if (!rewrite.Lock()) return rewrite.Result();
   if (request.names.empty()) {
     report.Done("Keine Namen angegeben: nichts gelöscht, " + request.archive + " bleibt unverändert.");

@@ -52,6 +52,7 @@ enum class AddMode { kAdd, kMove, kUpdate, kFreshen };
 
 struct AddRequest {
   std::string archive;
+  std::string shownName;  // the archive as messages name it ("": its path)
   AddMode mode = AddMode::kAdd;
   std::vector<std::string> names;  // files and directories, as given
   std::string namesFrom;           // where relative names are found ("": the working directory)
@@ -69,8 +70,9 @@ Outcome DeleteMembers(const DeleteRequest& request, Report& report);
 
 struct SelfExtractingRequest {
   std::string archive;
-  std::string target;  // the program to write
-  std::string stub;    // the extractor put in front (FindSfxStub)
+  std::string target;                     // the program to write
+  std::string stub;                       // the extractor put in front (FindSfxStub)
+  std::string shownArchive, shownTarget;  // as messages name them ("": their paths)
 };
 Outcome MakeSelfExtracting(const SelfExtractingRequest& request, Report& report);
 

@@ -64,11 +64,12 @@ bool PackDirectory(const std::string& directory, const std::string& target, Pack
   }
   const fs::path archive = fs::path(work) / (targetPath.stem().string() + ".lzh");
   Failures failures;
-  bool ok = AddFiles({archive.string(), AddMode::kAdd, files, directory}, failures).ok;
+  // Messages name the customer's file, never the work directory.
+  bool ok = AddFiles({archive.string(), target, AddMode::kAdd, files, directory}, failures).ok;
   fs::path made = archive;
   if (ok && form == PackedForm::kSelfExtracting) {
     made = fs::path(work) / (targetPath.stem().string() + ".exe");
-    ok = MakeSelfExtracting({archive.string(), made.string(), stub}, failures).ok;
+    ok = MakeSelfExtracting({archive.string(), made.string(), stub, target, target}, failures).ok;
   }
   if (!ok) {
     error = failures.Text();

@@ -89,7 +89,7 @@ std::optional<std::string> StoredName(const std::string& native, std::string& pr
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   auto safe = SafeMemberPath(path);
   if (!safe) {
-    problem = native + ": ein Name mit \"..\" wird nicht aufgenommen";
+    problem = native + ": " + UnsafePathReason(path) + ", wird nicht aufgenommen";
     return std::nullopt;
   }
   if (!IsValidUtf8(*safe)) {

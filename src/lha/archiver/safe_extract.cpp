@@ -69,6 +69,11 @@ std::optional<std::string> SafeMemberPath(std::string_view path) {
   return result;
 }
 
+std::string UnsafePathReason(std::string_view path) {
+  std::string result(path.size() + 1, '\0');
+  return lzh_unsafe_path_reason(lzh_safe_member_path(path.data(), path.size(), result.data(), result.size()));
+}
+
 bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
   if (target.empty() || target.front() == '/') return false;
   // Depth of the directory that holds the link.

@@ -41,11 +41,15 @@ bool ExtractorReads(int fd, const ArchiveMember& member) {
 class SelfExtractingWriter {
  public:
   SelfExtractingWriter(const SelfExtractingRequest& request, Report& report)
-      : request_(request), report_(report), output_(ReplaceFile::AtLink::kReplace) {}
+      : request_(request),
+        report_(report),
+        output_(ReplaceFile::AtLink::kReplace),
+        shownArchive_(request.shownArchive.empty() ? request.archive : request.shownArchive),
+        shownTarget_(request.shownTarget.empty() ? request.target : request.shownTarget) {}
 
   Outcome Run() {
     if (lock_.Lock(request_.target) == FileChangeLock::Result::kBusy)
-      return Fail(request_.target +
+      return Fail(shownTarget_ +
                   " wird gerade von einem anderen Programm geändert; nichts geändert, versuchen Sie es gleich noch "
                   "einmal");
     const UniqueFd stub(request_.stub.empty() ? -1 : ::open(request_.stub.c_str(), O_RDONLY | O_CLOEXEC));
@@ -57,6 +61,7 @@ class SelfExtractingWriter {
     std::string error;
     int reason = 0;
     int noSource = -1;
+    output_.ShowAs(shownTarget_);
     if (!output_.Open(request_.target, noSource, NewFileMode() | ((NewFileMode() & 0444) >> 2), error, reason))
       return Fail(error, reason);
     if (!output_.CopyRange(stub.get(), 0, static_cast<std::uint64_t>(stubInfo.st_size), error)) return Fail(error);
@@ -67,16 +72,16 @@ class SelfExtractingWriter {
     ArchiveIndex index;
     if (!WalkArchive(request_.archive, index, error, [this](const ArchiveMember& member) { return Take(member); }))
       return Fail(error);
-    const std::string notWritten = "; " + request_.target + " wird nicht geschrieben";
+    const std::string notWritten = "; " + shownTarget_ + " wird nicht geschrieben";
     if (!fatal_.empty()) return Fail(fatal_ + notWritten, fatalReason_);
     if (!index.complete && !index.members.empty())
-      return Fail(request_.archive + ": hinter den lesbaren Dateien folgen unlesbare Daten" + notWritten);
-    if (taken_.empty()) return Fail(request_.archive + " enthält keine Dateien" + notWritten);
+      return Fail(shownArchive_ + ": hinter den lesbaren Dateien folgen unlesbare Daten" + notWritten);
+    if (taken_.empty()) return Fail(shownArchive_ + " enthält keine Dateien" + notWritten);
     if (!output_.Write("\0", 1) || !output_.Write(BuildSfxTrailer(prefix)))
       return Fail(output_.WriteError(), output_.Errno());
     if (!output_.Commit(error)) return Fail(error, output_.Errno());
     for (const std::string& name : taken_) report_.Done("Aufgenommen:  " + name);
-    report_.Done("Selbstentpackendes Programm " + request_.target + " geschrieben.");
+    report_.Done("Selbstentpackendes Programm " + shownTarget_ + " geschrieben.");
     return {true};
   }
 
@@ -104,9 +109,13 @@ class SelfExtractingWriter {
     // As extracting says it: no method, no self-extracting program.
     if (!CanDecode(member.method)) return Stop(UnsupportedMethodText(shown, member.method));
     // Stored as the extractor will write it: below its directory, as extracting does.
+    // A name it would not extract is left out, as extracting leaves it out.
     const auto path = SafeMemberPath(member.path);
-    if (!path)
-      return Stop(shown + ": \"..\" im Namen, das selbstentpackende Programm würde die Datei nicht extrahieren");
+    if (!path) {
+      report_.Failed({shown + ": " + UnsafePathReason(member.path) +
+                      ", das selbstentpackende Programm nimmt die Datei nicht auf"});
+      return true;
+    }
     MemberHeader header;
     header.path = StoredNameToNative(*path);  // stored as this archiver stores names
     header.time = member.time;
@@ -161,6 +170,7 @@ class SelfExtractingWriter {
   const SelfExtractingRequest& request_;
   Report& report_;
   ArchiveOutput output_;
+  std::string shownArchive_, shownTarget_;
   FileChangeLock lock_;
   UniqueFd archive_;
   std::vector<std::string> taken_;

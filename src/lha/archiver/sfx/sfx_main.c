@@ -139,8 +139,9 @@ static void ExtractMember(struct Run* run, const struct lzh_member* member) {
   } else {
     const size_t shown_size = lzh_stored_name_to_native(member->path, size, shown);
     char error[LZH_ERROR_SIZE];
-    if (lzh_safe_member_path(shown, shown_size, path, 3 * size + 1) < 0) {
-      snprintf(error, sizeof error, "%s: \"..\" im Namen, wird nicht extrahiert", shown);
+    const long safe = lzh_safe_member_path(shown, shown_size, path, 3 * size + 1);
+    if (safe < 0) {
+      snprintf(error, sizeof error, "%s: %s, wird nicht extrahiert", shown, lzh_unsafe_path_reason(safe));
       Fail(run, error);
     } else if (member->directory) {
       if (lzh_target_make_directory(&run->target, path, error))

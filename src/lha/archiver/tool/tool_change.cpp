@@ -6,6 +6,7 @@ namespace vlx::lzh {
 int RunAdd(ToolContext& context, char command, const std::vector<std::string>& rest) {
   AddRequest request;
   request.archive = context.archive;
+  request.shownName = context.shownName;
   request.mode = command == 'm'   ? AddMode::kMove
                  : command == 'u' ? AddMode::kUpdate
                  : command == 'f' ? AddMode::kFreshen

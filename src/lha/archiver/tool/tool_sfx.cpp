@@ -15,7 +15,8 @@ int RunSelfExtracting(ToolContext& context, const std::vector<std::string>& rest
   if (directory.back() != '/') directory += '/';
   const std::string target = directory + archive.stem().string() + ".exe";
   if (fs::path(target) == archive) return context.Fail(target + " ist das Archiv selbst");
-  return context.StatusOf(MakeSelfExtracting({context.archive, target, context.environment.sfxStub}, context));
+  return context.StatusOf(
+      MakeSelfExtracting({context.archive, target, context.environment.sfxStub, context.shownName, target}, context));
 }
 
 }  // namespace vlx::lzh
