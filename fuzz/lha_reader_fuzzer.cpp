@@ -1,8 +1,9 @@
 // The archiver's reading of an archive it is given. The first input byte picks what to
 // try; the rest is the archive. Whatever the bytes:
 // - listing ends with status 0 or 1 and prints no control character a terminal would obey;
-// - a member that liblhasa reads intact (length and CRC as the header says) is decoded
-//   the same by our own decoder, the one the self-extractor uses, unless that refuses it;
+// - a member that the decoder table reads intact (length and CRC as the header says) is
+//   decoded the same by our own decoder, the one the self-extractor uses, unless that
+//   refuses it;
 // - extracting writes into the target directory only, and only through links that stay
 //   inside it;
 // - deleting a member or adding a file leaves every other member byte for byte, and an
@@ -10,6 +11,7 @@
 //   the name the archive manager lists for it;
 // - a self-extracting program made from it holds the intact members, and our decoder
 //   reads each of them back with its CRC.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@ extern "C" {
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
+#include "lha/archiver/member_decoder.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/cp1252.h"
 #include "work_directory.h"
@@ -126,24 +129,27 @@ std::string Slice(const std::string& file, std::uint64_t offset, std::uint64_t s
 
 bool Walk(const fs::path& path, ArchiveIndex& index, std::vector<Member>& members) {
   const std::string file = ReadAll(path);
-  std::vector<std::uint8_t> buffer(65536);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   std::string error;
-  const bool walked =
-      WalkArchive(path.string(), index, error, [&](LHAFileHeader* header, const ArchiveMember& m, LHAReader* reader) {
-        Member member{m, Slice(file, m.offset, m.headerSize + m.dataSize), false, {}};
-        const bool decodable = !m.directory && !m.symlink && m.originalSize <= kDecodeLimit &&
-                               lha_decoder_for_name(header->compress_method) != nullptr &&
-                               header->os_type != LHA_OS_TYPE_MACOS;
-        if (decodable) {
-          for (std::size_t got; (got = lha_reader_read(reader, buffer.data(), buffer.size())) > 0;)
-            member.data.append(reinterpret_cast<const char*>(buffer.data()), got);
-          member.intact = member.data.size() == m.originalSize &&
-                          Crc16(0, member.data.data(), member.data.size()) == m.crc &&
-                          m.offset + m.headerSize + m.dataSize <= file.size();
-        }
-        members.push_back(std::move(member));
+  const bool walked = WalkArchive(path.string(), index, error, [&](const ArchiveMember& m) {
+    Member member{m, Slice(file, m.offset, m.headerSize + m.dataSize), false, {}};
+    const bool decodable = fd >= 0 && !m.directory && !m.symlink && m.originalSize <= kDecodeLimit &&
+                           CanDecode(m.method) && m.osType != 'm' &&
+                           m.offset + m.headerSize + m.dataSize <= file.size();
+    if (decodable) {
+      const WriteFunction keep = [&](const unsigned char* data, std::size_t size) {
+        member.data.append(reinterpret_cast<const char*>(data), size);
         return true;
-      });
+      };
+      member.intact = DecodeMember(fd, m, keep, [&] {
+                        member.data.clear();
+                        return true;
+                      }).intact;
+    }
+    members.push_back(std::move(member));
+    return true;
+  });
+  if (fd >= 0) ::close(fd);
   return walked;
 }
 
