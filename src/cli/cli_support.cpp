@@ -138,7 +138,9 @@ std::string ReadableArgument(std::string_view arg) {
   for (std::size_t i = 0; i < arg.size();) {
     const auto byte = static_cast<unsigned char>(arg[i]);
     const std::size_t length = Utf8SequenceLength(arg, i);
-    if (length == 0 || byte < 0x20 || byte == 0x7F) {
+    // U+0080 to U+009F (C2 80 to C2 9F) are control characters too, CSI and OSC among them.
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(arg[i + 1]) < 0xA0;
+    if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
       out += "\\x";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];

@@ -85,7 +85,7 @@ inline constexpr char kStandardInputName[] = "(Standardeingabe)";
 std::optional<std::string> PathArgument(const std::string& arg, std::ostream& err);
 
 // Bytes of a command-line argument for a message: UTF-8 characters as they are, control
-// characters and bytes that are no UTF-8 as \xNN.
+// characters (C0 and C1) and bytes that are no UTF-8 as \xNN.
 std::string ReadableArgument(std::string_view arg);
 
 // Reads the parameter file `arg` names ("-": standard input) into `set`; false after the

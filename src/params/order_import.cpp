@@ -6,15 +6,25 @@
 
 namespace vlx {
 
-int CustomerNumbersLeft(const TParaSet& set) {
-  return set.NextNumber >= kLastCustomerNumber ? 0 : kLastCustomerNumber - std::max<int>(set.NextNumber, 0);
+namespace {
+
+int NumbersLeftFrom(int nextNumber) {
+  return nextNumber >= kLastCustomerNumber ? 0 : kLastCustomerNumber - std::max(nextNumber, 0);
 }
 
+}  // namespace
+
+int CustomerNumbersLeft(const TParaSet& set) { return NumbersLeftFrom(set.NextNumber); }
+
 std::string TooFewCustomerNumbersText(const TParaSet& set, std::size_t wanted) {
+  return TooFewCustomerNumbersText(set.NextNumber, wanted);
+}
+
+std::string TooFewCustomerNumbersText(int nextNumber, std::size_t wanted) {
   return Format(Ansi("Für %zu Kunden reichen die Kundennummern nicht: Die nächste ist %d, die Parameterdatei "
                      "nimmt Kunden nur bis zur Nummer %d auf (noch %d).\nEs wurde nichts geändert.")
                     .c_str(),
-                wanted, static_cast<int>(set.NextNumber), kLastCustomerNumber - 1, CustomerNumbersLeft(set));
+                wanted, nextNumber, kLastCustomerNumber - 1, NumbersLeftFrom(nextNumber));
 }
 
 namespace {

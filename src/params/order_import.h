@@ -16,6 +16,8 @@ namespace vlx {
 int CustomerNumbersLeft(const TParaSet& set);
 // The refusal when `wanted` customers are more than CustomerNumbersLeft (CP1252).
 std::string TooFewCustomerNumbersText(const TParaSet& set, std::size_t wanted);
+// The same for customers numbered from `nextNumber` on.
+std::string TooFewCustomerNumbersText(int nextNumber, std::size_t wanted);
 
 // Appends the records of `orders` in their order and advances NextNumber past them. The
 // caller has checked CustomerNumbersLeft.

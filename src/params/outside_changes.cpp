@@ -5,7 +5,9 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "params/order_import.h"
 #include "platform/cp1252.h"
 
 namespace vlx {
@@ -32,15 +34,20 @@ std::string RecordKey(const TAddressRecord& r) {
 
 }  // namespace
 
-int TakeOverCustomersAddedElsewhere(TParaSet& set, const TAddressArray& seen, const TParaSet& onDisk) {
+std::optional<int> TakeOverCustomersAddedElsewhere(TParaSet& set, const TAddressArray& seen, const TParaSet& onDisk,
+                                                   std::string& refusal) {
   std::unordered_map<std::string, int> known;
   for (int i = 0; i < seen.Count(); ++i) ++known[RecordKey(seen.At(i))];
   std::set<int> used;
   for (int i = 0; i < set.Addresses.Count(); ++i) used.insert(set.Addresses.At(i).Number);
   int next = std::max<int>(set.NextNumber, onDisk.NextNumber);
   if (!used.empty()) next = std::max(next, *used.rbegin() + 1);
+  const int firstNew = next;
 
-  int taken = 0;
+  // Taken into `set` only once every one has its number.
+  std::vector<TAddressRecord> taken;
+  std::size_t renumbered = 0;
+  bool numbersExhausted = false;
   for (int i = 0; i < onDisk.Addresses.Count(); ++i) {
     TAddressRecord record = onDisk.Addresses.At(i);
     auto it = known.find(RecordKey(record));
@@ -48,14 +55,22 @@ int TakeOverCustomersAddedElsewhere(TParaSet& set, const TAddressArray& seen, co
       --it->second;
       continue;
     }
-    if (used.count(record.Number)) record.Number = static_cast<std::int16_t>(next);
+    if (used.count(record.Number)) {
+      ++renumbered;
+      if (next >= kLastCustomerNumber) numbersExhausted = true;
+      record.Number = static_cast<std::int16_t>(std::min<int>(next, kLastCustomerNumber));
+    }
     used.insert(record.Number);
     next = std::max(next, record.Number + 1);
-    set.Addresses.Add(record);
-    ++taken;
+    taken.push_back(record);
   }
+  if (numbersExhausted) {
+    refusal = TooFewCustomerNumbersText(std::min<int>(firstNew, kLastCustomerNumber), renumbered);
+    return std::nullopt;
+  }
+  for (const TAddressRecord& record : taken) set.Addresses.Add(record);
   set.NextNumber = static_cast<std::int16_t>(std::min<int>(next, kLastCustomerNumber));
-  return taken;
+  return static_cast<int>(taken.size());
 }
 
 std::string ChangedElsewhereText(const std::string& fileName) {

@@ -1,5 +1,7 @@
 #include "params/para_file_commands.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -125,7 +127,14 @@ bool TakeOverChangesMadeElsewhere(TWorkspace& workspace, UserDialogs& dialogs) {
     quiet.ShowFirstError();
     return false;
   }
-  if (TakeOverCustomersAddedElsewhere(workspace.ParaSet(), workspace.CustomersSeen(), onDisk) > 0) {
+  std::string refusal;
+  const std::optional<int> taken =
+      TakeOverCustomersAddedElsewhere(workspace.ParaSet(), workspace.CustomersSeen(), onDisk, refusal);
+  if (!taken) {
+    dialogs.ShowError(SaveParaFileCaption(), refusal);
+    return false;
+  }
+  if (*taken > 0) {
     workspace.CloseChartWindow();
     workspace.CustomersChanged();
   }

@@ -29,9 +29,10 @@ std::uint64_t HashOf(const std::string& text) {
   return hash;
 }
 
-bool Newer(const struct stat& a, const struct stat& b) {
-  return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
-                                              : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+// Whether `a` was modified before `b`, to the nanosecond.
+bool Older(const struct stat& a, const struct stat& b) {
+  return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec < b.st_mtim.tv_sec
+                                              : a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -75,7 +76,9 @@ std::optional<RecoveryCopies::Offer> RecoveryCopies::NewerCopy(const std::string
   struct stat copyInfo {
   }, fileInfo{};
   if (::stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return std::nullopt;
-  if (::stat(ToNativePath(paraFile).c_str(), &fileInfo) == 0 && !Newer(copyInfo, fileInfo)) {
+  // A copy of the file's own moment stays: where the file system's clock is coarse, a change
+  // kept right after a save gets the time of the save.
+  if (::stat(ToNativePath(paraFile).c_str(), &fileInfo) == 0 && Older(copyInfo, fileInfo)) {
     Remove(paraFile);
     return std::nullopt;
   }

@@ -28,8 +28,8 @@ class RecoveryCopies {
     std::string copyPath;  // the copy, a parameter file of its own
     std::string savedAt;   // when it was written: "17.12.26, 19:40"
   };
-  // The copy for `paraFile` when it is newer than the file (or the file is gone). A copy
-  // that is older than the file is out of date and removed.
+  // The copy for `paraFile` unless it is older than the file (compared to the nanosecond),
+  // also when the file is gone. A copy older than the file is out of date and removed.
   std::optional<Offer> NewerCopy(const std::string& paraFile) const;
 
   // Where the copy for `paraFile` is kept.

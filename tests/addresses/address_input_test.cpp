@@ -61,11 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         PaymentCase{"NegativeZero", "-0,00", kOk, 0.0f}, PaymentCase{"ZerosBeyondPfennigs", "12,500", kOk, 12.5f},
         PaymentCase{"Exponent", "1e3", kOk, 1000.0f}, PaymentCase{"ExponentWithComma", "1,5E2", kOk, 150.0f},
         PaymentCase{"NegativeExponent", "125e-2", kOk, 1.25f},
+        // A first group never begins with 0: "0.500" groups nothing, its point is the decimal point.
+        PaymentCase{"LeadingZeroBeforeThreeDigitsIsNoGroup", "0.500", kOk, 0.5f},
+        PaymentCase{"LeadingZeroGroupBeforeAComma", "0.500,00", kNot, 0.0f},
+        PaymentCase{"LeadingZeroGroupWithABlank", "0 500", kNot, 0.0f},
         // The largest amount the file holds to the pfennig, and one pfennig more.
         PaymentCase{"Largest", "131.071,99", kOk, 131071.99f},
         PaymentCase{"LargestNegative", "-131 071,99", kOk, -131071.99f},
-        PaymentCase{"OnePfennigMore", "131.072,00", kLarge, 0.0f}, PaymentCase{"Exponent38", "1e38", kLarge, 0.0f},
-        PaymentCase{"Exponent308", "1e308", kLarge, 0.0f}, PaymentCase{"HugeExponent", "1e99999999999", kLarge, 0.0f},
+        PaymentCase{"OnePfennigMore", "131.072,00", kLarge, 0.0f},
+        PaymentCase{"OnePfennigMoreNegative", "-131.072,00", kLarge, 0.0f},
+        PaymentCase{"Exponent38", "1e38", kLarge, 0.0f}, PaymentCase{"Exponent308", "1e308", kLarge, 0.0f},
+        PaymentCase{"HugeExponent", "1e99999999999", kLarge, 0.0f},
         PaymentCase{"ManyDigits", "12345678901234567890", kLarge, 0.0f},
         // Finer than a pfennig.
         PaymentCase{"ThreeDecimals", "0,125", kFine, 0.0f},

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "addresses/address_export.h"
 #include "platform/cp1252.h"
 #include "support/case_name.h"
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "8,Anna Schmidt,,,,,,,,,0,49.90,\r\n\r\n,,,,\r\n"},
                       ReadCase{"quoted separators and blanks",
                                "Name;Firma;Stadt;DM\n\"Jürgen Müller\" ; \"Müller & Söhne\";Köln; 1.234,50 \n"
-                               "Anna Schmidt;\"\";;49,90"}),
+                               "Anna Schmidt;\"\";;49,90\n\" \";\" \t\";\"\";\"  \""}),
     test::ReadableCaseName());
 
 TEST(OrderCsvTest, TakesDateTimeSerialNumberAndIdWhereGiven) {
@@ -78,11 +79,77 @@ TEST(OrderCsvTest, TakesDateTimeSerialNumberAndIdWhereGiven) {
   EXPECT_FALSE(list.orders[1].time);
 }
 
+TEST(OrderCsvTest, ColumnsGoAlsoByTheNamesListsFromElsewhereGiveThem) {
+  const OrderList list = ReadOrders("Name;Postleitzahl;Strasse;Betrag\nA;12345;Weg 1;2,50\n");
+  ASSERT_EQ(list.orders.size(), 1u);
+  EXPECT_EQ(list.orders[0].address.PostalCode, "12345");
+  EXPECT_EQ(list.orders[0].address.Street, "Weg 1");
+  EXPECT_EQ(list.orders[0].address.Payment, 2.5f);
+}
+
 TEST(OrderCsvTest, AQuotedRemarkMaySpanLinesAndTheNextRowKnowsItsLine) {
   const OrderList list = ReadOrders("Name;Bemerkung\nA;\"zwei\nZeilen\"\nB;x\n");
   ASSERT_EQ(list.orders.size(), 2u);
   EXPECT_EQ(list.orders[0].address.Remark, "zwei\nZeilen");
   EXPECT_EQ(list.orders[1].line, 4);
+}
+
+// Both our exports, the clipboard text (CP1252, ";") and the CSV file (UTF-8, ",", quoted
+// where needed), read back with every value of their records, each text as wide as its field.
+TEST(OrderCsvTest, OurOwnExportsReadBackWithEveryValue) {
+  std::vector<TAddressRecord> records = {
+      TAddressRecord(7, Ansi("Jürgen Müller"), Ansi("Klein & Groß, OHG"), Ansi("Hauptstraße 1"), "50667", Ansi("Köln"),
+                     "0221 123", "03.02.26", "10:15", "SN-1", -5, 1234.5f, Ansi("Lieferung über Bernd")),
+      TAddressRecord(8, std::string(20, 'N'), std::string(20, 'F'), std::string(20, 'S'), "12345", std::string(20, 'C'),
+                     std::string(20, 'P'), "31.12.99", "23:59", std::string(13, 'X'), 2147483647, -131071.99f,
+                     std::string(60, 'R')),
+  };
+  const std::string clipboard = ExportText(records);
+  records.push_back(TAddressRecord(9, "Anna \"Nanni\" Schmidt", "", "", "", "", "", "01.01.00", "00:00", "", 0, 0.01f,
+                                   "a; b, \"c\""));
+  const struct {
+    std::string bytes;
+    std::size_t orders;
+  } exports[] = {{clipboard, 2}, {ExportCsv(records), 3}};
+  for (const auto& [bytes, orders] : exports) {
+    SCOPED_TRACE(bytes);
+    const OrderList list = ReadOrders(bytes);
+    ASSERT_FALSE(list.unreadable) << list.unreadable->reason;
+    ASSERT_TRUE(list.refused.empty()) << list.refused.front().reason;
+    ASSERT_EQ(list.orders.size(), orders);
+    for (std::size_t i = 0; i < list.orders.size(); ++i) {
+      const Order& order = list.orders[i];
+      const TAddressRecord& record = records.at(i);
+      EXPECT_EQ(order.address, AddressInputOf(record)) << Cp1252ToUtf8(order.address.Name);
+      EXPECT_EQ(order.date, record.Date.str());
+      EXPECT_EQ(order.time, record.Time.str());
+      EXPECT_EQ(order.serialNumber, record.SerialNumber.str());
+      EXPECT_EQ(order.id, record.Id);
+    }
+  }
+}
+
+TEST(OrderCsvTest, EachTextColumnRefusesOneCharacterMoreThanItsFieldHolds) {
+  const struct {
+    const char* column;
+    std::size_t width;
+  } columns[] = {{"Name", 20},  {"Firma", 20},   {"Straße", 20},       {"PLZ", 5},
+                 {"Stadt", 20}, {"Telefon", 20}, {"Seriennummer", 13}, {"Bemerkung", 60}};
+  for (const auto& c : columns) {
+    // Counted in characters: "ä" is two bytes of UTF-8 and one character.
+    std::string widest, tooWide;
+    for (std::size_t i = 0; i < c.width; ++i) widest += "ä";
+    tooWide = widest + "x";
+    const OrderList list = ReadOrders(std::string(c.column) + "\n" + widest + "\n" + tooWide + "\n");
+    ASSERT_EQ(list.orders.size(), 1u) << c.column;
+    ASSERT_EQ(list.refused.size(), 1u) << c.column;
+    EXPECT_EQ(list.refused[0].line, 3) << c.column;
+    EXPECT_NE(
+        Cp1252ToUtf8(list.refused[0].reason)
+            .find(std::to_string(c.width + 1) + " Zeichen lang, erlaubt sind höchstens " + std::to_string(c.width)),
+        std::string::npos)
+        << Cp1252ToUtf8(list.refused[0].reason);
+  }
 }
 
 struct BadRowCase {
@@ -116,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadOrderRowTest,
                                            BadRowCase{"no real date", "A;;;31.02.26;;", "kein Datum"},
                                            BadRowCase{"no time", "A;;;;25:00;", "keine Uhrzeit"},
                                            BadRowCase{"id no number", "A;;;;;12x", "keine ganze Zahl"},
+                                           BadRowCase{"id beyond 32 bits", "A;;;;;2147483648", "keine ganze Zahl"},
                                            BadRowCase{"more fields than columns", "A;;;;;;zuviel", "Kopfzeile"},
                                            BadRowCase{"character outside cp1252",
                                                       "A\xE2\x82\xAC\xE2\x80\xA0\xC4\x80;;;;;", "Windows-Zeichensatz"},
@@ -144,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnreadableCase{"empty", "", 1}, UnreadableCase{"no known column", "Kunde;Ware\nA;B\n", 1},
                       UnreadableCase{"a column twice", "Name;DM;Zahlung\nA;1;2\n", 1},
                       UnreadableCase{"unclosed quote", "Name\nA\n\"B\nC\n", 3},
+                      UnreadableCase{"quote amid a field", "Name;DM\nA;1\n\"B\"C;2\nD;3\n", 3},
                       UnreadableCase{"unclosed quote after a refused row", "Name;DM\nA;12DM\n\"B;1\n", 3}),
     test::ReadableCaseName());
 

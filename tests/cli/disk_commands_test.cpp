@@ -151,6 +151,25 @@ TEST_F(CliDiskTest, ALongRunShowsItsStepsOnATerminal) {
   EXPECT_EQ(Copy("vendoplan.exe").size(), large.size());
 }
 
+// A message amid such a run starts on a line of its own: the progress line is cleared first.
+TEST_F(CliDiskTest, AMessageAmidALongRunClearsTheProgressLineFirst) {
+  if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal here (/dev/pts missing)";
+  test::WriteFileBytes(dir_.path() / "vendoplan.exe", master_ + std::string(TerminalProgress::kThreshold, 'x'));
+  fs::remove(dir_.path() / "liesmich.txt");
+  int status = -1;
+  const std::string shown =
+      test::RunWithTerminalError(VENDOLUX_CLI, dir_.path(), {"disk", Vlx(), "--name", "Anna"}, status);
+  EXPECT_EQ(status, 0) << shown;
+  // Reading the file names the missing further file before the run shows anything; copying
+  // it names it again amid the run.
+  const std::size_t progress = shown.find("\rvendolux-cli disk: ");
+  const std::size_t amid = shown.rfind("Dateifehler!");
+  ASSERT_NE(progress, std::string::npos) << shown;
+  ASSERT_NE(amid, std::string::npos) << shown;
+  EXPECT_LT(progress, amid) << shown;
+  EXPECT_TRUE(shown.substr(0, amid).ends_with("\r\x1b[K")) << shown;
+}
+
 TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
   const struct {
     const char* what;
@@ -163,6 +182,18 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
       {"postal code",
        {"--postal-code", "123456"},
        "Der Text für --postal-code ist 6 Zeichen lang; höchstens 5 sind erlaubt: 123456\n"},
+      {"firm",
+       {"--firm", std::string(21, 'F')},
+       "Der Text für --firm ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'F') + "\n"},
+      {"street",
+       {"--street", std::string(21, 'S')},
+       "Der Text für --street ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'S') + "\n"},
+      {"city",
+       {"--city", std::string(21, 'C')},
+       "Der Text für --city ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'C') + "\n"},
+      {"phone",
+       {"--phone", std::string(21, 'P')},
+       "Der Text für --phone ist 21 Zeichen lang; höchstens 20 sind erlaubt: " + std::string(21, 'P') + "\n"},
       {"remark in characters, not bytes",
        {"--remark", std::string(60, 'r') + "\xC3\xA4"},
        "Der Text für --remark ist 61 Zeichen lang; höchstens 60 sind erlaubt: " + std::string(60, 'r') + "\xC3\xA4\n"},
@@ -171,10 +202,15 @@ TEST_F(CliDiskTest, AnOverlongValueOrAPaymentThatIsNoAmountIsRefusedNotCut) {
        "Der Text für --payment ist 12 Zeichen lang; höchstens 11 sind erlaubt: 12345.678901\n"},
       {"payment with a unit",
        {"--payment", "12,50 DM"},
-       Cp1252ToUtf8(PaymentRefusalText("12,50 DM", PaymentReading::NotAnAmount)) + "\n"},
+       "„12,50 DM“ ist kein Betrag.\nGeben Sie den Betrag in DM ein, zum Beispiel 1.234,50 oder 1234,50 oder "
+       "1234.50.\n"},
+      {"payment finer than a pfennig",
+       {"--payment", "0,125"},
+       "„0,125“ hat mehr als zwei Nachkommastellen.\nBeträge werden auf den Pfennig genau gespeichert.\n"},
       {"payment beyond the file's precision",
        {"--payment", "1e38"},
-       Cp1252ToUtf8(PaymentRefusalText("1e38", PaymentReading::TooLarge)) + "\n"},
+       "„1e38“ ist mehr, als die Parameterdatei auf den Pfennig genau speichern kann.\nDer Betrag muß zwischen "
+       "-131.071,99 und 131.071,99 DM liegen.\n"},
   };
   const std::string usage =
       "Aufruf: vendolux-cli disk DATEI.vlx [--name T] [--firm T] [--street T] [--postal-code T] [--city T] "
@@ -205,7 +241,9 @@ TEST_F(CliDiskTest, AMissingTargetDirectoryIsNotCreated) {
   fs::remove(dir_.path() / "kundendiskette");
   const CliResult run = Disk({});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, Cp1252ToUtf8(TargetDirMissingText(dir_.File("kundendiskette/"))) + "\n");
+  EXPECT_EQ(run.err, "Dateifehler!\nDas Zielverzeichnis " + dir_.File("kundendiskette/") +
+                         " gibt es nicht.\nPrüfen Sie, ob der Datenträger eingehängt ist, oder wählen Sie ein "
+                         "anderes Zielverzeichnis.\n");
   EXPECT_FALSE(fs::exists(dir_.path() / "kundendiskette"));
   EXPECT_EQ(ReadFileBytes(Vlx()), vlx_);
 }

@@ -70,6 +70,11 @@ TEST_F(EngineCli, DetectAndMembers) {
   const std::string outer = dir.File("outer.lzh");
   WriteFileBytes(outer,
                  Level0("carrier.bin", "zufall" + Level0("ghost.txt", "Geist") + "zufall") + std::string(1, '\0'));
+  // The bytes CP1252 leaves undefined stand for C1 control characters (0x9D: U+009D).
+  const std::string c1Names = dir.File("c1.lzh");
+  WriteFileBytes(c1Names, Level0("osc\x9d"
+                                 "0;x\x81\x8d\x8f\x90.txt") +
+                              std::string(1, '\0'));
   const std::string missing = dir.File("fehlt.lzh");
   // Not regular files: they count as files that cannot be opened, and nothing waits on them.
   const std::string fifo = dir.File("pipe.lzh");
@@ -100,6 +105,7 @@ TEST_F(EngineCli, DetectAndMembers) {
       {{"members", cp1252Names}, 0, "Grüße.txt\n€-Preis\n", ""},
       {{"members", utf8Names}, 0, "März.txt\n", ""},
       {{"members", outer}, 0, "carrier.bin\n", ""},
+      {{"members", c1Names}, 0, "osc\\x9d0;x\\x81\\x8d\\x8f\\x90.txt\n", ""},
       {{"members", missing}, 1, "", Missing(missing)},
       {{"members", dir.path().string()}, 1, "", Missing(dir.path().string(), "ist ein Verzeichnis")},
       {{"detect", dir.path().string()}, 0, "5\n", ""},

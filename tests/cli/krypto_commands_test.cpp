@@ -1,12 +1,15 @@
 // vendolux-cli encrypt / decrypt, run as a separate process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -84,6 +87,7 @@ TEST_F(KryptoCli, WrongUsageExitsWith2AndShowsTheUsage) {
       {"--cipher", "shift", "--mode", "lines", "--key", "1,2,3,4", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1,,3", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1,2,40000", input},
+      {"--cipher", "shift", "--mode", "lines", "--key", "1,2,0x8000", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1,2,-32769", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "1x,2,3", input},
       {"--cipher", "shift", "--mode", "lines", "--key", "0x,2,3", input},
@@ -110,6 +114,47 @@ TEST_F(KryptoCli, WrongUsageExitsWith2AndShowsTheUsage) {
   }
   EXPECT_EQ(ReadFileBytes(input), "x");
   EXPECT_FALSE(fs::exists(dir.File("in.enc")));
+}
+
+// Deciphered to standard output through a private temporary directory, which goes again with
+// the plain text in it, also when the output is lost: more than the output buffer holds, so
+// that a closed pipe is met while the text is copied out.
+TEST_F(KryptoCli, ToStandardOutputLeavesNothingInTheTemporaryDirectory) {
+  const std::string secret = dir.File("geheim.enc");
+  std::string lines;
+  for (int i = 0; i < 30000; ++i) lines += "cipher text\r\n";
+  WriteFileBytes(secret, lines);
+  const std::vector<std::string> args{"decrypt", "--cipher", "shift", "--mode", "lines", "--key", "7,1,2", secret};
+  ASSERT_EQ(Cli(args).exitCode, 0);
+  const std::string plain = ReadFileBytes(dir.File("geheim.dec"));
+  const vlx::test::TempDir tmp;
+  using vlx::test::BrokenOutput;
+  const struct {
+    const char* what;
+    int out;
+    int status;  // -1: ended by `signal`
+    int signal;
+  } outputs[] = {
+      {"a file", vlx::test::OpenForWriting(dir.File("aus.txt")), 0, 0},
+      {"a full disk", vlx::test::OpenBrokenOutput(BrokenOutput::kDiskFull), 1, 0},
+      {"a closed pipe", vlx::test::OpenBrokenOutput(BrokenOutput::kClosedPipe), -1, SIGPIPE},
+  };
+  for (const auto& o : outputs) {
+    ASSERT_GE(o.out, 0) << o.what;
+    vlx::test::ProgramStart start;
+    start.environment = {"TMPDIR=" + tmp.path().string()};
+    start.out = o.out;
+    start.err = vlx::test::OpenForWriting(dir.File("fehler.txt"));
+    std::vector<std::string> toOutput = args;
+    toOutput.push_back("-");
+    const vlx::test::ProgramEnd end = vlx::test::RunProgram(VENDOLUX_CLI, toOutput, start);
+    ::close(start.out);
+    ::close(start.err);
+    EXPECT_EQ(end.status, o.status) << o.what << ": " << ReadFileBytes(dir.File("fehler.txt"));
+    EXPECT_EQ(end.signal, o.signal) << o.what;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << o.what;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("aus.txt")), plain);
 }
 
 TEST_F(KryptoCli, FileErrorsExitWith1AndAGermanMessage) {

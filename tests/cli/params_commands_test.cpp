@@ -205,6 +205,13 @@ TEST(CliParamsCommands, NameThatIsNoTextIsShownReadably) {
   EXPECT_EQ(invalid.exitCode, 1);
   EXPECT_EQ(invalid.err, "Der Dateiname " + dir.File("a\\xff\\x1b[2Jb.vlx") +
                              " kann nicht verwendet werden: er ist kein gültiger UTF-8-Text.\n");
+  // A C1 control character (here CSI, U+009B) steers a terminal as much as ESC does.
+  const CliResult control = Cli({"show", dir.File("a\xc2\x9b"
+                                                  "2Jb.vlx")});
+  EXPECT_EQ(control.exitCode, 1);
+  EXPECT_EQ(control.err,
+            "Der Dateiname " + dir.File("a\\xc2\\x9b2Jb.vlx") +
+                " kann nicht verwendet werden: er enthält Zeichen, die der Windows-Zeichensatz nicht kennt.\n");
   const CliResult foreign = Cli({"export", dir.File("日本.vlx")});
   EXPECT_EQ(foreign.exitCode, 1);
   EXPECT_EQ(foreign.err,

@@ -1,14 +1,22 @@
-// vendolux-cli's synopsis on --help and on wrong calls, its version, and its manual page.
+// vendolux-cli's synopsis on --help and on wrong calls, its version, its manual page, and
+// the lock every command that changes a parameter file takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/version.h"
 #include "support/cli_runner.h"
 #include "support/man_page.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace vlx {
@@ -51,10 +59,11 @@ TEST(CliUsage, HelpDescribesEachCommandAndOptionInALine) {
     return false;
   };
   for (const char* command : {"show", "customers", "export", "resave", "detect", "members", "copy", "find-placeholder",
-                              "stamp", "encrypt", "decrypt", "revenue", "release-date", "disk"})
+                              "stamp", "encrypt", "decrypt", "revenue", "release-date", "disk", "import"})
     EXPECT_TRUE(described(command)) << command;
   for (const char* option : {"--view K", "--full", "--cipher caesar|shift", "--mode continuous|lines", "--key A,B,C",
-                             "--no-input", "--", "-", "-h, --help", "--version"})
+                             "--no-input", "--batch AUFTRÄGE.csv", "--into VERZEICHNIS", "--as lzh|sfx", "--dry-run",
+                             "--", "-", "-h, --help", "--version"})
     EXPECT_TRUE(described(option)) << option;
   EXPECT_NE(help.find("--postal-code"), std::string::npos);
 }
@@ -132,6 +141,8 @@ TEST(CliUsage, OptionEndAndStandardStreams) {
        "vendolux-cli copy: „-“ (Standardein- oder -ausgabe) ist hier nicht möglich"},
       {{"release-date", "-", "01.01.26"}, nullptr, 2, "", "vendolux-cli release-date: „-“"},
       {{"stamp", "name", "-", "0", "x"}, nullptr, 2, "", "vendolux-cli stamp: „-“"},
+      {{"import", "-", plain}, vlx.c_str(), 2, "", "vendolux-cli import: „-“"},
+      {{"import", plain, "-"}, "Name\nAnna\n", 2, "", "vendolux-cli import: „-“"},
       {{"encrypt", "--cipher", "foo", "--mode", "lines", "--key", "1,2,3", plain},
        nullptr,
        2,
@@ -201,6 +212,90 @@ TEST(CliUsage, HelpThatCannotBeWrittenIsAFileErrorAClosedPipeEndsQuietly) {
     const CliResult closed = test::RunCliWithBrokenOutput({option}, test::BrokenOutput::kClosedPipe);
     EXPECT_EQ(closed.signal, SIGPIPE) << option;
     EXPECT_EQ(closed.err, "") << option;
+  }
+}
+
+// The demo product in a directory of its own, and every command that changes its parameter
+// file.
+class CliChangingCommandsTest : public ::testing::Test {
+ protected:
+  CliChangingCommandsTest() {
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::weakly_canonical(VENDOLUX_FIXTURES "/../../examples/demo");
+    for (const char* name : {"demo.vlx", "vendoplan.exe", "liesmich.txt", "auftraege.csv"})
+      fs::copy_file(demo / name, dir_.path() / name);
+    fs::create_directory(dir_.path() / "kundendiskette");
+    fs::create_directory(dir_.path() / "versand");
+  }
+  std::string Directory() const { return std::filesystem::canonical(dir_.path()).string(); }
+  std::string Vlx() const { return Directory() + "/demo.vlx"; }
+  std::vector<std::vector<std::string>> Commands() const {
+    const std::string orders = Directory() + "/auftraege.csv";
+    return {
+        {"disk", Vlx(), "--name", "Anna"},   {"disk", Vlx(), "--batch", orders, "--into", Directory() + "/versand"},
+        {"import", Vlx(), orders},           {"resave", Vlx()},
+        {"release-date", Vlx(), "01.01.27"},
+    };
+  }
+  static std::string Shown(const std::vector<std::string>& args) {
+    return args[0] + (args.size() > 3 ? " " + args[2] : "");
+  }
+
+  test::TempDir dir_;
+};
+
+// While another program changes the file, every command that would change it too gives up
+// after its wait (here none) and changes nothing.
+TEST_F(CliChangingCommandsTest, LeaveTheFileAloneWhileAnotherProgramChangesIt) {
+  const std::string before = test::ReadFileBytes(Vlx());
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(Vlx(), std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  for (const std::vector<std::string>& args : Commands()) {
+    SCOPED_TRACE(Shown(args));
+    const CliResult run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Die Datei " + Vlx() +
+                           " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen "
+                           "Sie es bitte gleich noch einmal.\n");
+    EXPECT_EQ(test::ReadFileBytes(Vlx()), before);
+  }
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "kundendiskette"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "versand"));
+}
+
+// Each holds the lock from before it reads the file until its last new version has
+// replaced it: no other program can change the file in between.
+TEST_F(CliChangingCommandsTest, HoldTheLockFromReadingTheFileUntilItIsReplaced) {
+  const std::string log = Directory() + "/calls.log";
+  test::ProgramStart logged;
+  logged.environment = {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log,
+                        "ASAN_OPTIONS=verify_asan_link_order=0"};
+  for (const std::vector<std::string>& args : Commands()) {
+    SCOPED_TRACE(Shown(args));
+    std::filesystem::remove(log);
+    const CliResult run = RunCli(args, logged);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> calls;
+    std::istringstream text(test::ReadFileBytes(log));
+    for (std::string line; std::getline(text, line);) calls.push_back(line);
+    const auto first = [&calls](const std::string& call) {
+      return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    const auto locked = first("lock directory " + Directory());
+    const auto read = first("open " + Vlx());
+    const auto unlocked = first("unlock directory " + Directory());
+    std::ptrdiff_t replaced = -1;  // the last new version taking the file's name
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if ((calls[i].starts_with("renameat ") || calls[i].starts_with("linkat ")) && calls[i].ends_with(" demo.vlx"))
+        replaced = static_cast<std::ptrdiff_t>(i);
+    std::string shown;
+    for (const std::string& call : calls) shown += call + "\n";
+    EXPECT_LT(locked, read) << shown;
+    EXPECT_LT(read, replaced) << shown;
+    EXPECT_LT(replaced, unlocked) << shown;
+    EXPECT_LT(unlocked, static_cast<std::ptrdiff_t>(calls.size())) << shown;
   }
 }
 

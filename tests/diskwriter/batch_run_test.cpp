@@ -4,11 +4,13 @@
 #include "diskwriter/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "params/para_file.h"
@@ -16,6 +18,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_result.h"
 #include "support/case_name.h"
+#include "support/customers.h"
 #include "support/kill_child.h"
 #include "support/recording_feedback.h"
 #include "support/saved_set.h"
@@ -57,6 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"leading dots and trailing blanks", 6, "..versteckt. ", "6_versteckt"},
                       NameCase{"empty", 8, "", "8"}, NameCase{"only dots", 9, "..", "9"}),
     test::ReadableCaseName());
+
+TEST(BatchSummaryText, CountsTheDisksAndTheFailedOrdersAndSaysWhenTheBatchStopped) {
+  struct Case {
+    BatchOutcome outcome;
+    const char* text;  // UTF-8
+  } cases[] = {
+      {{1, 0, false}, "1 Kundendiskette erstellt."},
+      {{3, 1, false}, "3 Kundendisketten erstellt. 1 Auftrag ist fehlgeschlagen."},
+      {{0, 2, true},
+       "0 Kundendisketten erstellt. 2 Aufträge sind fehlgeschlagen. Die übrigen Aufträge wurden nicht bearbeitet."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp1252ToUtf8(BatchSummaryText(c.outcome)), c.text);
+}
 
 class RecordingReport final : public BatchReport {
  public:
@@ -139,7 +155,8 @@ TEST_F(BatchRunTest, EveryOrderGetsItsStampedDiskAndOneSavedRecordWithItsOwnNumb
   ASSERT_EQ(report.failed.size(), 2u);
   EXPECT_EQ(report.failed[0].line, 3);
   EXPECT_EQ(report.failed[1].line, 4);
-  EXPECT_NE(report.failed[1].reason.find(Ansi("gibt es schon")), std::string::npos) << report.failed[1].reason;
+  EXPECT_EQ(report.failed[1].reason,
+            dir_.File("out/") + std::to_string(first + 1) + Ansi("_Bernd gibt es schon; es wird nicht überschrieben."));
 
   const TParaSet saved = Saved();
   ASSERT_EQ(saved.Addresses.Count(), before + 2);
@@ -157,10 +174,89 @@ TEST_F(BatchRunTest, EveryOrderGetsItsStampedDiskAndOneSavedRecordWithItsOwnNumb
   const fs::path annaDir = dir_.path() / "out" / (std::to_string(first) + "_Anna");
   const fs::path claraDir = dir_.path() / "out" / (std::to_string(first + 1) + "_Clara");
   EXPECT_TRUE(ReadFileBytes(annaDir / "vendoplan.exe") == StampedFor("Anna", "A GmbH"));
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(annaDir).permissions()), 0777 & ~umask) << "the customer's, not private";
   EXPECT_TRUE(ReadFileBytes(claraDir / "vendoplan.exe") == StampedFor("Clara"));
   EXPECT_EQ(ReadFileBytes(claraDir / "liesmich.txt"), ReadFileBytes(kDemo / "liesmich.txt"));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "out" / (std::to_string(first + 1) + "_Bernd"))) << "never overwritten";
   EXPECT_EQ(ReadFileBytes(dir_.path() / "kundendiskette" / "vendoplan.exe"), "") << "the target directory untouched";
+}
+
+// A disk whose record cannot be saved is the last one made: further disks could not be
+// recorded either.
+TEST_F(BatchRunTest, ASaveThatFailsStopsTheBatch) {
+  TWorkspace workspace;
+  ASSERT_TRUE(Load(workspace));
+  const int first = workspace.ParaSet().NextNumber;
+  RecordingReport report;
+  int saves = 0;
+  const BatchOutcome outcome =
+      RunBatch(workspace, ReadOrders("Name\nAnna\nBernd\nClara\n"), Out(), nullptr, dialogs_, report, [&] {
+        ++saves;
+        return false;
+      });
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(outcome.made, 0);
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(report.made.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(dir_.path() / "out" / (std::to_string(first) + "_Anna"))) << "the disk under way stays";
+  EXPECT_EQ(BatchSummaryText(outcome),
+            Ansi("0 Kundendisketten erstellt. Die übrigen Aufträge wurden nicht bearbeitet."));
+}
+
+// Packs a customer's directory by copying its master to the target; fails for the orders
+// whose names are listed.
+class CopyingPacker final : public DiskPacker {
+ public:
+  explicit CopyingPacker(std::set<std::string> failing) : failing_(std::move(failing)) {}
+  std::string Extension() const override { return ".pak"; }
+  bool Pack(const std::string& directory, const std::string& target, std::string& error) override {
+    for (const std::string& name : failing_) {
+      if (target.ends_with("_" + name + ".pak")) {
+        error = target + " kann nicht geschrieben werden";
+        return false;
+      }
+    }
+    test::WriteFileBytes(target, ReadFileBytes(fs::path(directory) / "vendoplan.exe"));
+    return true;
+  }
+
+ private:
+  std::set<std::string> failing_;
+};
+
+// A disk whose packing fails is neither made nor recorded, and its number goes to the next.
+TEST_F(BatchRunTest, APackingThatFailsLeavesNoRecordAndItsNumberToTheNext) {
+  TWorkspace workspace;
+  ASSERT_TRUE(Load(workspace));
+  const int before = workspace.ParaSet().Addresses.Count();
+  const int first = workspace.ParaSet().NextNumber;
+  CopyingPacker packer({"Anna"});
+  RecordingReport report;
+  const BatchOutcome outcome =
+      RunBatch(workspace, ReadOrders("Name\nAnna\nBernd\n"), Out(), &packer, dialogs_, report, [&] {
+        test::RecordingFeedback quiet;
+        return WriteParaFile(Vlx(), workspace.ParaSet(), quiet) == kFileDone;
+      });
+  EXPECT_EQ(outcome.made, 1);
+  EXPECT_EQ(outcome.failed, 1);
+  ASSERT_EQ(report.failed.size(), 1u);
+  EXPECT_EQ(report.failed[0].line, 2);
+  EXPECT_EQ(report.failed[0].reason,
+            dir_.File("out/") + std::to_string(first) + "_Anna.pak kann nicht geschrieben werden");
+  EXPECT_EQ(report.numbers, std::vector<int>{first});
+  const TParaSet saved = Saved();
+  EXPECT_EQ(test::NumbersAndNames(saved.Addresses).back(), std::to_string(first) + " Bernd");
+  EXPECT_EQ(saved.Addresses.Count(), before + 1);
+  EXPECT_EQ(saved.NextNumber, first + 1);
+  EXPECT_EQ(workspace.ParaSet(), saved);
+  // Only the packed disk is left: neither the failed file nor a directory it was made in.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "out"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{std::to_string(first) + "_Bernd.pak"});
 }
 
 TEST_F(BatchRunTest, IsRefusedBeforeAnythingIsMadeWhenTheNumbersDoNotReach) {
@@ -168,11 +264,21 @@ TEST_F(BatchRunTest, IsRefusedBeforeAnythingIsMadeWhenTheNumbersDoNotReach) {
   ASSERT_TRUE(Load(workspace));
   workspace.ParaSet().NextNumber = kLastCustomerNumber - 1;  // room for one
   RecordingReport report;
-  const BatchOutcome outcome = Run(workspace, "Name\nA\nB\n", report);
+  BatchOutcome outcome = Run(workspace, "Name\nA\nB\n", report);
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(outcome.made, 0);
   EXPECT_TRUE(fs::is_empty(dir_.path() / "out"));
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.feedback.errors[0].text,
+            Ansi("Für 2 Kunden reichen die Kundennummern nicht: Die nächste ist 32766, die Parameterdatei nimmt "
+                 "Kunden nur bis zur Nummer 32766 auf (noch 1).\nEs wurde nichts geändert."));
+
+  // Room for two: the last number is given.
+  workspace.ParaSet().NextNumber = kLastCustomerNumber - 2;
+  outcome = Run(workspace, "Name\nA\nB\n", report);
+  EXPECT_EQ(outcome.made, 2);
+  EXPECT_EQ(report.numbers, (std::vector<int>{32765, 32766}));
+  EXPECT_EQ(Saved().NextNumber, kLastCustomerNumber);
 }
 
 TEST_F(BatchRunTest, NeedsTheMasterButNotTheSetsOwnTarget) {
@@ -191,7 +297,8 @@ TEST_F(BatchRunTest, NeedsTheMasterButNotTheSetsOwnTarget) {
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(outcome.made, 0);
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
-  EXPECT_EQ(dialogs_.feedback.errors[0].text, OrdersNotReadyText());
+  EXPECT_EQ(dialogs_.feedback.errors[0].text,
+            Ansi("Die Quelldatei ist noch nicht gewählt.\nEs wird keine Kundendiskette erstellt."));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), fs::directory_iterator()), 1);
 }
 
@@ -205,6 +312,10 @@ TEST_F(BatchRunTest, AMissingDirectoryIsNotCreated) {
   EXPECT_TRUE(outcome.stopped);
   EXPECT_FALSE(fs::exists(dir_.path() / "fehlt"));
   ASSERT_EQ(dialogs_.feedback.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.feedback.errors[0].text,
+            "Das Verzeichnis " + dir_.File("fehlt/") +
+                Ansi(" gibt es nicht.\nDie Kundendisketten werden nur in ein Verzeichnis geschrieben, das es schon "
+                     "gibt."));
 }
 
 TEST_F(BatchRunTest, AKilledBatchLeavesEveryMadeDiskRecorded) {

@@ -450,14 +450,18 @@ TEST_F(DiskRunTest, TheKeptInputIsNotStampedWithoutTheDialog) {
 }
 
 TEST_F(DiskRunTest, RefusedBeforeAnythingWhenNotReadyOrOutOfNumbers) {
+  const std::string kNotReady =
+      Ansi("Quelldatei und Zielverzeichnis sind noch nicht gewählt.\nEs wird keine Kundendiskette erstellt.");
   const struct {
     const char* what;
     std::function<void(TParaSet&)> arrange;
     std::string text;
   } cases[] = {
-      {"no master", [](TParaSet& s) { s.SourceFile = kUnchosenPath; }, RunNotReadyText()},
-      {"no target", [](TParaSet& s) { s.TargetDir = kUnchosenPath; }, RunNotReadyText()},
-      {"last number", [](TParaSet& s) { s.NextNumber = kLastCustomerNumber; }, CustomerNumbersExhaustedText()},
+      {"no master", [](TParaSet& s) { s.SourceFile = kUnchosenPath; }, kNotReady},
+      {"no target", [](TParaSet& s) { s.TargetDir = kUnchosenPath; }, kNotReady},
+      {"last number", [](TParaSet& s) { s.NextNumber = kLastCustomerNumber; },
+       Ansi("Die Kundennummer 32767 ist erreicht: Mehr Kunden kann diese Parameterdatei nicht aufnehmen.\nEs wird "
+            "keine Kundendiskette erstellt.")},
   };
   for (const auto& c : cases) {
     Configure(true, true, true, true);
@@ -472,7 +476,6 @@ TEST_F(DiskRunTest, RefusedBeforeAnythingWhenNotReadyOrOutOfNumbers) {
     EXPECT_EQ(Set(), before);
     EXPECT_TRUE(fs::is_empty(dir_.path() / "disk")) << c.what;
   }
-  EXPECT_NE(CustomerNumbersExhaustedText().find("32767"), std::string::npos);
 }
 
 TEST_F(DiskRunTest, TheNumberBeforeTheLastIsStillGiven) {
@@ -543,8 +546,10 @@ TEST_F(DiskRunTest, AFurtherFileNameWithADirectoryIsNotCopiedAndTheReasonIsSaidO
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string name = Set().MoreFiles.TextAt(static_cast<int>(i));
     EXPECT_EQ(user_.feedback.errors[i].caption, "weitere Dateien kopieren");
-    EXPECT_EQ(user_.feedback.errors[i].text, FurtherFileWithDirectoryText(name));
-    EXPECT_NE(user_.feedback.errors[i].text.find(name), std::string::npos);
+    EXPECT_EQ(user_.feedback.errors[i].text,
+              Ansi("Die weitere Datei " + name +
+                   " wird nicht kopiert: Ihr Name enthält ein Verzeichnis.\nWeitere Dateien liegen im Verzeichnis der "
+                   "Quelldatei und werden nur unter ihrem Namen ins Zielverzeichnis kopiert."));
     EXPECT_EQ(user_.feedback.errors[i].text.find("existiert"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(dir_.path() / "aussen" / "x.txt"));

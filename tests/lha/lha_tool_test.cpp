@@ -315,8 +315,22 @@ TEST(LhaTool, ParentStepsAndOutwardLinksAreRefusedAbsolutePathsLandInside) {
   EXPECT_EQ(run.err.find(absolute), std::string::npos) << run.err;
 }
 
-TEST(LhaTool, ListingShowsNoControlCharacters) {
-  // Method ids and link targets are stored bytes like the names: none may steer a terminal.
+// How many control characters a text for a terminal holds, line ends aside: C0, DEL, and
+// C1 (U+0080 to U+009F) as UTF-8.
+std::ptrdiff_t ControlCharacters(const std::string& text) {
+  std::ptrdiff_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) ++count;
+  }
+  return count;
+}
+
+TEST(LhaTool, ListingAndMessagesShowNoControlCharacters) {
+  // Names, method ids and link targets are stored bytes: none may steer a terminal, neither
+  // in the listings nor in what extracting and testing say. C1 characters come as UTF-8 or
+  // from a CP1252 name (0x9D).
   TempDir dir;
   std::string archive;
   auto member = [&](const std::string& path, const char* method, unsigned mode) {
@@ -329,16 +343,31 @@ TEST(LhaTool, ListingShowsNoControlCharacters) {
   };
   member("a\x1b[2J.txt", "-lh\x1b-", 0100644);
   member("link|\x1b]0;x\x07ziel", "-lhd-", 0120777);
+  member(
+      "csi\xC2\x9B"
+      "2J.txt",
+      "-lh0-", 0100644);
+  member(
+      "osc\x9D"
+      "0.txt",
+      "-lh0-", 0100644);
   archive += '\0';
   WriteFileBytes(dir.path() / "arc.lzh", archive);
-  const ProgramRun run = Lha(dir.path(), {"l", "arc.lzh"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(),
-                          [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }),
-            0)
-      << run.out;
-  for (const char* shown : {"-lh?-", "a?[2J.txt", "link -> ?]0;x?ziel"})
-    EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+  fs::create_directory(dir.path() / "aus");
+  for (const char* command : {"l", "v", "e", "t"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> args = std::string(command) == "e"
+                                              ? std::vector<std::string>{command, "arc.lzh", "aus/"}
+                                              : std::vector<std::string>{command, "arc.lzh"};
+    const ProgramRun run = Lha(dir.path(), args);
+    EXPECT_EQ(run.status, std::string(command) == "l" || std::string(command) == "v" ? 0 : 1) << run.err;
+    EXPECT_EQ(ControlCharacters(run.out) + ControlCharacters(run.err), 0) << run.out << run.err;
+    for (const char* shown : {"-lh?-", "csi?2J.txt", "osc?0.txt"})
+      EXPECT_NE((run.out + run.err).find(shown), std::string::npos) << shown << "\n" << run.out << run.err;
+  }
+  const ProgramRun list = Lha(dir.path(), {"l", "arc.lzh"});
+  for (const char* shown : {"a?[2J.txt", "link -> ?]0;x?ziel"})
+    EXPECT_NE(list.out.find(shown), std::string::npos) << shown;
 }
 
 struct AddCase {
@@ -417,6 +446,26 @@ TEST(LhaTool, DeleteRemovesNamedMembersOnly) {
   EXPECT_NE(missing.err.find("fehlt.txt ist nicht im Archiv"), std::string::npos);
   EXPECT_EQ(Members(dir.path() / "arc.lzh"), (std::vector<std::string>{"a.txt", "c.txt"}));
   EXPECT_EQ(Extracted(dir.path() / "arc.lzh").at("c.txt"), "c.txt");
+}
+
+// What cannot become a member is named and left out, the rest is added (exit 1).
+TEST(LhaTool, AddingLeavesOutWhatCannotBeAMember) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "innen");
+  WriteFileBytes(dir.path() / "innen" / "x.txt", "x");
+  WriteFileBytes(dir.path() / "innen" / "gut.txt", "gut");
+  WriteFileBytes(dir.path() / "draussen.txt", "draußen");
+  ASSERT_EQ(::mkfifo((dir.path() / "innen" / "leitung").c_str(), 0600), 0);
+  ASSERT_EQ(Lha(dir.path() / "innen", {"a", "arc.lzh", "x.txt"}).status, 0);
+  const ProgramRun run =
+      Lha(dir.path() / "innen", {"a", "arc.lzh", "gut.txt", "arc.lzh", "leitung", "../draussen.txt", "fehlt.txt"});
+  EXPECT_EQ(run.status, 1);
+  for (const char* message :
+       {"arc.lzh ist das Archiv selbst und wird nicht aufgenommen",
+        "leitung ist keine normale Datei und wird nicht aufgenommen",
+        "../draussen.txt: ein Name mit \"..\" wird nicht aufgenommen", "fehlt.txt nicht gefunden"})
+    EXPECT_NE(run.err.find(message), std::string::npos) << message << "\n" << run.err;
+  EXPECT_EQ(Paths(dir.path() / "innen" / "arc.lzh"), (std::vector<std::string>{"x.txt", "gut.txt"}));
 }
 
 // The archive manager lists a member by its name read as the archiver reads it (UTF-8,
@@ -959,20 +1008,85 @@ TEST(LhaTool, StaleTemporaryFilesAreRemovedByTheNextRun) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "y.txt"), "y");
 }
 
+// "m" removes only the sources it added: one it cannot read (for an ordinary user) and one
+// too large for the archive (for anyone) stay where they are.
+TEST(LhaTool, MoveKeepsTheSourcesItCouldNotAdd) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "gut.txt", "gut");
+  WriteFileBytes(dir.path() / "unlesbar.txt", "geheim");
+  fs::permissions(dir.path() / "unlesbar.txt", fs::perms::none);
+  const bool readable = std::ifstream(dir.path() / "unlesbar.txt").good();  // as root
+  { std::ofstream big(dir.path() / "gross.bin"); }
+  fs::resize_file(dir.path() / "gross.bin", 0x100000000ull);  // 4 GiB: a hole, no data
+  const ProgramRun run = Lha(dir.path(), {"m", "arc.lzh", "gut.txt", "unlesbar.txt", "gross.bin"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("gross.bin ist zu groß für ein LZH-Archiv (höchstens 4 GiB)"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "gut.txt"));
+  EXPECT_TRUE(fs::exists(dir.path() / "gross.bin"));
+  EXPECT_EQ(fs::exists(dir.path() / "unlesbar.txt"), !readable);
+  const std::vector<std::string> added =
+      readable ? std::vector<std::string>{"gut.txt", "unlesbar.txt"} : std::vector<std::string>{"gut.txt"};
+  EXPECT_EQ(Paths(dir.path() / "arc.lzh"), added);
+}
+
+// Runs vendolux-lha in `dir` with the call logger: the directory syncs and removals it made,
+// one line each.
+std::string LoggedCalls(const fs::path& dir, const std::vector<std::string>& args) {
+  TempDir logDir;
+  const std::string log = logDir.File("calls.log");
+  const ProgramRun run = Lha(
+      dir, args,
+      {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log, "ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return fs::exists(log) ? ReadFileBytes(log) : "";
+}
+
 // "m" removes its sources only once the archive's new name is on the disk.
 TEST(LhaTool, MoveSyncsTheArchivesDirectoryBeforeRemovingTheSources) {
   TempDir dir;
   WriteFileBytes(dir.path() / "x.txt", "x");
-  const std::string log = dir.File("calls.log");
-  const ProgramRun run = Lha(
-      dir.path(), {"m", "arc.lzh", "x.txt"},
-      {"LD_PRELOAD=" VENDOLUX_CALL_LOG_LIBRARY, "VENDOLUX_CALL_LOG=" + log, "ASAN_OPTIONS=verify_asan_link_order=0"});
-  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string calls = LoggedCalls(dir.path(), {"m", "arc.lzh", "x.txt"});
   EXPECT_FALSE(fs::exists(dir.path() / "x.txt"));
-  const std::string calls = ReadFileBytes(log);
   const std::size_t removed = calls.find("unlink x.txt\n");
   ASSERT_NE(removed, std::string::npos) << calls;
   EXPECT_NE(calls.substr(0, removed).find("fsync directory\n"), std::string::npos) << calls;
+}
+
+// An archive emptied by "d" is gone for good once it says so: its directory is synced.
+TEST(LhaTool, DeletingEveryMemberSyncsTheDirectoryOfTheRemovedArchive) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "x.txt", "x");
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt"}).status, 0);
+  const std::string calls = LoggedCalls(dir.path(), {"d", "arc.lzh", "x.txt"});
+  EXPECT_FALSE(fs::exists(dir.path() / "arc.lzh"));
+  const std::size_t removed = calls.find("unlink arc.lzh\n");
+  ASSERT_NE(removed, std::string::npos) << calls;
+  EXPECT_NE(calls.find("fsync directory\n", removed), std::string::npos) << calls;
+}
+
+// A new archive gets the mode of a new file, masked by the umask; a new self-extracting
+// program the same with the executable bits beside the reading bits.
+TEST(LhaTool, NewArchivesAndProgramsGetTheirModeFromTheUmask) {
+  const struct {
+    mode_t umask;
+    unsigned archive, program;
+  } cases[] = {{022, 0644, 0755}, {027, 0640, 0750}, {077, 0600, 0700}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "x.txt", "x");
+    const mode_t previous = ::umask(c.umask);
+    const ProgramRun add = Lha(dir.path(), {"a", "neu.lzh", "x.txt"});
+    const ProgramRun make = Lha(dir.path(), {"s", "neu.lzh"});
+    ::umask(previous);
+    ASSERT_EQ(add.status, 0) << add.err;
+    ASSERT_EQ(make.status, 0) << make.err;
+    struct stat archive {};
+    struct stat program {};
+    ASSERT_EQ(::stat((dir.path() / "neu.lzh").c_str(), &archive), 0);
+    ASSERT_EQ(::stat((dir.path() / "neu.exe").c_str(), &program), 0);
+    EXPECT_EQ(archive.st_mode & 07777, c.archive) << c.umask;
+    EXPECT_EQ(program.st_mode & 07777, c.program) << c.umask;
+  }
 }
 
 // Every fixture that extracting unpacks: its self-extracting program is listed by lhasa
@@ -1092,49 +1206,6 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
   EXPECT_TRUE(overwrite.out.ends_with("3 Dateien extrahiert.\n")) << overwrite.out;
 }
 
-// Files extracted by e and by the self-extractor get the archive's permission bits masked
-// by the umask; set-user-ID, set-group-ID and sticky bits never (the owner is not restored,
-// so they would lend the extracting user's rights, root's too, to the archive's program).
-TEST(LhaTool, ExtractedModesAreMaskedByTheUmaskWithoutSetIdBits) {
-  TempDir dir;
-  const unsigned modes[] = {0104777, 0102755, 0101777, 0100777, 0100644, 0100600};
-  std::string archive;
-  for (const unsigned mode : modes) {
-    MemberHeader header;
-    std::memcpy(header.method, "-lh0-", 6);
-    header.path = "m" + Octal(mode);
-    header.packedSize = header.originalSize = 1;
-    header.crc = Crc16(0, "x", 1);
-    header.hasMode = true;
-    header.mode = mode;
-    archive += BuildLevel2Header(header) + "x";
-  }
-  WriteFileBytes(dir.path() / "modi.lzh", Ended(archive));
-  ASSERT_EQ(Lha(dir.path(), {"s", "modi.lzh"}).status, 0);
-  const mode_t before = ::umask(022);
-  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
-    ::umask(mask);  // the programs started inherit it
-    TempDir byArchiver, bySelfExtractor;
-    const ProgramRun extracted = Lha(dir.path(), {"e", "modi.lzh", byArchiver.path().string() + "/"});
-    const ProgramRun selfExtracted = RunIn(bySelfExtractor.path(), (dir.path() / "modi.exe").string(), {});
-    EXPECT_EQ(extracted.status, 0) << extracted.err;
-    EXPECT_EQ(selfExtracted.status, 0) << selfExtracted.err;
-    for (const unsigned mode : modes) {
-      const std::string name = "m" + Octal(mode);
-      for (const fs::path& target : {byArchiver.path(), bySelfExtractor.path()}) {
-        struct stat info {};
-        ASSERT_EQ(::stat((target / name).c_str(), &info), 0) << target / name;
-        EXPECT_EQ(info.st_mode & 07777, mode & 0777 & ~mask)
-            << name << " with umask " << Octal(mask) << " in " << target;
-      }
-    }
-  }
-  ::umask(before);
-}
-
-// An archive that holds one name twice: the later member wins with e and with the
-// self-extractor alike (as lhasa gives it when it may overwrite); a file that was there
-// before the self-extractor ran stays.
 TEST(LhaTool, OfOneNameTwiceTheLaterMemberWinsInEveryExtraction) {
   TempDir dir;
   WriteFileBytes(dir.path() / "doppelt.lzh",
@@ -1202,20 +1273,194 @@ TEST(LhaTool, SelfExtractorRefusesAParentNameForWhatItIs) {
   }
 }
 
+// What the extractor could not write whole makes no program: a damaged member, a name too
+// long for its headers, nothing but links.
+TEST(LhaTool, SelfExtractingProgramIsNotWrittenForWhatTheExtractorCannotTake) {
+  std::string damaged = Member("kaputt.txt", "Inhalt");
+  damaged.back() = 'u';
+  const struct {
+    const char* name;
+    std::string archive;
+    const char* message;
+  } cases[] = {
+      {"DamagedMember", Ended(Member("gut.txt", "gut") + damaged),
+       "kaputt.txt: CRC-Fehler, die Daten sind beschädigt; ./arc.exe wird nicht geschrieben"},
+      {"NameTooLong", Ended(Member(std::string(230, 'n'), "x")),
+       ": der Name ist zu lang für ein selbstentpackendes Programm; ./arc.exe wird nicht geschrieben"},
+      {"OnlyLinks", Ended(Link("verweis", "ziel.txt")),
+       "arc.lzh enthält keine Dateien; ./arc.exe wird nicht geschrieben"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir.path() / "arc.lzh", c.archive);
+    const ProgramRun run = Lha(dir.path(), {"s", "arc.lzh"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "arc.exe"));
+  }
+}
+
+// A self-extracting archive named NAME.exe is not made into a program over itself, however
+// it is named: the program would be written where the archive is still read, in place where
+// the file has a further hard link.
+TEST(LhaTool, SelfExtractingProgramIsNotWrittenOverItsOwnArchive) {
+  const fs::path fixture = fs::path(VENDOLUX_FIXTURES) / "lzh" / "lha213_sfx_l0_lh5.exe";
+  for (const bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "with a further hard link" : "one name");
+    TempDir dir;
+    fs::copy_file(fixture, dir.path() / "prog.exe");
+    if (hardLink) fs::create_hard_link(dir.path() / "prog.exe", dir.path() / "zweit.exe");
+    for (const char* archive : {"prog.exe", "./prog.exe"}) {
+      const ProgramRun run = Lha(dir.path(), {"s", archive});
+      EXPECT_EQ(run.status, 1) << archive;
+      EXPECT_NE(run.err.find("prog.exe ist das Archiv selbst"), std::string::npos) << archive << ": " << run.err;
+      EXPECT_TRUE(ReadFileBytes(dir.path() / "prog.exe") == ReadFileBytes(fixture)) << archive;
+    }
+  }
+}
+
+// A stored level-0 member as a self-extracting program holds it; `crc` 0 stands for the right one.
+std::string Level0Member(const std::string& path, const std::string& data, const char* method = "-lh0-",
+                         std::uint16_t crc = 0) {
+  MemberHeader header;
+  std::memcpy(header.method, method, 6);
+  header.packedSize = header.originalSize = static_cast<std::uint32_t>(data.size());
+  header.crc = crc ? crc : Crc16(0, data.data(), data.size());
+  header.time = 1000000000;
+  header.path = path;
+  header.hasMode = true;
+  header.mode = 0100644;
+  return *BuildLevel0Header(header) + data;
+}
+
+// Self-extracting programs made by hand (the extractor, the members, the end mark, the
+// trailer) that "s" would never write: what the extractor refuses is named, the rest is
+// extracted, and the exit status is 1.
+TEST(LhaTool, SelfExtractingProgramRefusesWhatItCannotTrustWithStatus1) {
+  std::string damagedHeader = Level0Member("gut.txt", "gut");
+  damagedHeader[15] = static_cast<char>(damagedHeader[15] ^ 1);  // the time: the checksum no longer fits
+  const struct {
+    const char* name;
+    std::string members;
+    std::string afterEndMark;
+    std::map<std::string, std::string> files;  // below the directory it runs in
+    const char* message;
+  } cases[] = {
+      {"HeaderChecksum", damagedHeader, "", {}, "Das Archiv in diesem Programm ist beschädigt."},
+      {"UnknownMethod",
+       Level0Member("alt.txt", "alt", "-lh1-") + Level0Member("gut.txt", "gut"),
+       "",
+       {{"innen/gut.txt", "gut"}},
+       "alt.txt: unbekannte Methode, wird nicht extrahiert"},
+      {"Crc",
+       Level0Member("kaputt.txt", "kaputt", "-lh0-", 0x1234) + Level0Member("gut.txt", "gut"),
+       "",
+       {{"innen/gut.txt", "gut"}},
+       "kaputt.txt: CRC-Fehler, die Daten sind beschädigt; nicht extrahiert"},
+      {"BytesAfterTheEndMark",
+       Level0Member("gut.txt", "gut"),
+       "x",
+       {{"innen/gut.txt", "gut"}},
+       "Das Archiv in diesem Programm ist beschädigt."},
+  };
+  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path program = dir.path() / "prog.exe";
+    WriteFileBytes(program, stub + c.members + std::string(1, '\0') + c.afterEndMark + BuildSfxTrailer(stub.size()));
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(dir.path() / "aus" / "innen");
+    const ProgramRun run = RunIn(dir.path() / "aus" / "innen", program.string(), {});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(Tree(dir.path() / "aus"), c.files);
+  }
+  // A ".." step in a directory is dropped as the one reader (and lhasa) drops it: the file
+  // lands inside, as e extracts it.
+  {
+    TempDir dir;
+    const fs::path program = dir.path() / "prog.exe";
+    WriteFileBytes(program,
+                   stub + Level0Member("../boese.txt", "böse") + std::string(1, '\0') + BuildSfxTrailer(stub.size()));
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(dir.path() / "aus" / "innen");
+    EXPECT_EQ(RunIn(dir.path() / "aus" / "innen", program.string(), {}).status, 0);
+    EXPECT_EQ(Tree(dir.path() / "aus"), (std::map<std::string, std::string>{{"innen/boese.txt", "böse"}}));
+  }
+  // The extractor alone holds no archive at all.
+  TempDir scratch;
+  const ProgramRun alone = RunIn(scratch.path(), VENDOLUX_LHA_SFX, {});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_NE(alone.err.find("Dieses Programm enthält kein Archiv."), std::string::npos) << alone.err;
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+// Extracted files, by the archiver and by the self-extracting program, get the member's time
+// and its permission bits masked by the umask; set-user-ID, set-group-ID and sticky bits
+// never come back from an archive, for root neither (the owner is not restored, so they
+// would lend the extracting user's rights to the archive's program).
+TEST(LhaTool, ExtractedFilesGetTheMembersTimeAndPermissionsMaskedByTheUmaskWithoutSetIdBits) {
+  const struct {
+    const char* name;
+    unsigned stored;
+  } cases[] = {
+      {"start.sh", 0100750}, {"alle.txt", 0100666},    {"offen", 0100777},  {"privat", 0100600},
+      {"setuid", 0104755},   {"setuid-alle", 0104777}, {"setgid", 0102755}, {"sticky", 0101755},
+  };
+  TempDir dir;
+  std::string archive;
+  for (const auto& c : cases) {
+    MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.packedSize = header.originalSize = static_cast<std::uint32_t>(std::strlen(c.name));
+    header.crc = Crc16(0, c.name, std::strlen(c.name));
+    header.path = c.name;
+    header.time = 1000000000;
+    header.hasMode = true;
+    header.mode = c.stored;
+    archive += BuildLevel2Header(header) + c.name;
+  }
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(archive));
+  ASSERT_EQ(Lha(dir.path(), {"s", "arc.lzh"}).status, 0);
+  const mode_t previous = ::umask(022);
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+    ::umask(mask);  // the programs started inherit it
+    TempDir extracted, selfExtracted;
+    const ProgramRun extract = Lha(extracted.path(), {"e", (dir.path() / "arc.lzh").string()});
+    const ProgramRun run = RunIn(selfExtracted.path(), (dir.path() / "arc.exe").string(), {});
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& c : cases) {
+      for (const fs::path& where : {extracted.path(), selfExtracted.path()}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((where / c.name).c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.stored & 0777 & ~mask)
+            << c.name << " umask " << Octal(mask) << " in " << where;
+        EXPECT_EQ(info.st_mtime, 1000000000) << c.name << " in " << where;
+      }
+    }
+  }
+  ::umask(previous);
+}
+
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
   TempDir dir;
-  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt")));
+  const std::string c1 =
+      "csi\xC2\x9B"
+      "2J.txt";
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("a\x1b[2J.txt", "Inhalt") + Member(c1, "C1")));
   ASSERT_EQ(Lha(dir.path(), {"s", "arc.lzh"}).status, 0);
   TempDir scratch;
   const ProgramRun run = RunIn(scratch.path(), (dir.path() / "arc.exe").string(), {});
   EXPECT_EQ(run.status, 0) << run.err;
-  const auto controls = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(),
-                         [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
-  };
-  EXPECT_EQ(controls(run.out) + controls(run.err), 0) << run.out;
-  EXPECT_NE(run.out.find("Extrahiert: a?[2J.txt"), std::string::npos) << run.out;
-  EXPECT_NE(Lha(dir.path(), {"l", "arc.lzh"}).out.find("a?[2J.txt"), std::string::npos);
+  EXPECT_EQ(ControlCharacters(run.out) + ControlCharacters(run.err), 0) << run.out;
+  const std::string listed = Lha(dir.path(), {"l", "arc.lzh"}).out;
+  for (const char* name : {"a?[2J.txt", "csi?2J.txt"}) {
+    EXPECT_NE(run.out.find(std::string("Extrahiert: ") + name), std::string::npos) << run.out;
+    EXPECT_NE(listed.find(name), std::string::npos) << listed;
+  }
 }
 
 TEST(LhaTool, FindsTheExtractorBesideItOrWhereItIsInstalled) {
@@ -1524,23 +1769,33 @@ TEST(LhaTool, AddsStartedTogetherAllArrive) {
   ::unsetenv("VENDOLUX_LOCK_WAIT");
 }
 
-// Another program keeps the archive: a change waits its turn, then gives up and leaves it.
+// Another program keeps the archive: every change waits its turn, then gives up and leaves
+// it. The file is newer than its member, so that each command would have work.
 TEST(LhaTool, AnArchiveKeptByAnotherProgramIsLeftAlone) {
   TempDir dir;
   WriteFileBytes(dir.path() / "a.txt", "a");
+  SetTime(dir.path() / "a.txt", 1000000000);
   ASSERT_EQ(Lha(dir.path(), {"a", "a.lzh", "a.txt"}).status, 0);
+  WriteFileBytes(dir.path() / "a.txt", "a neu");
+  SetTime(dir.path() / "a.txt", 1000000100);
   const std::string before = ReadFileBytes(dir.path() / "a.lzh");
   FileChangeLock otherProgram;
   ASSERT_EQ(otherProgram.Lock(dir.path() / "a.lzh", std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
   ::setenv("VENDOLUX_LOCK_WAIT", "1", 1);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"a", "a.lzh", "a.txt"}, {"d", "a.lzh", "a.txt"}, {"s", "a.lzh"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"a", "a.lzh", "a.txt"},
+                                               {"m", "a.lzh", "a.txt"},
+                                               {"u", "a.lzh", "a.txt"},
+                                               {"f", "a.lzh", "a.txt"},
+                                               {"d", "a.lzh", "a.txt"},
+                                               {"s", "a.lzh"}}) {
     const ProgramRun run = Lha(dir.path(), args);
     EXPECT_EQ(run.status, 1) << args[0];
-    EXPECT_NE(run.err.find("von einem anderen Programm"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" wird gerade von einem anderen Programm geändert; nichts geändert"), std::string::npos)
+        << args[0] << ": " << run.err;
   }
   ::unsetenv("VENDOLUX_LOCK_WAIT");
   EXPECT_EQ(ReadFileBytes(dir.path() / "a.lzh"), before);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "a.txt"), "a neu");
   EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
   // Listing changes nothing and needs no lock.
   EXPECT_EQ(Lha(dir.path(), {"l", "a.lzh"}).status, 0);
@@ -1599,6 +1854,15 @@ TEST(LhaTool, DeletingTheLastMemberRemovesTheArchive) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.lzh"));
   EXPECT_EQ(Lha(dir.path(), {"l", "echt/w.lzh"}).out.find("b.txt"), std::string::npos);
+
+  // So is an archive with a further hard link: no name keeps the deleted member.
+  ASSERT_EQ(Lha(dir.path(), {"a", "h.lzh", "b.txt"}).status, 0);
+  fs::create_hard_link(dir.path() / "h.lzh", dir.path() / "zweiter Name.lzh");
+  run = Lha(dir.path(), {"d", "h.lzh", "b.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(fs::exists(dir.path() / "h.lzh"));
+  EXPECT_TRUE(fs::equivalent(dir.path() / "h.lzh", dir.path() / "zweiter Name.lzh"));
+  EXPECT_TRUE(Paths(dir.path() / "zweiter Name.lzh").empty());
 }
 
 // Adding a file selects the member stored under its name: as stored, and in a DOS header

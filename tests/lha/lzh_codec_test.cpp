@@ -337,6 +337,84 @@ TEST(LhDecoder, RefusesACodeTableThatLeavesBitPatternsUnused) {
   EXPECT_FALSE(DecodeLh(15, ReaderOf(packed), packed.size(), write, 1).ok);
 }
 
+// A -lh5- block of four bytes 0x01 whose tables count the given numbers of codes: two of
+// one bit each, the rest unused. The temporary table codes a run of zeros and length 1.
+std::string FourLiteralsWithTablesOf(unsigned blockCodes, unsigned temporaryCodes, unsigned literalCodes,
+                                     unsigned positionCodes) {
+  test::LhBits bits;
+  bits.Put(blockCodes, 16);
+  bits.Put(temporaryCodes, 5);
+  for (unsigned i = 0; i < temporaryCodes; ++i) {
+    bits.Put(i == 2 || i == 3 ? 1 : 0, 3);  // 2, a run of 20 and more zeros: "0"; 3, length 1: "1"
+    if (i == 2) bits.Put(0, 2);             // no lengths skipped
+  }
+  bits.Put(literalCodes, 9);
+  bits.Put(1, 1).Put(1, 1);                                        // bytes 0 and 1: one bit each
+  if (literalCodes > 2) bits.Put(0, 1).Put(literalCodes - 22, 9);  // the rest unused
+  bits.Put(positionCodes, 4);
+  for (unsigned i = 0; i < positionCodes; ++i) bits.Put(i < 2 ? 1 : 0, 3);
+  bits.Put(0xF, 4);  // byte 1 four times
+  return bits.Bytes();
+}
+
+// A table may count as many codes as its kind has (temporary 19, literal 510, position 14
+// for -lh5-), and a block must hold a code: data beyond that are refused, also where the
+// codes within the limit would make a complete table on their own.
+TEST(LhDecoder, RefusesTablesWithMoreCodesThanTheirKindHas) {
+  const struct {
+    const char* name;
+    unsigned block, temporary, literal, position;
+    bool ok;
+  } cases[] = {
+      {"AtTheLimits", 4, 19, 510, 14, true},   {"TemporaryCodes", 4, 20, 510, 14, false},
+      {"LiteralCodes", 4, 19, 511, 14, false}, {"PositionCodes", 4, 19, 510, 15, false},
+      {"EmptyBlock", 0, 19, 510, 14, false},
+  };
+  for (const auto& c : cases) {
+    const std::string packed = FourLiteralsWithTablesOf(c.block, c.temporary, c.literal, c.position);
+    std::string out;
+    const DecodeResult result = DecodeWithOurs(packed, 4, out);
+    EXPECT_EQ(result.ok, c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(out, std::string(4, '\x01')) << c.name;
+      EXPECT_EQ(DecodeWithLhasa(packed, 4), out) << c.name;
+    }
+  }
+}
+
+// A match that runs past the member's size gives only the bytes up to it.
+TEST(LhDecoder, CutsAMatchAtTheEndOfTheMember) {
+  test::LhBits bits;
+  bits.Put(2, 16);                                                   // two codes: "A", a match of 5
+  bits.Put(4, 5).Put(0, 3).Put(0, 3).Put(1, 3).Put(0, 2).Put(1, 3);  // as above: "0" zeros, "1" length 1
+  const unsigned match = 256 + 5 - 3;
+  bits.Put(match + 1, 9);
+  bits.Put(0, 1).Put('A' - 20, 9).Put(1, 1);              // "A": one bit
+  bits.Put(0, 1).Put(match - 'A' - 1 - 20, 9).Put(1, 1);  // the match of 5: one bit
+  bits.Put(0, 4).Put(0, 4);                               // one position code: distance 1
+  bits.Put(0, 1).Put(1, 1);
+  const std::string packed = bits.Bytes();
+  std::string out;
+  const DecodeResult result = DecodeWithOurs(packed, 3, out);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(out, "AAA");
+  EXPECT_EQ(result.crc, Crc16(0, "AAA", 3));
+  EXPECT_EQ(DecodeWithLhasa(packed, 3), "AAA");
+}
+
+// Stored data are exactly the member: a packed size other than the size is refused.
+TEST(LhDecoder, RefusesStoredDataOfAnotherSize) {
+  const std::string packed = "Hallo";
+  for (const std::size_t size : {4u, 6u}) {
+    std::string out;
+    const WriteFunction write = [&](const unsigned char* data, std::size_t n) {
+      out.append(reinterpret_cast<const char*>(data), n);
+      return true;
+    };
+    EXPECT_FALSE(DecodeLh(0, ReaderOf(packed), packed.size(), write, size).ok) << size;
+  }
+}
+
 TEST(LhDecoder, KnowsTheMethodsOfTheExtractor) {
   EXPECT_EQ(DecoderDictionaryBits("-lh0-"), 0);
   EXPECT_EQ(DecoderDictionaryBits("-lh5-"), 13);
@@ -504,6 +582,26 @@ TEST(StoredNames, Utf8IsKeptAndOtherBytesAreCp1252) {
     EXPECT_FALSE(IsValidUtf8(bytes)) << bytes;
   EXPECT_EQ(StoredNameToNative("\xE0\x80\xAF"), "\xC3\xA0\xE2\x82\xAC\xC2\xAF");
   EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
+}
+
+// What a terminal would take for a control character, C0 and DEL as well as C1 (U+0080 to
+// U+009F, which an 8-bit terminal also reads from a lone byte), is shown as one "?"; every
+// other character stays, also one whose UTF-8 bytes lie in 0x80 to 0x9F.
+TEST(StoredNames, ControlCharactersAreShownAsQuestionMarks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain name.txt", "plain name.txt"},
+      {"a\x1b[2Jb\tc\nd\x7f", "a?[2Jb?c?d?"},
+      {"csi\xC2\x9B"
+       "2J osc\xC2\x9D"
+       "0;x\xC2\x9C nel\xC2\x85 \xC2\x80",
+       "csi?2J osc?0;x? nel? ?"},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xC2\xA0\xE2\x80\x9E",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xC2\xA0\xE2\x80\x9E"},
+      {"lone \x9B\x80 \xA0 \xC2", "lone ?? \xA0 \xC2"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutControls(text), shown) << text;
 }
 
 }  // namespace

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "params/outside_changes.h"
 #include "params/para_file.h"
 #include "params/recovery_copies.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
 #include "platform/path.h"
 #include "support/customers.h"
+#include "support/patience.h"
 #include "support/recording_feedback.h"
 #include "support/recording_listener.h"
 #include "support/saved_set.h"
@@ -279,7 +281,11 @@ TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothi
   user_.answers.push_back(Answer::No);
   EXPECT_FALSE(SaveParaFile(workspace_, user_));
   ASSERT_EQ(user_.questions.size(), 1u);
-  EXPECT_EQ(user_.questions[0].text, ChangedElsewhereText(path));
+  EXPECT_EQ(user_.questions[0].text,
+            Ansi("Die Parameterdatei " + path +
+                 " wurde inzwischen von einem anderen Programm geändert.\n"
+                 "Sollen die Kunden, die dort neu erfaßt wurden, übernommen und die Datei dann gespeichert werden?\n"
+                 "(Nein: Es wird nichts gespeichert.)"));
   EXPECT_EQ(user_.questions[0].caption, SaveParaFileCaption());
   EXPECT_TRUE(user_.questions[0].noIsDefault);
   EXPECT_EQ(test::ReadFileBytes(path), changedElsewhere);
@@ -299,6 +305,61 @@ TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereAsksAndNoWritesNothi
   EXPECT_EQ(user_.questions.size(), 2u);
 }
 
+// The other program left a file that cannot be read: its customers cannot be taken over,
+// and the save writes nothing over it.
+TEST_F(ParaFileCommandsTest, SavingOverAFileChangedElsewhereThatCannotBeReadWritesNothing) {
+  const std::string path = WriteSample("Kunde.vlx");
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  workspace_.ParaSet().CaesarKey1 = 5;
+  workspace_.MarkModified();
+  test::WriteFileBytes(path, "1\r\n1\r\nkeine Zahl\r\n");
+  user_.feedback.errors.clear();
+  user_.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  ASSERT_EQ(user_.questions.size(), 1u);
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_NE(user_.feedback.errors[0].text.find(path), std::string::npos) << user_.feedback.errors[0].text;
+  EXPECT_EQ(test::ReadFileBytes(path), "1\r\n1\r\nkeine Zahl\r\n");
+  EXPECT_TRUE(workspace_.Modified());
+}
+
+// Customers recorded elsewhere that would need numbers beyond the last: the save says so
+// and writes nothing, as a run refuses at the last number.
+TEST_F(ParaFileCommandsTest, SavingRefusesToTakeOverCustomersWhenTheNumbersRunOut) {
+  TParaSet sample;
+  sample.Reset();
+  sample.Addresses.Add(Customer(1, "Anna"));
+  sample.Addresses.Add(Customer(2, "Bert"));
+  sample.NextNumber = kLastCustomerNumber;
+  const std::string path = dir_.File("Kunde.vlx");
+  test::RecordingFeedback quiet;
+  ASSERT_EQ(WriteParaFile(path, sample, quiet), kFileDone);
+  workspace_.SetFileName(path);
+  ASSERT_TRUE(LoadParaFile(workspace_, user_));
+  workspace_.ParaSet().CaesarKey1 = 5;
+  workspace_.MarkModified();
+  const TParaSet ours = workspace_.ParaSet();
+  // Another program numbers its own way.
+  sample.Addresses.Add(Customer(1, "Carl"));
+  sample.Addresses.Add(Customer(2, "Dora"));
+  sample.NextNumber = 3;
+  ASSERT_EQ(WriteParaFile(path, sample, quiet), kFileDone);
+  const std::string changedElsewhere = test::ReadFileBytes(path);
+  user_.feedback.errors.clear();
+
+  user_.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_EQ(user_.feedback.errors[0].caption, "Parameterdatei speichern");
+  EXPECT_EQ(user_.feedback.errors[0].text,
+            Ansi("Für 2 Kunden reichen die Kundennummern nicht: Die nächste ist 32767, die Parameterdatei nimmt "
+                 "Kunden nur bis zur Nummer 32766 auf (noch 0).\nEs wurde nichts geändert."));
+  EXPECT_EQ(test::ReadFileBytes(path), changedElsewhere);
+  EXPECT_EQ(workspace_.ParaSet(), ours);
+  EXPECT_TRUE(workspace_.Modified());
+}
+
 TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWriting) {
   const std::string path = WriteSample("Kunde.vlx");
   workspace_.SetFileName(path);
@@ -309,15 +370,49 @@ TEST_F(ParaFileCommandsTest, SavingWaitsForAnotherProgramAndGivesUpWithoutWritin
   const std::string before = test::ReadFileBytes(path);
   FileChangeLock otherProgram;
   ASSERT_EQ(otherProgram.Lock(path, std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
-  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  ::setenv("VENDOLUX_LOCK_WAIT", "1", 1);
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(SaveParaFile(workspace_, user_));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "gave up without waiting";
   ::unsetenv("VENDOLUX_LOCK_WAIT");
   ASSERT_EQ(user_.feedback.errors.size(), 1u);
-  EXPECT_EQ(user_.feedback.errors[0].text, FileBusyText(path));
+  EXPECT_EQ(user_.feedback.errors[0].text,
+            Ansi("Die Datei " + path +
+                 " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es "
+                 "bitte gleich noch einmal."));
   EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_TRUE(workspace_.Modified());
-  otherProgram.Unlock();
+
+  // The other program finishes while the save waits: the save goes on then.
+  ::setenv("VENDOLUX_LOCK_WAIT", std::to_string(test::kHangSeconds).c_str(), 1);
+  std::thread finishing([&otherProgram] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    otherProgram.Unlock();
+  });
   EXPECT_TRUE(SaveParaFile(workspace_, user_));
+  finishing.join();
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  EXPECT_EQ(ReadBack(path).CaesarKey1, 5);
+  EXPECT_EQ(user_.feedback.errors.size(), 1u);
+}
+
+TEST_F(ParaFileCommandsTest, SavingUnderANewNameLeavesAFileAloneThatAnotherProgramChanges) {
+  const std::string path = dir_.File("Neu.vlx");
+  test::WriteFileBytes(path, "von einem anderen Programm");
+  workspace_.MarkModified();
+  FileChangeLock otherProgram;
+  ASSERT_EQ(otherProgram.Lock(path, std::chrono::milliseconds(0)), FileChangeLock::Result::kLocked);
+  ::setenv("VENDOLUX_LOCK_WAIT", "0", 1);
+  user_.paths.push_back(path);
+  EXPECT_FALSE(SaveParaFileAs(workspace_, user_));
+  ::unsetenv("VENDOLUX_LOCK_WAIT");
+  ASSERT_EQ(user_.feedback.errors.size(), 1u);
+  EXPECT_EQ(user_.feedback.errors[0].text,
+            Ansi("Die Datei " + path +
+                 " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es "
+                 "bitte gleich noch einmal."));
+  EXPECT_EQ(test::ReadFileBytes(path), "von einem anderen Programm");
+  EXPECT_TRUE(workspace_.Modified());
 }
 
 class RecoveryTest : public ParaFileCommandsTest {
@@ -368,7 +463,12 @@ TEST_F(RecoveryTest, OpeningOffersANewerCopy) {
     ASSERT_TRUE(LoadParaFile(workspace_, user_));
     ASSERT_EQ(user_.questions.size(), 1u);
     EXPECT_TRUE(user_.questions[0].noIsDefault);
-    EXPECT_NE(user_.questions[0].text.find(path), std::string::npos);
+    const std::string text = Cp1252ToUtf8(user_.questions[0].text);
+    EXPECT_TRUE(text.starts_with("Für die Parameterdatei " + path + " gibt es eine Sicherungskopie vom ")) << text;
+    EXPECT_TRUE(text.ends_with(
+        " Uhr mit Änderungen, die nicht gespeichert wurden (Vendolux wurde nicht ordnungsgemäß "
+        "beendet).\nSoll die Sicherungskopie geladen werden?\n(Nein: Die Sicherungskopie wird gelöscht.)"))
+        << text;
     if (answer == Answer::Yes) {
       EXPECT_EQ(workspace_.ParaSet(), crashed);
       EXPECT_TRUE(workspace_.Modified());

@@ -1,9 +1,13 @@
 #include "params/recovery_copies.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "params/para_file.h"
@@ -29,25 +33,87 @@ class RecoveryCopiesTest : public ::testing::Test {
     fs::last_write_time(path, copyTime + std::chrono::seconds(secondsAfterCopy));
   }
 
+  // Sets both times of `path` to the nanosecond.
+  static void SetTime(const fs::path& path, std::time_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  }
+  // 17.12.2026 18:40:30 UTC.
+  static constexpr std::time_t kEvening = 1797532830;
+
   test::TempDir dir_;
   RecoveryCopies copies_;
   TParaSet set_;
+};
+
+// The local time zone for one scope.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
 };
 
 TEST_F(RecoveryCopiesTest, ACopyNewerThanItsFileIsOfferedAndReadsBackAsTheSet) {
   const std::string file = dir_.File("p.vlx");
   test::WriteFileBytes(file, "alt");
   ASSERT_TRUE(copies_.Keep(file, set_));
-  SetFileTime(file, -60);
+  SetTime(copies_.CopyPath(file), kEvening, 0);
+  SetTime(file, kEvening - 60, 0);
+  const ScopedTimeZone centralEurope("CET-1");
   const auto offer = copies_.NewerCopy(file);
   ASSERT_TRUE(offer.has_value());
-  EXPECT_EQ(offer->savedAt.size(), std::string("17.12.26, 19:40").size()) << offer->savedAt;
+  EXPECT_EQ(offer->savedAt, "17.12.26, 19:40") << "the local time of the copy";
   TParaSet read;
   test::RecordingFeedback quiet;
   ASSERT_EQ(ReadParaFile(offer->copyPath, read, quiet), kFileDone);
   EXPECT_EQ(read.Addresses, set_.Addresses);
   EXPECT_EQ(read.NextNumber, 2);
   EXPECT_FALSE(copies_.NewerCopy(dir_.File("anderes.vlx")).has_value()) << "each file has its own copy";
+}
+
+// Copy and file are compared to the nanosecond: a change kept within the second of a save
+// is not lost. A copy of the same moment as the file may hold a change made right after the
+// save (a coarse file-system clock gives both one time) and is offered as well.
+TEST_F(RecoveryCopiesTest, WhetherTheCopyIsNewerIsToldToTheNanosecond) {
+  struct Case {
+    const char* what;
+    std::time_t fileSeconds;
+    long fileNanoseconds;
+    std::time_t copySeconds;
+    long copyNanoseconds;
+    bool offered;
+  } cases[] = {
+      {"later within the second", kEvening, 100, kEvening, 600, true},
+      {"earlier within the second", kEvening, 600, kEvening, 100, false},
+      {"a second later, fewer nanoseconds", kEvening, 900, kEvening + 1, 100, true},
+      {"a second earlier, more nanoseconds", kEvening + 1, 100, kEvening, 900, false},
+      {"the same moment", kEvening, 500, kEvening, 500, true},
+  };
+  const std::string file = dir_.File("p.vlx");
+  test::WriteFileBytes(file, "gespeichert");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(copies_.Keep(file, set_));
+    SetTime(copies_.CopyPath(file), c.copySeconds, c.copyNanoseconds);
+    SetTime(file, c.fileSeconds, c.fileNanoseconds);
+    EXPECT_EQ(copies_.NewerCopy(file).has_value(), c.offered);
+    EXPECT_EQ(fs::exists(copies_.CopyPath(file)), c.offered) << "an older copy goes";
+  }
 }
 
 TEST_F(RecoveryCopiesTest, OnlyTheOwnerCanReadTheCopies) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/cp1252.h"
+#include "support/patience.h"
 #include "support/recording_feedback.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +27,26 @@ TEST(FileChangeLock, OneHolderAtATimeAndTheNextGetsItWhenItIsGiven) {
   FileChangeLock first, second;
   ASSERT_EQ(first.Lock(file, milliseconds(0)), Result::kLocked);
   EXPECT_EQ(second.Lock(file, milliseconds(0)), Result::kBusy);
-  EXPECT_EQ(second.Lock(file, milliseconds(50)), Result::kBusy) << "waits, then gives up";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(second.Lock(file, milliseconds(300)), Result::kBusy);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(300)) << "waits the whole bound, then gives up";
   EXPECT_FALSE(second.Held());
   first.Unlock();
   EXPECT_EQ(second.Lock(file, milliseconds(0)), Result::kLocked);
+  EXPECT_TRUE(second.Held());
+}
+
+TEST(FileChangeLock, AWaiterGetsTheLockGivenBackDuringItsWait) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "p.vlx";
+  FileChangeLock first, second;
+  ASSERT_EQ(first.Lock(file, milliseconds(0)), Result::kLocked);
+  std::thread giving([&first] {
+    std::this_thread::sleep_for(milliseconds(300));
+    first.Unlock();
+  });
+  EXPECT_EQ(second.Lock(file, milliseconds(test::kHangMs)), Result::kLocked);
+  giving.join();
   EXPECT_TRUE(second.Held());
 }
 
@@ -93,15 +112,17 @@ TEST(FileChangeLock, LockForChangeTellsTheUserWhenAnotherProgramKeepsIt) {
   ::unsetenv("VENDOLUX_LOCK_WAIT");
   ASSERT_EQ(feedback.errors.size(), 1u);
   EXPECT_EQ(feedback.errors[0].caption, "Parameterdatei speichern");
-  EXPECT_NE(feedback.errors[0].text.find(file), std::string::npos);
-  EXPECT_NE(feedback.errors[0].text.find(Ansi("von einem anderen Programm geändert")), std::string::npos);
+  EXPECT_EQ(feedback.errors[0].text,
+            Ansi("Die Datei " + file +
+                 " wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. Versuchen Sie es "
+                 "bitte gleich noch einmal."));
 }
 
 TEST(FileChangeLock, TheWaitComesFromTheEnvironmentWithinBounds) {
   struct Case {
     const char* value;  // nullptr: unset
     long seconds;
-  } cases[] = {{nullptr, 30}, {"5", 5}, {"0", 0}, {"-1", 30}, {"abc", 30}, {"7x", 30}, {"99999", 30}};
+  } cases[] = {{nullptr, 30}, {"5", 5}, {"0", 0}, {"-1", 30}, {"abc", 30}, {"7x", 30}, {"3600", 3600}, {"3601", 30}};
   for (const Case& c : cases) {
     if (c.value)
       ::setenv("VENDOLUX_LOCK_WAIT", c.value, 1);

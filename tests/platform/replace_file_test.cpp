@@ -8,15 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "support/case_name.h"
 #include "support/kill_child.h"
@@ -154,6 +158,10 @@ TEST_P(Replacing, NewContentsInTheRightFileAndNothingElseChanged) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
+  } else {
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    EXPECT_EQ(after.st_mode & 07777, 0666 & ~umask) << "a new file as any program makes one";
   }
 }
 
@@ -336,6 +344,59 @@ TEST_P(Kinds, WithoutCommitNothingChanges) {
     }
     EXPECT_EQ(Snapshot(dir.path()), before) << name;
   }
+}
+
+// The calls of one Commit, as the call logger linked into this test writes them.
+std::vector<std::string> LoggedCalls(const std::function<bool()>& work, const fs::path& log) {
+  ::setenv("VENDOLUX_CALL_LOG", log.c_str(), 1);
+  const bool done = work();
+  ::unsetenv("VENDOLUX_CALL_LOG");
+  EXPECT_TRUE(done);
+  std::vector<std::string> lines;
+  std::istringstream text(fs::exists(log) ? ReadFileBytes(log) : std::string());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A crash after Commit leaves the new contents under the target's name: the new file is
+// synced before it takes the name, and the directory after it.
+TEST_P(Kinds, CommitSyncsTheNewFileBeforeItTakesTheNameAndTheDirectoryAfter) {
+  test::TempDir dir, logs;
+  const fs::path target = fs::canonical(dir.path()) / "ziel";
+  WriteFileBytes(target, "alt");
+  const std::vector<std::string> calls =
+      LoggedCalls([&] { return Replace(target, "neu", GetParam()); }, logs.path() / "calls.log");
+  EXPECT_EQ(ReadFileBytes(target), "neu");
+  const auto named = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+    return call.starts_with("renameat ") || call.starts_with("linkat ");
+  });
+  ASSERT_NE(named, calls.end()) << Joined(calls);
+  const auto synced =
+      std::find_if(calls.begin(), named, [](const std::string& call) { return call.starts_with("fsync file "); });
+  ASSERT_NE(synced, named) << "not synced before it took the name:\n" << Joined(calls);
+  EXPECT_NE(*synced, "fsync file " + target.string()) << "the old file was synced, not the new one";
+  if (GetParam() == Temporary::kNamed) {
+    EXPECT_EQ(*synced, "fsync file " + (target.parent_path() / kTemporaryOfZiel).string());
+    EXPECT_EQ(*named, std::string("renameat ") + kTemporaryOfZiel + " ziel");
+  }
+  EXPECT_NE(std::find(named, calls.end(), "fsync directory"), calls.end()) << Joined(calls);
+}
+
+TEST(ReplaceFile, WritingInPlaceIsSyncedAsWell) {
+  test::TempDir dir, logs;
+  const fs::path target = fs::canonical(dir.path()) / "ziel";
+  WriteFileBytes(target, "alt");
+  fs::create_hard_link(target, dir.path() / "zweiter Name");
+  std::vector<std::string> calls = LoggedCalls([&] { return Replace(target, "neu"); }, logs.path() / "calls.log");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "zweiter Name"), "neu") << "written in place";
+  std::erase_if(calls, [](const std::string& call) { return !call.starts_with("fsync "); });
+  EXPECT_EQ(calls, std::vector<std::string>{"fsync file " + target.string()});
 }
 
 TEST_P(Kinds, StaleTemporaryGoesButOneInUseStays) {

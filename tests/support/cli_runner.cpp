@@ -12,9 +12,8 @@ namespace {
 
 // Runs vendolux-cli with its output at `out` (a descriptor, or a file when -1 is given),
 // its errors in a file and `input` (if any) as its standard input.
-CliResult Run(const std::vector<std::string>& args, const std::string* input, int out) {
+CliResult Run(const std::vector<std::string>& args, const std::string* input, int out, ProgramStart start = {}) {
   const TempDir capture;
-  ProgramStart start;
   const bool outToFile = out == -1;
   start.out = outToFile ? OpenForWriting(capture.File("out")) : out;
   start.err = OpenForWriting(capture.File("err"));
@@ -35,6 +34,13 @@ CliResult RunCli(const std::vector<std::string>& args) { return Run(args, nullpt
 
 CliResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input) {
   return Run(args, &input, -1);
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const ProgramStart& start) {
+  ProgramStart settings;
+  settings.environment = start.environment;
+  settings.fileSizeLimit = start.fileSizeLimit;
+  return Run(args, nullptr, -1, settings);
 }
 
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs) {

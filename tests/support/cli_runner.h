@@ -21,6 +21,10 @@ CliResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
 // Starts one vendolux-cli per argument list, all at once, and waits for every one.
 std::vector<CliResult> RunCliAtOnce(const std::vector<std::vector<std::string>>& runs);
 
+// The same with the environment and the file-size limit of `start` (whose streams are
+// left aside: output and errors are captured as by RunCli).
+CliResult RunCli(const std::vector<std::string>& args, const ProgramStart& start);
+
 // Runs vendolux-cli with an output that cannot be written; `out` of the result stays empty.
 CliResult RunCliWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output);
 

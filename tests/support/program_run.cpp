@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,11 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
     ::alarm(kHangSeconds);
     ::signal(SIGPIPE, SIG_DFL);
+    if (start.fileSizeLimit >= 0) {
+      const struct rlimit limit = {static_cast<rlim_t>(start.fileSizeLimit), static_cast<rlim_t>(start.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+    }
     Place(start.in, 0);
     Place(start.out, 1);
     Place(start.err, 2);

@@ -20,6 +20,9 @@ struct ProgramStart {
   int in = kKeepStream;                  // or a descriptor of the test's
   int out = kKeepStream;
   int err = kKeepStream;
+  // How large a file the program may make, in bytes (RLIMIT_FSIZE): a write past it fails
+  // with EFBIG, as on a full disk. -1: no limit.
+  long long fileSizeLimit = -1;
 };
 
 struct ProgramEnd {

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "lha/archiver/lzh_header.h"
+#include "lha/archiver/member_path.h"
 #include "lha/archiver/safe_extract.h"
+#include "lha/archiver/stored_name.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
 
@@ -89,7 +91,10 @@ std::optional<std::string> StoredName(const std::string& native, std::string& pr
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   auto safe = SafeMemberPath(path);
   if (!safe) {
-    problem = native + ": " + UnsafePathReason(path) + ", wird nicht aufgenommen";
+    const std::string reason = UnsafePathReason(path);
+    problem = reason == lzh_unsafe_path_reason(LZH_PATH_PARENT)
+                  ? native + ": ein Name mit \"..\" wird nicht aufgenommen"
+                  : native + ": " + reason + ", wird nicht aufgenommen";
     return std::nullopt;
   }
   if (!IsValidUtf8(*safe)) {

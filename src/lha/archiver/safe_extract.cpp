@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "lha/archiver/member_path.h"
-#include "lha/archiver/stored_name.h"
 #include "platform/file_result.h"
 
 namespace vlx::lzh {
@@ -55,11 +54,6 @@ std::string Joined(const std::vector<std::string>& parts) {
 }
 
 }  // namespace
-
-std::string WithoutControls(std::string text) {
-  lzh_without_controls(text.data(), text.size());
-  return text;
-}
 
 std::optional<std::string> SafeMemberPath(std::string_view path) {
   std::string result(path.size() + 1, '\0');

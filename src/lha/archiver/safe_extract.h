@@ -30,9 +30,6 @@ std::string UnsafePathReason(std::string_view path);
 // target directory, judged by the text of both.
 bool SymlinkStaysInside(std::string_view linkPath, std::string_view target);
 
-// A text for a terminal: control characters (which could steer it) as "?".
-std::string WithoutControls(std::string text);
-
 class ExtractDirectory {
  public:
   ExtractDirectory();
@@ -49,7 +46,8 @@ class ExtractDirectory {
     ~File();
     bool Write(const unsigned char* data, std::size_t size);
     // Sets time (Unix time; < 0 keeps the current one) and, when mode >= 0, the permission
-    // bits, then renames it into place. False with a message on failure.
+    // bits as lzh_out_file_commit does, then renames it into place. False with a message on
+    // failure.
     bool Commit(std::int64_t time, int mode, std::string& error);
     int Errno() const;
 

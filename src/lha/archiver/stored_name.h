@@ -11,9 +11,24 @@ extern "C" {
 // into `out`, which must have room for 3 * size + 1 bytes. Returns the length.
 size_t lzh_stored_name_to_native(const char* stored, size_t size, char* out);
 
-// A text for a terminal: control characters (which could steer it) replaced by "?".
-void lzh_without_controls(char* text, size_t size);
+// A UTF-8 text for a terminal: each control character (which could steer it) replaced by
+// one "?": C0, DEL and C1 (U+0080 to U+009F, also a lone byte 0x80 to 0x9F, which an
+// 8-bit terminal reads as one). Returns the new size; the text only shrinks.
+size_t lzh_without_controls(char* text, size_t size);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+namespace vlx::lzh {
+
+// The one rule for every name from an archive that is shown: the archiver, the
+// self-extractor and the archive manager.
+inline std::string WithoutControls(std::string text) {
+  text.resize(lzh_without_controls(text.data(), text.size()));
+  return text;
+}
+
+}  // namespace vlx::lzh
 #endif

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "lha/archive_commands.h"
+#include "lha/archiver/stored_name.h"
 #include "platform/ansi_text.h"
+#include "platform/cp1252.h"
 
 namespace vlx {
 
@@ -46,7 +48,10 @@ TArchiveMemberDialog::TArchiveMemberDialog(QWidget* owner, const std::string& ca
 void TArchiveMemberDialog::SetupWindow() {
   SetPathText(archivePath_);
   ClearFileList();
-  for (const std::string& name : members_) AddFileItem(FileEntry{name, name, NameProblem::None});
+  // Shown as the archiver lists it; OK gives the stored name.
+  for (const std::string& name : members_)
+    AddFileItem(FileEntry{name, name, NameProblem::None})
+        ->setText(QString::fromStdString(lzh::WithoutControls(Cp1252ToUtf8(name))));
 }
 
 }  // namespace vlx

@@ -7,10 +7,29 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "lha/archiver/stored_name.h"
+#include "platform/cp1252.h"
 #include "platform/ui/program_launcher.h"
 #include "platform/ui/qt_text.h"
 
 namespace vlx {
+namespace {
+
+// A UTF-8 text as the console shows it: names from an archive steer nothing here either.
+QString Shown(std::string utf8) { return QString::fromStdString(lzh::WithoutControls(std::move(utf8))); }
+
+// The program's output: its lines as they are, control characters within them as "?".
+QString ShownOutput(const QByteArray& bytes) {
+  QString shown;
+  const QList<QByteArray> lines = bytes.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) shown += QLatin1Char('\n');
+    shown += Shown(lines[i].toStdString());
+  }
+  return shown;
+}
+
+}  // namespace
 
 TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& text)
     : QWidget(owner, Qt::Window), output_(new QPlainTextEdit), process_(new QProcess(this)) {
@@ -42,7 +61,7 @@ TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLin
   setWindowTitle(ToQt(caption));
   process_->setProcessChannelMode(QProcess::MergedChannels);
   if (!directory.empty()) process_->setWorkingDirectory(ToQt(directory));
-  connect(process_, &QProcess::readyRead, this, [this] { Append(QString::fromUtf8(process_->readAll())); });
+  connect(process_, &QProcess::readyRead, this, [this] { Append(ShownOutput(process_->readAll())); });
   connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
     Append(status == QProcess::NormalExit ? QStringLiteral("\n--- LHA beendet, Status %1 ---\n").arg(code)
                                           : QStringLiteral("\n--- LHA abgebrochen ---\n"));
@@ -57,7 +76,7 @@ TArchiverConsole::TArchiverConsole(QWidget* owner, const std::string& commandLin
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   QStringList arguments;
   for (std::size_t i = 1; i < words.size(); ++i) arguments << ToQt(words[i]);
-  Append(ToQt(commandLine) + QLatin1Char('\n'));
+  Append(Shown(Cp1252ToUtf8(commandLine)) + QLatin1Char('\n'));
   if (!words.empty()) process_->start(ToQt(words.front()), arguments);
 }
 

@@ -11,11 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "addresses/ui/address_input_dialog.h"
 #include "diskwriter/batch_command.h"
@@ -173,10 +177,39 @@ TEST_F(DiskwriterCommandsTest, OrdersAreRefusedForASetWithoutAFileBeforeAnything
   EXPECT_EQ(modals_.seen, 0);
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
   EXPECT_EQ(h_.boxes.boxes[0].caption, QStringLiteral("Aufträge abarbeiten"));
-  EXPECT_EQ(h_.boxes.boxes[0].text, ToQt(OrdersNeedFileText()));
+  EXPECT_EQ(h_.boxes.boxes[0].text,
+            QStringLiteral("Die Parameterdatei hat noch keinen Namen.\nJede erstellte Kundendiskette wird sofort in "
+                           "ihr festgehalten: Speichern Sie sie zuerst mit „speichern unter...“."));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "disk"));
   EXPECT_EQ(Set().Addresses.Count(), 0);
 }
+
+// Runs `action` once when a busy window paints `text`: the batch's window shows "Auftrag N
+// von M..." from the moment the disk before was saved until the next is made.
+class WhileBusyWindowShows final : public QObject {
+ public:
+  WhileBusyWindowShows(QString text, std::function<void()> action)
+      : text_(std::move(text)), action_(std::move(action)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~WhileBusyWindowShows() override { QApplication::instance()->removeEventFilter(this); }
+
+  bool ran = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!ran && event->type() == QEvent::Paint)
+      if (auto* busy = qobject_cast<TBusyWindow*>(watched); busy && busy->Text() == text_) {
+        ran = true;
+        action_();
+      }
+    return false;
+  }
+
+ private:
+  QString text_;
+  std::function<void()> action_;
+};
 
 // The demo product in a directory of its own, loaded as the program loads a file given
 // on its command line; its paths are relative to that directory.
@@ -275,10 +308,68 @@ TEST_F(WorkOffOrdersTest, AnotherProgramChangingTheFileHoldsTheBatchBackBeforeAn
 
   EXPECT_EQ(modals_.seen, 2);
   ASSERT_EQ(h_.boxes.boxes.size(), 1u);
-  EXPECT_EQ(h_.boxes.boxes[0].text, ToQt(FileBusyText(Vlx())));
+  EXPECT_EQ(h_.boxes.boxes[0].text,
+            QStringLiteral("Die Datei ") + ToQt(Vlx()) +
+                QStringLiteral(" wird gerade von einem anderen Programm geändert.\nEs wurde nichts geändert. "
+                               "Versuchen Sie es bitte gleich noch einmal."));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "kundendiskette"));
   EXPECT_EQ(test::ReadFileBytes(Vlx()), file);
   EXPECT_EQ(Set().Addresses.Count(), test::SavedSet(Vlx()).Addresses.Count());
+}
+
+// Between two disks another program finds the file locked: the batch holds the lock from
+// its first disk to its last.
+TEST_F(WorkOffOrdersTest, TheFileStaysLockedBetweenTheDisks) {
+  test::WriteFileBytes(dir_.path() / "auftraege.csv", "Name\nAnna\nBernd\nClara\n");
+  const int before = Set().Addresses.Count();
+  std::vector<std::pair<FileChangeLock::Result, int>> probes;  // the lock, the customers saved by then
+  const auto probe = [&] {
+    FileChangeLock otherProgram;
+    probes.emplace_back(otherProgram.Lock(Vlx(), std::chrono::milliseconds(0)), Saved().Addresses.Count());
+  };
+  WhileBusyWindowShows second(QStringLiteral("Auftrag 2 von 3..."), probe);
+  WhileBusyWindowShows third(QStringLiteral("Auftrag 3 von 3..."), probe);
+  ChooseListAndDirectory(dir_.File("auftraege.csv"));
+  h_.Post(cm::RunOrders);
+
+  ASSERT_EQ(h_.boxes.boxes.size(), 1u);
+  EXPECT_EQ(h_.boxes.boxes[0].text, QStringLiteral("3 Kundendisketten erstellt."));
+  using Result = FileChangeLock::Result;
+  EXPECT_EQ(probes, (std::vector<std::pair<Result, int>>{{Result::kBusy, before + 1}, {Result::kBusy, before + 2}}));
+  FileChangeLock afterwards;
+  EXPECT_EQ(afterwards.Lock(Vlx(), std::chrono::milliseconds(0)), Result::kLocked) << "given back at the end";
+}
+
+// A program that ignores the lock (an editor) changes the file during the batch; the next
+// save asks, and "Nein" writes nothing: no further disk is made that could not be recorded.
+TEST_F(WorkOffOrdersTest, ASaveThatFailsStopsTheBatch) {
+  test::WriteFileBytes(dir_.path() / "auftraege.csv", "Name\nAnna\nBernd\nClara\n");
+  const int first = Set().NextNumber;
+  std::string changedElsewhere;
+  WhileBusyWindowShows second(QStringLiteral("Auftrag 2 von 3..."), [&] {
+    TParaSet set = Saved();
+    set.ReleaseDate = "01.01.30";
+    test::RecordingFeedback quiet;
+    ASSERT_EQ(WriteParaFile(Vlx(), set, quiet), kFileDone);
+    changedElsewhere = test::ReadFileBytes(Vlx());
+  });
+  h_.boxes.Answer(MessageAnswer::No);
+  ChooseListAndDirectory(dir_.File("auftraege.csv"));
+  h_.Post(cm::RunOrders);
+
+  ASSERT_TRUE(second.ran);
+  ASSERT_EQ(h_.boxes.boxes.size(), 2u);
+  EXPECT_TRUE(h_.boxes.boxes[0].text.contains(QStringLiteral("wurde inzwischen von einem anderen Programm geändert")))
+      << h_.boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(h_.boxes.boxes[1].text,
+            QStringLiteral("1 Kundendiskette erstellt. Die übrigen Aufträge wurden nicht bearbeitet."));
+  EXPECT_EQ(test::ReadFileBytes(Vlx()), changedElsewhere);
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "kundendiskette"))
+    made.push_back(entry.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{std::to_string(first) + "_Anna", std::to_string(first + 1) + "_Bernd"}))
+      << "Clara's disk is not made";
 }
 
 TEST_F(WorkOffOrdersTest, AnOrderListWithoutAKnownColumnIsRefusedWithItsReason) {

@@ -158,6 +158,50 @@ TEST(LzhReader, DirectoriesAndLinks) {
   EXPECT_FALSE(ReadHeader(Level2("-lhd-", "a/link", 0120777)));
 }
 
+// The self-extractor reads back what BuildLevel0Header writes (through this reader), and
+// refuses a header whose checksum, size or name length does not fit.
+TEST(LzhReader, ReadsBackTheLevel0HeadersOfSelfExtractingPrograms) {
+  MemberHeader header;
+  std::memcpy(header.method, "-lh5-", 6);
+  header.packedSize = 10;
+  header.originalSize = 20;
+  header.time = 1000000000;
+  header.crc = 0xBEEF;
+  header.path = "sub/name.txt";
+  header.hasMode = true;
+  header.mode = 0100750;
+  const std::string bytes = *BuildLevel0Header(header);
+  const std::string file = bytes + std::string(10, 'd');
+  lzh_member m;
+  ASSERT_TRUE(lzh_read_member(ReadBytes, const_cast<std::string*>(&file), 0, file.size(), &m));
+  EXPECT_STREQ(m.method, "-lh5-");
+  EXPECT_EQ(m.packed_size, 10u);
+  EXPECT_EQ(m.original_size, 20u);
+  EXPECT_STREQ(m.path, "sub/name.txt");
+  EXPECT_EQ(m.crc, 0xBEEF);
+  EXPECT_TRUE(m.has_mode);
+  EXPECT_EQ(m.time, 1000000000);
+  EXPECT_EQ(m.mode, 0100750u);
+  lzh_member_free(&m);
+
+  // Each damage with the checksum made to fit again, but the first.
+  const auto summed = [](std::string raw) {
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < raw.size(); ++i) sum += static_cast<unsigned char>(raw[i]);
+    raw[1] = static_cast<char>(sum & 0xFF);
+    return raw;
+  };
+  std::string checksum = bytes, name = bytes;
+  checksum[15] = static_cast<char>(checksum[15] ^ 1);
+  name[21] = static_cast<char>(bytes.size() - 23);  // the CRC after it would lie beyond the header
+  const std::pair<const char*, std::string> damaged[] = {
+      {"Checksum", checksum},
+      {"NameBeyondTheHeader", summed(name)},
+      {"SizeFieldLongerThanTheHeader", bytes.substr(0, bytes.size() - 1)},
+  };
+  for (const auto& [what, raw] : damaged) EXPECT_FALSE(ReadHeader(raw)) << what;
+}
+
 // Where the first header lies: at 0 when one begins there (readable or not), else the first
 // readable one behind a program's code.
 TEST(LzhReader, FindsTheFirstHeaderBehindAProgram) {

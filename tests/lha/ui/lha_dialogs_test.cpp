@@ -89,6 +89,39 @@ TEST_F(LhaDialogsTest, MemberDialogListsTheMembersSortedAndNothingSelected) {
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"Beta.txt", "Zeta.txt"}));
 }
 
+// A name read from an archive may hold control characters: the list shows each as "?",
+// as the archiver lists it, and gives back the stored name.
+TEST_F(LhaDialogsTest, MemberDialogShowsControlCharactersAsQuestionMarksAndGivesTheStoredName) {
+  TStringArray names;
+  const std::string stored =
+      "a\x1b[2J\x9d"
+      "0.txt";  // 0x9D: U+009D in CP1252
+  names.Add(stored);
+  TArchiveMemberDialog dialog(nullptr, "Archivdateien l\xF6schen", "/prod/Prog.lzh", 1603, names);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* list = dialog.findChild<QListWidget*>("fileList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Texts(list), QStringList{"a?[2J?0.txt"});
+  list->item(0)->setSelected(true);
+  dialog.findChild<QPushButton*>("okButton")->click();
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), std::vector<std::string>{stored});
+}
+
+// What the console shows holds no control character but its line ends: not in the command
+// line (CP1252, as the commands build it from member names), not in what the program prints.
+TEST_F(LhaDialogsTest, ConsoleShowsControlCharactersAsQuestionMarks) {
+  TArchiverConsole console(nullptr, "/usr/bin/printf a\\033[2Jb\\302\\233c\\302\\235d\\n\x9d\x1b", "",
+                           ArchiverConsoleCaption("Inhalt", "/a/b.lzh"));
+  QTRY_VERIFY_WITH_TIMEOUT(console.Output()->toPlainText().contains("LHA beendet"), test::kHangMs);
+  const QString text = console.Output()->toPlainText();
+  EXPECT_TRUE(text.startsWith("/usr/bin/printf a\\033[2Jb\\302\\233c\\302\\235d\\n??\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\na?[2Jb?c?d\n??\n")) << text.toStdString();
+  for (const QChar c : text)
+    EXPECT_TRUE(c == QLatin1Char('\n') || (c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F)))
+        << static_cast<int>(c.unicode());
+}
+
 TEST_F(LhaDialogsTest, ConsoleShowsTheListingOfTheDemoArchiveAndTheExitStatus) {
   // The demo product's master file made into an archive by the real archiver.
   const std::string lha = FindArchiver(VENDOLUX_BUILD_SRC, "");

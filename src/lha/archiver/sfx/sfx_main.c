@@ -38,7 +38,7 @@ static const char kHelp[] =
 static void Show(FILE* stream, const char* text) {
   char shown[LZH_ERROR_SIZE];
   snprintf(shown, sizeof shown, "%s", text);
-  lzh_without_controls(shown, strlen(shown));
+  shown[lzh_without_controls(shown, strlen(shown))] = '\0';
   fprintf(stream, "%s\n", shown);
 }
 

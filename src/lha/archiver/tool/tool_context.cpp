@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "lha/archiver/safe_extract.h"
+#include "lha/archiver/stored_name.h"
 
 namespace vlx::lzh {
 

@@ -7,6 +7,7 @@
 #include "lha/archiver/lzh_header.h"
 #include "lha/archiver/member_names.h"
 #include "lha/archiver/safe_extract.h"
+#include "lha/archiver/stored_name.h"
 #include "lha/archiver/tool/tool_context.h"
 
 namespace vlx::lzh {

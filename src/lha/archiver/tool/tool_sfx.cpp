@@ -1,4 +1,6 @@
 // s: the self-extracting program NAME.exe in the directory given, else beside the archive.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "lha/archiver/tool/tool_context.h"
@@ -14,7 +16,13 @@ int RunSelfExtracting(ToolContext& context, const std::vector<std::string>& rest
   if (directory.empty()) directory = ".";
   if (directory.back() != '/') directory += '/';
   const std::string target = directory + archive.stem().string() + ".exe";
-  if (fs::path(target) == archive) return context.Fail(target + " ist das Archiv selbst");
+  // Whatever path names it: the archive would be read while the program is written, in
+  // place where the file has a further hard link.
+  struct stat archiveFile {};
+  struct stat targetFile {};
+  if (::stat(context.archive.c_str(), &archiveFile) == 0 && ::lstat(target.c_str(), &targetFile) == 0 &&
+      archiveFile.st_dev == targetFile.st_dev && archiveFile.st_ino == targetFile.st_ino)
+    return context.Fail(target + " ist das Archiv selbst");
   return context.StatusOf(
       MakeSelfExtracting({context.archive, target, context.environment.sfxStub, context.shownName, target}, context));
 }
