@@ -296,8 +296,9 @@ void CheckSelfExtracting(const std::vector<Member>& members) {
     if (!m.info.directory && !m.info.symlink) files.push_back(&m);
   Check(packed.size() == files.size(), "the self-extracting program holds other members");
   for (std::size_t i = 0; i < packed.size(); ++i) {
-    // liblhasa lower-cases an all-capital name of a level-0 header as it reads it.
-    const std::string& name = files[i]->info.path;
+    // s stores each name as extracting writes it (below its directory: a leading "/" goes);
+    // an all-capital name of a level-0 header is read in lower case.
+    const std::string name = SafeMemberPath(files[i]->info.path).value_or(files[i]->info.path);
     const bool capitals = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     Check(packed[i].info.level == 0 &&
               (packed[i].info.path == name || (capitals && packed[i].info.path == AsciiLower(name))),
