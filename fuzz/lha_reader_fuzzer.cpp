@@ -1,8 +1,9 @@
 // The archiver's reading of an archive it is given. The first input byte picks what to
 // try; the rest is the archive. Whatever the bytes:
 // - listing ends with status 0 or 1 and prints no control character a terminal would obey;
-// - a member that liblhasa reads intact (length and CRC as the header says) is decoded
-//   the same by our own decoder, the one the self-extractor uses, unless that refuses it;
+// - a member that the decoder table reads intact (length and CRC as the header says) is
+//   decoded the same by our own decoder, the one the self-extractor uses, unless that
+//   refuses it;
 // - extracting writes into the target directory only, and only through links that stay
 //   inside it;
 // - deleting a member or adding a file leaves every other member byte for byte, and an
@@ -10,6 +11,7 @@
 //   the name the archive manager lists for it;
 // - a self-extracting program made from it holds the intact members, and our decoder
 //   reads each of them back with its CRC.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@ extern "C" {
 #include "lha/archiver/lha_tool.h"
 #include "lha/archiver/lzh_crc16.h"
 #include "lha/archiver/lzh_header.h"
+#include "lha/archiver/member_decoder.h"
 #include "lha/archiver/safe_extract.h"
 #include "platform/cp1252.h"
 #include "work_directory.h"
@@ -126,24 +129,27 @@ std::string Slice(const std::string& file, std::uint64_t offset, std::uint64_t s
 
 bool Walk(const fs::path& path, ArchiveIndex& index, std::vector<Member>& members) {
   const std::string file = ReadAll(path);
-  std::vector<std::uint8_t> buffer(65536);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   std::string error;
-  const bool walked =
-      WalkArchive(path.string(), index, error, [&](LHAFileHeader* header, const ArchiveMember& m, LHAReader* reader) {
-        Member member{m, Slice(file, m.offset, m.headerSize + m.dataSize), false, {}};
-        const bool decodable = !m.directory && !m.symlink && m.originalSize <= kDecodeLimit &&
-                               lha_decoder_for_name(header->compress_method) != nullptr &&
-                               header->os_type != LHA_OS_TYPE_MACOS;
-        if (decodable) {
-          for (std::size_t got; (got = lha_reader_read(reader, buffer.data(), buffer.size())) > 0;)
-            member.data.append(reinterpret_cast<const char*>(buffer.data()), got);
-          member.intact = member.data.size() == m.originalSize &&
-                          Crc16(0, member.data.data(), member.data.size()) == m.crc &&
-                          m.offset + m.headerSize + m.dataSize <= file.size();
-        }
-        members.push_back(std::move(member));
+  const bool walked = WalkArchive(path.string(), index, error, [&](const ArchiveMember& m) {
+    Member member{m, Slice(file, m.offset, m.headerSize + m.dataSize), false, {}};
+    const bool decodable = fd >= 0 && !m.directory && !m.symlink && m.originalSize <= kDecodeLimit &&
+                           CanDecode(m.method) && m.osType != 'm' &&
+                           m.offset + m.headerSize + m.dataSize <= file.size();
+    if (decodable) {
+      const WriteFunction keep = [&](const unsigned char* data, std::size_t size) {
+        member.data.append(reinterpret_cast<const char*>(data), size);
         return true;
-      });
+      };
+      member.intact = DecodeMember(fd, m, keep, [&] {
+                        member.data.clear();
+                        return true;
+                      }).intact;
+    }
+    members.push_back(std::move(member));
+    return true;
+  });
+  if (fd >= 0) ::close(fd);
   return walked;
 }
 
@@ -202,20 +208,19 @@ void CheckExtract(const std::vector<Member>& members) {
   fs::remove_all(target);
 }
 
-// The name under which the archive manager lists member k (its stored path, the bytes
-// read as CP1252; the archiver console hands them over as UTF-8), when the scanner sees
-// the same members and no other member is listed the same.
+// The name under which the archive manager lists member k (its stored path as the window
+// shows it, in CP1252; the archiver console hands it over as UTF-8), when no other member
+// is listed the same.
 std::optional<std::string> ListedName(const std::vector<Member>& members, std::size_t k) {
-  vlx::TStringArray names;
-  vlx::ListArchiveMemberPaths("a.lzh", names);
-  if (names.Count() != static_cast<int>(members.size()) || members[k].info.directory || members[k].info.symlink)
-    return std::nullopt;
-  const std::string listed = names.TextAt(static_cast<int>(k));
+  std::vector<std::string> names;
+  vlx::lzh::ListMemberPaths("a.lzh", names);
+  if (names.size() != members.size() || members[k].info.directory || members[k].info.symlink) return std::nullopt;
+  const std::string listed = names[k];
   if (std::count(names.begin(), names.end(), listed) != 1) return std::nullopt;
   std::string path = listed;
   std::replace(path.begin(), path.end(), '\\', '/');
   if (!SafeMemberPath(path)) return std::nullopt;
-  return vlx::Cp1252ToUtf8(listed);
+  return vlx::Cp1252ToUtf8(vlx::ListedMemberName(listed));
 }
 
 void CheckDelete(const std::string& file, const ArchiveIndex& index, const std::vector<Member>& members,
@@ -291,8 +296,9 @@ void CheckSelfExtracting(const std::vector<Member>& members) {
     if (!m.info.directory && !m.info.symlink) files.push_back(&m);
   Check(packed.size() == files.size(), "the self-extracting program holds other members");
   for (std::size_t i = 0; i < packed.size(); ++i) {
-    // liblhasa lower-cases an all-capital name of a level-0 header as it reads it.
-    const std::string& name = files[i]->info.path;
+    // s stores each name as extracting writes it (below its directory: a leading "/" goes);
+    // an all-capital name of a level-0 header is read in lower case.
+    const std::string name = SafeMemberPath(files[i]->info.path).value_or(files[i]->info.path);
     const bool capitals = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     Check(packed[i].info.level == 0 &&
               (packed[i].info.path == name || (capitals && packed[i].info.path == AsciiLower(name))),

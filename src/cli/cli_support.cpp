@@ -193,6 +193,23 @@ bool ScanArchiveArgument(const std::string& arg, const ArchiveHeaderVisitor& vis
   return false;
 }
 
+bool WalkArchiveArgument(const std::string& arg, const lzh::MemberVisitor& visit, std::ostream& err) {
+  lzh::ArchiveIndex index;
+  if (arg == "-") {
+    std::string bytes;
+    if (!ReadStandardInput(bytes, err)) return false;
+    lzh::WalkArchiveBytes(bytes, index, visit);
+    return true;
+  }
+  const auto path = PathArgument(arg, err);
+  if (!path) return false;
+  std::string error;
+  errno = 0;
+  if (lzh::WalkArchive(ToNativePath(*path).string(), index, error, visit)) return true;
+  FileError(err, *path, kFileCannotRead, errno);
+  return false;
+}
+
 void PrintMessage(std::ostream& err, const std::string& cp1252) { err << Cp1252ToUtf8(cp1252) << '\n'; }
 
 int ExitForFileResult(std::ostream& err, int code, const std::string& source, const std::string& target, int error) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lha/archive_scanner.h"
+#include "lha/archiver/lha_archive.h"
 #include "platform/standard_output.h"
 #include "platform/user_feedback.h"
 
@@ -95,6 +96,9 @@ bool LoadParaArgument(const std::string& arg, TParaSet& set, std::ostream& err, 
 // cannot be read.
 bool ScanArchiveArgument(const std::string& arg, const ArchiveHeaderVisitor& visit, ScanExtent extent,
                          std::ostream& err);
+// Reads the members of the archive `arg` names ("-": standard input) as extracting finds
+// them; false after the message when it cannot be read.
+bool WalkArchiveArgument(const std::string& arg, const lzh::MemberVisitor& visit, std::ostream& err);
 
 // After a command: see vlx::FinishOutput; a loss is a file error.
 int FinishOutput(int code, std::ostream& out, const OutputBuffer& buffer, std::ostream& err);

@@ -15,6 +15,7 @@
 #include "diskwriter/file_copy.h"
 #include "diskwriter/placeholder.h"
 #include "lha/archive_scanner.h"
+#include "lha/archiver/lzh_header.h"
 #include "params/para_file.h"
 #include "platform/cp1252.h"
 #include "platform/file_result.h"
@@ -34,28 +35,28 @@ std::string KindProblem(const std::string& arg) {
   return "Die Art „" + ReadableArgument(arg) + "“ gibt es nicht; erlaubt sind name und firm.";
 }
 
-bool IsControl(unsigned char byte) {
-  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-}
-
 // Member names collected for output: as UTF-8, one per line; control characters (which
-// would end the line or steer the terminal) are written as \xNN. Goes out in chunks, so
-// memory stays fixed however many names there are.
+// would end the line or steer the terminal, C1 controls included) are written as \xNN. Goes
+// out in chunks, so memory stays fixed however many names there are.
 class NameWriter {
  public:
   explicit NameWriter(std::ostream& out) : out_(out) {}
 
+  // `name` is valid UTF-8 (lzh::StoredNameToNative).
   void Add(std::string_view name) {
-    // A name of 255 bytes takes at most 4 x 255 + 1 bytes of output.
-    if (used_ > sizeof(buffer_) - 4 * kMaxMemberName - 1) Flush();
-    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-    });
-    if (plain) {
-      std::memcpy(buffer_ + used_, name.data(), name.size());
-      used_ += name.size();
-    } else {
-      for (const char c : name) AddCharacter(c);
+    if (used_ + 4 * name.size() + 1 > sizeof(buffer_)) Flush();
+    if (4 * name.size() + 1 > sizeof(buffer_)) return;  // longer than any header holds
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(name[i]);
+      const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+      if (byte < 0x20 || byte == 0x7F) {
+        Escape(byte);
+      } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {  // U+0080 to U+009F
+        Escape(next);
+        ++i;
+      } else {
+        buffer_[used_++] = name[i];
+      }
     }
     buffer_[used_++] = '\n';
   }
@@ -66,21 +67,12 @@ class NameWriter {
   }
 
  private:
-  void AddCharacter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsControl(byte)) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      buffer_[used_++] = '\\';
-      buffer_[used_++] = 'x';
-      buffer_[used_++] = kHex[byte >> 4];
-      buffer_[used_++] = kHex[byte & 0xF];
-    } else if (byte < 0x80) {
-      buffer_[used_++] = c;
-    } else {
-      const std::string utf8 = Cp1252ToUtf8(std::string_view(&c, 1));
-      std::memcpy(buffer_ + used_, utf8.data(), utf8.size());
-      used_ += utf8.size();
-    }
+  void Escape(unsigned char code) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    buffer_[used_++] = '\\';
+    buffer_[used_++] = 'x';
+    buffer_[used_++] = kHex[code >> 4];
+    buffer_[used_++] = kHex[code & 0xF];
   }
 
   std::ostream& out_;
@@ -115,15 +107,13 @@ int RunMembers(const std::vector<std::string>& args, std::ostream& out, std::ost
   const CommandUsage usage(err, "members", "DATEI");
   const auto words = usage.Split(args);
   if (!words || !usage.Count(words->operands, 1, 1)) return kExitUsage;
+  // The members that extracting finds, by their stored paths, as the archive manager lists them.
   auto writer = std::make_unique<NameWriter>(out);
-  const bool opened = ScanArchiveArgument(
-      words->operands[0],
-      [&writer, &out](const ArchiveHeader& header) {
-        writer->Add(header.name);
-        return out.good();  // no use scanning on when the output is lost
-      },
-      ScanExtent::kEveryHeader, err);
-  if (!opened) return kExitFileError;
+  const lzh::MemberVisitor visit = [&writer, &out](const lzh::ArchiveMember& member) {
+    writer->Add(lzh::StoredNameToNative(member.storedCasePath));
+    return out.good();  // no use reading on when the output is lost
+  };
+  if (!WalkArchiveArgument(words->operands[0], visit, err)) return kExitFileError;
   writer->Flush();
   out.flush();
   return kExitOk;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "lha/archive_scanner.h"
+#include "lha/archiver/lha_archive.h"
 #include "lha/lha_add_mode.h"
 #include "platform/ansi_text.h"
 #include "platform/cp1252.h"
@@ -181,10 +182,15 @@ void DeleteOrExtract(TWorkspace& workspace, UserDialogs& dialogs, ArchiverStarte
   const std::string caption = Ansi(extract ? "Archivdateien extrahieren" : "Archivdateien löschen");
   if (!ArchiverPresent(starter, setup) || !ArchivePresent(workspace, dialogs, caption)) return;
   const std::string& source = workspace.ParaSet().SourceFile;
-  // Listed by their stored paths, so that each entry names one member to the archiver.
-  TStringArray stored, names;
-  ListArchiveMemberPaths(source, stored, &dialogs);
-  for (const TString& name : stored) names.Add(ListedMemberName(name));
+  // Listed by their stored paths, so that each entry names one member to the archiver: the
+  // members that extracting finds.
+  TStringArray names;
+  std::vector<std::string> stored;
+  {
+    BusyScope busy(dialogs);
+    lzh::ListMemberPaths(ToNativePath(source).string(), stored);
+  }
+  for (const std::string& path : stored) names.Add(ListedMemberName(path));
   if (!dialogs.ChooseArchiveMembers(caption, extract ? kHelpExtract : kHelpDelete, source, names)) return;
   dialogs.RepaintNow();
   const std::string archive = QuoteArgument(source);

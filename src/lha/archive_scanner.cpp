@@ -570,16 +570,6 @@ std::string MemberPath(const ArchiveHeader& header) {
   return path + std::string(header.name);
 }
 
-void ListArchiveMemberPaths(const std::string& path, TStringArray& names, UserFeedback* feedback) {
-  ScanArchiveFile(
-      path,
-      [&names](const ArchiveHeader& header) {
-        names.Add(TString(MemberPath(header)));
-        return true;
-      },
-      feedback);
-}
-
 void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedback* feedback) {
   ScanArchiveFile(
       path,

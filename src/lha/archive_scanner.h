@@ -103,9 +103,6 @@ int DetectArchiveType(const std::string& path, UserFeedback* feedback = nullptr)
 // Appends the name of every header in file order; a file that cannot be opened adds
 // nothing. Names keep their case (file systems here are case-sensitive).
 void ListArchiveMembers(const std::string& path, TStringArray& names, UserFeedback* feedback = nullptr);
-// The same, each with its stored path (MemberPath): the members a name stands for can be
-// told apart.
-void ListArchiveMemberPaths(const std::string& path, TStringArray& names, UserFeedback* feedback = nullptr);
 
 // A stored name (or path) as the window shows it, in CP1252: read as the archiver reads
 // names (UTF-8 where the bytes are valid UTF-8, else CP1252); the stored bytes where CP1252

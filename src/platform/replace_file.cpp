@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/write_all.h"
 
 namespace vlx {
@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 // As many symbolic links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
-// A temporary file is called "." + the target's name + this (+ "-" and a random part when
-// that name is taken). One by that name that nobody holds locked was left by an output
-// that was killed before it finished; the next output for the same target removes it.
-constexpr std::string_view kTemporarySuffix = ".vlxneu";
-constexpr int kNameAttempts = 100;
 
 // The file at the end of the chain of symbolic links that starts at `path`: the path
 // itself when it is no link or does not exist.
@@ -38,31 +33,6 @@ std::optional<fs::path> FollowLinks(fs::path path) {
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
   return std::nullopt;
-}
-
-std::string TemporaryName(const std::string& target, bool random) {
-  std::string tail(kTemporarySuffix);
-  if (random) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    tail += '-';
-    for (int i = 0; i < 8; ++i) tail += kDigits[generator() % 36];
-  }
-  // The name stays within the file system's limit; the lock keeps a shortened name that
-  // another target shares from harm.
-  std::string name = "." + target;
-  if (name.size() + tail.size() > NAME_MAX) name.resize(NAME_MAX - tail.size());
-  return name + tail;
-}
-
-// Removes the temporary file `name` when nobody holds it locked.
-void RemoveStale(int dirFd, const std::string& name) {
-  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-    ::unlinkat(dirFd, name.c_str(), 0);
-  ::close(fd);
 }
 
 bool ClearNonBlocking(int fd) {
@@ -118,12 +88,12 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
   if (dirFd_ < 0) return Opened::kFailed;
 
   struct stat existing {};
-  targetExisted_ = ::fstatat(dirFd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!targetExisted_ && errno != ENOENT) {
+  const bool existed = ::fstatat(dirFd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!existed && errno != ENOENT) {
     Discard();
     return Opened::kFailed;
   }
-  if (targetExisted_ && S_ISLNK(existing.st_mode)) {
+  if (existed && S_ISLNK(existing.st_mode)) {
     // Only with AtLink::kReplace (links were followed otherwise): the link gives way,
     // unless it leads to the excluded file, which an output in its place would hide.
     struct stat linked {};
@@ -134,7 +104,7 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
     }
     return OpenNew();
   }
-  if (targetExisted_) {
+  if (existed) {
     if (exclude && existing.st_dev == exclude->device && existing.st_ino == exclude->inode) {
       Discard();
       return Opened::kExcluded;
@@ -142,7 +112,7 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
     // A read-only file stays read-only, even where its directory would let it be replaced.
     bool opened = false;
     if (S_ISREG(existing.st_mode) && ::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS) == 0) {
-      RemoveStale(dirFd_, TemporaryName(name_, false));
+      vlx_remove_stale_temporary(dirFd_, name_.c_str());
       opened = existing.st_nlink > 1 ? OpenInPlace(existing) : OpenReplacement(existing);
     } else if (!S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
       opened = OpenInPlace(existing);
@@ -156,7 +126,6 @@ ReplaceFile::Opened ReplaceFile::Open(const fs::path& target, const FileIdentity
 }
 
 ReplaceFile::Opened ReplaceFile::OpenNew() {
-  RemoveStale(dirFd_, TemporaryName(name_, false));
   int error = 0;
   if (!CreateTemporary(permissions_ == kNoPermissions ? 0666 : permissions_, error)) {
     Discard();
@@ -184,32 +153,13 @@ bool ReplaceFile::OpenReplacement(const struct stat& existing) {
 }
 
 bool ReplaceFile::CreateTemporary(mode_t permissions, int& error) {
-  if (temporary_ == Temporary::kUnnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
-    fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
-    if (fd_ >= 0) {
-      mode_ = Mode::kUnnamed;
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      error = errno;
-      return false;
-    }
+  const int kind = temporary_ == Temporary::kNamed ? VLX_TEMPORARY_NAMED : VLX_TEMPORARY_ANY;
+  if (!vlx_atomic_create(&temporaryFile_, dirFd_, name_.c_str(), permissions, kind)) {
+    error = errno;
+    return false;
   }
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    if (attempt == kNameAttempts) {
-      error = EEXIST;
-      return false;
-    }
-    const std::string name = TemporaryName(name_, attempt > 0);
-    fd_ = ::openat(dirFd_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, permissions);
-    if (fd_ >= 0) {
-      temporaryName_ = name;
-      mode_ = Mode::kNamed;
-    } else if (errno != EEXIST) {
-      error = errno;
-      return false;
-    }
-  }
-  // Marks the output as in progress, so that it is not taken for a stale one.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
+  fd_ = temporaryFile_.fd;
+  mode_ = Mode::kTemporary;
   return true;
 }
 
@@ -221,27 +171,6 @@ bool ReplaceFile::OpenInPlace(const struct stat& existing) {
   if (::fstat(fd_, &now) != 0 || now.st_dev != existing.st_dev || now.st_ino != existing.st_ino) return false;
   if (!ClearNonBlocking(fd_)) return false;
   return mode_ == Mode::kAsItIs || inPlaceStart_ == InPlaceStart::kKept || ::ftruncate(fd_, 0) == 0;
-}
-
-bool ReplaceFile::LinkUnnamed() {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  if (!targetExisted_) {
-    if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) return false;  // else a file of that name came meanwhile: replace it
-  }
-  // There is no way to link a file over another: it gets a temporary name first.
-  for (int attempt = 0; temporaryName_.empty(); ++attempt) {
-    if (attempt == kNameAttempts) return false;
-    const std::string name = TemporaryName(name_, attempt > 0);
-    if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temporaryName_ = name;
-    } else if (errno != EEXIST) {
-      return false;
-    }
-  }
-  if (::renameat(dirFd_, temporaryName_.c_str(), dirFd_, name_.c_str()) != 0) return false;
-  temporaryName_.clear();
-  return true;
 }
 
 bool ReplaceFile::Write(const void* data, std::size_t n) {
@@ -272,12 +201,9 @@ bool ReplaceFile::Commit() {
       }
       ok = ok && ::fsync(fd_) == 0;
       break;
-    case Mode::kNamed:
-      ok = ok && ::fsync(fd_) == 0 && ::renameat(dirFd_, temporaryName_.c_str(), dirFd_, name_.c_str()) == 0;
-      if (ok) temporaryName_.clear();
-      break;
-    case Mode::kUnnamed:
-      ok = ok && ::fsync(fd_) == 0 && LinkUnnamed();
+    case Mode::kTemporary:
+      fd_ = -1;  // closed by the commit
+      ok = vlx_atomic_commit(&temporaryFile_, 1, VLX_REPLACE_EXISTING) == VLX_COMMITTED;
       break;
   }
   if (mode_ == Mode::kInPlace || mode_ == Mode::kAsItIs) {
@@ -293,9 +219,10 @@ bool ReplaceFile::Commit() {
 }
 
 void ReplaceFile::DiscardTemporary() {
-  // Removed while still locked by this output.
-  if (!temporaryName_.empty()) ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
-  temporaryName_.clear();
+  if (mode_ == Mode::kTemporary) {
+    vlx_atomic_discard(&temporaryFile_);
+    fd_ = -1;
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   mode_ = Mode::kClosed;
@@ -308,7 +235,6 @@ void ReplaceFile::Discard() {
   if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = -1;
   name_.clear();
-  targetExisted_ = false;
   written_ = 0;
   writtenBack_ = 0;
   errno = error;

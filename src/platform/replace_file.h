@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/atomic_file.h"
+
 namespace vlx {
 
 // A file independent of the path it was reached by.
@@ -101,7 +103,7 @@ class ReplaceFile {
   bool Commit();
 
  private:
-  enum class Mode { kClosed, kUnnamed, kNamed, kInPlace, kAsItIs };
+  enum class Mode { kClosed, kTemporary, kInPlace, kAsItIs };
   static constexpr mode_t kNoPermissions = static_cast<mode_t>(-1);
 
   // A new file in the target's place (none there, or a link that gives way).
@@ -109,7 +111,6 @@ class ReplaceFile {
   bool OpenReplacement(const struct stat& existing);
   bool CreateTemporary(mode_t permissions, int& error);
   bool OpenInPlace(const struct stat& existing);
-  bool LinkUnnamed();
   void DiscardTemporary();
   void Discard();
 
@@ -119,12 +120,11 @@ class ReplaceFile {
   mode_t permissions_ = kNoPermissions;  // given with UsePermissions
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
-  int dirFd_ = -1;             // the target's directory
-  std::string name_;           // the target's name in it
-  std::string temporaryName_;  // of a named temporary file, or of the link to an unnamed one
-  bool targetExisted_ = false;
-  off_t written_ = 0;      // bytes written to the output
-  off_t writtenBack_ = 0;  // of these, whose writeback was started
+  int dirFd_ = -1;                   // the target's directory
+  std::string name_;                 // the target's name in it
+  vlx_atomic_file temporaryFile_{};  // the output while it is a temporary file
+  off_t written_ = 0;                // bytes written to the output
+  off_t writtenBack_ = 0;            // of these, whose writeback was started
 };
 
 }  // namespace vlx

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lha/archiver/lzh_crc16.h"
+#include "lha/archiver/lzh_header.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -27,13 +30,14 @@ std::string Five(const char* word) {
 
 using Outcome = vlx::test::CliResult;
 
-// A level-0 header holding `name` (CP1252 bytes).
-std::string Level0(const std::string& name) {
-  std::string h{static_cast<char>(22 + name.size()), 0};
-  h += "-lh5-" + std::string(13, 'x');
-  h += '\0';
-  h += static_cast<char>(name.size());
-  return h + name + "cc";
+// A stored (-lh0-) member of a level-0 header: `name` as stored bytes, `data` behind it.
+std::string Level0(const std::string& name, const std::string& data = "") {
+  vlx::lzh::MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.path = name;
+  header.packedSize = header.originalSize = static_cast<std::uint32_t>(data.size());
+  header.crc = vlx::lzh::Crc16(0, data.data(), data.size());
+  return *vlx::lzh::BuildLevel0Header(header) + data;
 }
 
 class EngineCli : public ::testing::Test {
@@ -58,11 +62,19 @@ TEST_F(EngineCli, DetectAndMembers) {
   const std::string cp1252Names = dir.File("namen.lzh");
   WriteFileBytes(cp1252Names, Level0("Gr\xfc\xdf"
                                      "e.txt") +
-                                  Level0("\x80-Preis"));
+                                  Level0("\x80-Preis") + std::string(1, '\0'));
+  // Our archiver stores names as UTF-8.
+  const std::string utf8Names = dir.File("utf8.lzh");
+  WriteFileBytes(utf8Names, Level0("M\xc3\xa4rz.txt") + std::string(1, '\0'));
+  // A member holding an archive within other bytes: the headers in it are no members.
+  const std::string outer = dir.File("outer.lzh");
+  WriteFileBytes(outer,
+                 Level0("carrier.bin", "zufall" + Level0("ghost.txt", "Geist") + "zufall") + std::string(1, '\0'));
   // The bytes CP1252 leaves undefined stand for C1 control characters (0x9D: U+009D).
   const std::string c1Names = dir.File("c1.lzh");
   WriteFileBytes(c1Names, Level0("osc\x9d"
-                                 "0;x\x81\x8d\x8f\x90.txt"));
+                                 "0;x\x81\x8d\x8f\x90.txt") +
+                              std::string(1, '\0'));
   const std::string missing = dir.File("fehlt.lzh");
   // Not regular files: they count as files that cannot be opened, and nothing waits on them.
   const std::string fifo = dir.File("pipe.lzh");
@@ -78,12 +90,21 @@ TEST_F(EngineCli, DetectAndMembers) {
       {{"detect", kLzh + "lhmelt16536_l2_lh5.lzh"}, 0, "1\n", ""},
       {{"detect", kLzh + "unlha32_l2_lhx.lzh"}, 0, "0\n", ""},
       {{"detect", missing}, 0, "5\n", ""},
-      {{"members", kLzh + "lh2_222_l1_l0_mixed_eas.lzh"}, 0, "EAS\\hello.txt\nhello.txt\nApply-Ea.Cmd\n", ""},
-      {{"members", kLzh + "explzh723_l2_lhd_subdir.lzh"}, 0, "\n\nhello.txt\n", ""},
-      {{"members", kLzh + "lha_os2_208_l3_lhd_subdir.lzh"}, 0, "", ""},
+      // The members extracting finds, by their stored paths (directories end with "/").
+      {{"members", kLzh + "lh2_222_l1_l0_mixed_eas.lzh"}, 0, "EAS/hello.txt\nhello.txt\nApply-Ea.Cmd\n", ""},
+      {{"members", kLzh + "explzh723_l2_lhd_subdir.lzh"},
+       0,
+       "subdir/\nsubdir/subdir2/\nsubdir/subdir2/hello.txt\n",
+       ""},
+      {{"members", kLzh + "lha_os2_208_l3_lhd_subdir.lzh"},
+       0,
+       "subdir/\nsubdir/subdir2/\nsubdir/subdir2/HELLO.TXT\n",
+       ""},
       // control bytes would end the line or steer the terminal
-      {{"members", kLzh + "regression_l1_lh1_badterm.lzh"}, 0, "\\x1b]2;malicious\\x07\\x0a\n", ""},
+      {{"members", kLzh + "regression_l1_lh1_badterm.lzh"}, 0, "/tmp/\\x1b]2;malicious\\x07\\x0a\n", ""},
       {{"members", cp1252Names}, 0, "Grüße.txt\n€-Preis\n", ""},
+      {{"members", utf8Names}, 0, "März.txt\n", ""},
+      {{"members", outer}, 0, "carrier.bin\n", ""},
       {{"members", c1Names}, 0, "osc\\x9d0;x\\x81\\x8d\\x8f\\x90.txt\n", ""},
       {{"members", missing}, 1, "", Missing(missing)},
       {{"members", dir.path().string()}, 1, "", Missing(dir.path().string(), "ist ein Verzeichnis")},

@@ -49,7 +49,8 @@ class ArchiveCommandsTest : public testing::Test {
     workspace_.InitNewParameters();
   }
 
-  // The master file is an archive with the members EAS\hello.txt, hello.txt, Apply-Ea.Cmd.
+  // The master file is an archive with the members EAS\hello.txt, hello.txt, Apply-Ea.Cmd
+  // (listed as the archiver reads them: EAS/hello.txt).
   std::string UseFixtureArchive() {
     const fs::path copy = dir_.path() / "prog.lzh";
     fs::copy_file(fs::path(VENDOLUX_FIXTURES) / "lzh" / "lh2_222_l1_l0_mixed_eas.lzh", copy);
@@ -208,6 +209,25 @@ TEST_F(ArchiveCommandsTest, TheMemberDialogListsStoredPathsAndPassesTheChosenOne
   EXPECT_EQ(starter_.starts[0].caption, ArchiverConsoleCaption(Ansi("Löschen"), workspace_.ParaSet().SourceFile));
 }
 
+// The list holds the members extracting finds: a member that carries another archive among
+// other bytes is one member, the headers inside it are none.
+TEST_F(ArchiveCommandsTest, TheMemberDialogListsOnlyTheMembersTheArchiverExtracts) {
+  const std::string archive = UseFixtureArchive();
+  const auto member = [](const char* path, const std::string& data) {
+    lzh::MemberHeader header;
+    std::memcpy(header.method, "-lh0-", 6);
+    header.path = path;
+    header.packedSize = header.originalSize = static_cast<std::uint32_t>(data.size());
+    return lzh::BuildLevel2Header(header) + data;
+  };
+  const std::string inner = member("ghost.txt", "Geist") + std::string(1, '\0');
+  test::WriteFileBytes(archive, member("carrier.bin", "zufall" + inner + "zufall") + std::string(1, '\0'));
+  dialogs_.memberSelections.push_back(std::vector<std::string>{"carrier.bin"});
+  ExtractFromArchive(workspace_, dialogs_, starter_, setup_);
+  ASSERT_EQ(dialogs_.archiveDialogs.size(), 1u);
+  EXPECT_EQ(dialogs_.archiveDialogs[0].listed, std::vector<std::string>{"carrier.bin"});
+}
+
 // A name stored as UTF-8 (as the archiver and Unix archivers write it) and one stored as
 // CP1252 (Windows archivers, jlha) are both listed with their umlauts, and the chosen one
 // is handed on under that name.
@@ -250,7 +270,7 @@ TEST_F(ArchiveCommandsTest, ExtractTwoMembersIntoAChosenDirectory) {
   EXPECT_EQ(dialogs_.archiveDialogs[0].helpContext, 1604);
   EXPECT_EQ(dialogs_.archiveDialogs[0].start, archive);
   EXPECT_EQ(dialogs_.archiveDialogs[0].listed,
-            (std::vector<std::string>{"EAS\\hello.txt", "hello.txt", "Apply-Ea.Cmd"}));
+            (std::vector<std::string>{"EAS/hello.txt", "hello.txt", "Apply-Ea.Cmd"}));
   ASSERT_EQ(dialogs_.choices.size(), 1u);
   EXPECT_EQ(dialogs_.choices[0].caption, "Wohin extrahieren?");
   EXPECT_EQ(dialogs_.choices[0].start, archive);

@@ -90,6 +90,12 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   return files;
 }
 
+std::string Octal(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", value);
+  return text;
+}
+
 std::string RandomBytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
@@ -116,9 +122,9 @@ std::vector<std::string> Members(const fs::path& archive) {
 
 // The members by their stored paths.
 std::vector<std::string> Paths(const fs::path& archive) {
-  TStringArray names;
-  ListArchiveMemberPaths(archive.string(), names);
-  return std::vector<std::string>(names.begin(), names.end());
+  std::vector<std::string> paths;
+  ListMemberPaths(archive.string(), paths);
+  return paths;
 }
 
 // One member of a hand-made archive: a stored file, or a symbolic link when `link` is
@@ -978,26 +984,28 @@ INSTANTIATE_TEST_SUITE_P(Archives, Rewriting,
                          [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 // Temporary files of ours that a killed run left behind go with the next run for the same
-// target; one still in use stays.
+// target (archive or extracted file: one naming scheme); one still in use stays.
 TEST(LhaTool, StaleTemporaryFilesAreRemovedByTheNextRun) {
   TempDir dir;
   WriteFileBytes(dir.path() / "x.txt", "x");
+  WriteFileBytes(dir.path() / "y.txt", "y");
   WriteFileBytes(dir.path() / ".arc.lzh.vlxneu", std::string(10000, 's'));
-  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt"}).status, 0);
+  ASSERT_EQ(Lha(dir.path(), {"a", "arc.lzh", "x.txt", "y.txt"}).status, 0);
   EXPECT_FALSE(fs::exists(dir.path() / ".arc.lzh.vlxneu"));
 
   fs::create_directories(dir.path() / "ziel");
-  WriteFileBytes(dir.path() / "ziel" / ".vlx-0123abcd.tmp", "liegengeblieben");
-  WriteFileBytes(dir.path() / "ziel" / ".vlx-4567cdef.tmp", "in Arbeit");
-  const int inUse = ::open((dir.path() / "ziel" / ".vlx-4567cdef.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  WriteFileBytes(dir.path() / "ziel" / ".x.txt.vlxneu", "liegengeblieben");
+  WriteFileBytes(dir.path() / "ziel" / ".y.txt.vlxneu", "in Arbeit");
+  const int inUse = ::open((dir.path() / "ziel" / ".y.txt.vlxneu").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(inUse, 0);
   ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
   const ProgramRun run = Lha(dir.path(), {"e", "arc.lzh", "ziel/"});
   ::close(inUse);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_FALSE(fs::exists(dir.path() / "ziel" / ".vlx-0123abcd.tmp"));
-  EXPECT_TRUE(fs::exists(dir.path() / "ziel" / ".vlx-4567cdef.tmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "ziel" / ".x.txt.vlxneu"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / ".y.txt.vlxneu"), "in Arbeit");
   EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "x.txt"), "x");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ziel" / "y.txt"), "y");
 }
 
 // "m" removes only the sources it added: one it cannot read (for an ordinary user) and one
@@ -1198,6 +1206,73 @@ TEST(LhaTool, SelfExtractingProgramKeepsExistingFilesModesAndMissingTimes) {
   EXPECT_TRUE(overwrite.out.ends_with("3 Dateien extrahiert.\n")) << overwrite.out;
 }
 
+TEST(LhaTool, OfOneNameTwiceTheLaterMemberWinsInEveryExtraction) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "doppelt.lzh",
+                 Ended(Member("a.txt", "eins\n") + Member("b.txt", "b\n") + Member("a.txt", "zwei\n")));
+  ASSERT_EQ(Lha(dir.path(), {"s", "doppelt.lzh"}).status, 0);
+  const std::map<std::string, std::string> later = {{"a.txt", "zwei\n"}, {"b.txt", "b\n"}};
+
+  TempDir byArchiver, bySelfExtractor, withOwnFile;
+  ASSERT_EQ(Lha(dir.path(), {"e", "doppelt.lzh", byArchiver.path().string() + "/"}).status, 0);
+  EXPECT_EQ(Tree(byArchiver.path()), later);
+  const std::string program = (dir.path() / "doppelt.exe").string();
+  const ProgramRun run = RunIn(bySelfExtractor.path(), program, {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(bySelfExtractor.path()), later);
+  EXPECT_EQ(run.out.find("Übersprungen"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("2 Dateien extrahiert.\n")) << run.out;
+
+  WriteFileBytes(withOwnFile.path() / "a.txt", "eigen\n");
+  EXPECT_EQ(RunIn(withOwnFile.path(), program, {}).status, 0);
+  EXPECT_EQ(ReadFileBytes(withOwnFile.path() / "a.txt"), "eigen\n");
+}
+
+// Names that name no file below the target are refused with their reason: "c:" (a drive
+// alone) is no ".."; s leaves such a member out and still writes the rest.
+TEST(LhaTool, ANameOfADriveAloneIsRefusedForWhatItIs) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "arc.lzh", Ended(Member("c:", "Laufwerk") + Member("gut.txt", "gut")));
+  const std::string reason = "c:: der Name nennt keine Datei (nur Laufwerk, \".\" oder Trennzeichen)";
+  TempDir target;
+  const ProgramRun extract = Lha(dir.path(), {"e", "arc.lzh", target.path().string() + "/"});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find(reason + ", wird nicht extrahiert"), std::string::npos) << extract.err;
+  EXPECT_EQ(Tree(target.path()), (std::map<std::string, std::string>{{"gut.txt", "gut"}}));
+
+  const ProgramRun made = Lha(dir.path(), {"s", "arc.lzh"});
+  EXPECT_EQ(made.status, 1);
+  EXPECT_NE(made.err.find(reason + ", das selbstentpackende Programm nimmt die Datei nicht auf"), std::string::npos)
+      << made.err;
+  TempDir bySelfExtractor;
+  EXPECT_EQ(RunIn(bySelfExtractor.path(), (dir.path() / "arc.exe").string(), {}).status, 0);
+  EXPECT_EQ(Tree(bySelfExtractor.path()), (std::map<std::string, std::string>{{"gut.txt", "gut"}}));
+}
+
+// A self-extracting program (made by hand) whose member name ends at a zero byte after
+// "..": the name is "..", refused as such, with and without --overwrite.
+TEST(LhaTool, SelfExtractorRefusesAParentNameForWhatItIs) {
+  TempDir dir;
+  MemberHeader header;
+  std::memcpy(header.method, "-lh0-", 6);
+  header.path = std::string("..\0/x", 5);
+  header.packedSize = header.originalSize = 4;
+  header.crc = Crc16(0, "boes", 4);
+  const std::string stub = ReadFileBytes(VENDOLUX_LHA_SFX);
+  const std::string program = (dir.path() / "boese.exe").string();
+  WriteFileBytes(program,
+                 stub + *BuildLevel0Header(header) + "boes" + std::string(1, '\0') + BuildSfxTrailer(stub.size()));
+  fs::permissions(program, fs::perms::owner_all);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--overwrite"}}) {
+    TempDir out;
+    const ProgramRun run = RunIn(out.path(), program, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "..: \"..\" im Namen, wird nicht extrahiert\n");
+    EXPECT_EQ(run.out.find("Übersprungen"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(out.path()));
+  }
+}
+
 // What the extractor could not write whole makes no program: a damaged member, a name too
 // long for its headers, nothing but links.
 TEST(LhaTool, SelfExtractingProgramIsNotWrittenForWhatTheExtractorCannotTake) {
@@ -1272,11 +1347,6 @@ TEST(LhaTool, SelfExtractingProgramRefusesWhatItCannotTrustWithStatus1) {
     std::map<std::string, std::string> files;  // below the directory it runs in
     const char* message;
   } cases[] = {
-      {"ParentStep",
-       Level0Member("../boese.txt", "böse") + Level0Member("gut.txt", "gut"),
-       "",
-       {{"innen/gut.txt", "gut"}},
-       "..\\boese.txt: \"..\" im Namen, wird nicht extrahiert"},
       {"HeaderChecksum", damagedHeader, "", {}, "Das Archiv in diesem Programm ist beschädigt."},
       {"UnknownMethod",
        Level0Member("alt.txt", "alt", "-lh1-") + Level0Member("gut.txt", "gut"),
@@ -1307,6 +1377,18 @@ TEST(LhaTool, SelfExtractingProgramRefusesWhatItCannotTrustWithStatus1) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(Tree(dir.path() / "aus"), c.files);
   }
+  // A ".." step in a directory is dropped as the one reader (and lhasa) drops it: the file
+  // lands inside, as e extracts it.
+  {
+    TempDir dir;
+    const fs::path program = dir.path() / "prog.exe";
+    WriteFileBytes(program,
+                   stub + Level0Member("../boese.txt", "böse") + std::string(1, '\0') + BuildSfxTrailer(stub.size()));
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(dir.path() / "aus" / "innen");
+    EXPECT_EQ(RunIn(dir.path() / "aus" / "innen", program.string(), {}).status, 0);
+    EXPECT_EQ(Tree(dir.path() / "aus"), (std::map<std::string, std::string>{{"innen/boese.txt", "böse"}}));
+  }
   // The extractor alone holds no archive at all.
   TempDir scratch;
   const ProgramRun alone = RunIn(scratch.path(), VENDOLUX_LHA_SFX, {});
@@ -1317,15 +1399,15 @@ TEST(LhaTool, SelfExtractingProgramRefusesWhatItCannotTrustWithStatus1) {
 
 // Extracted files, by the archiver and by the self-extracting program, get the member's time
 // and its permission bits masked by the umask; set-user-ID, set-group-ID and sticky bits
-// never come back from an archive, for root neither.
+// never come back from an archive, for root neither (the owner is not restored, so they
+// would lend the extracting user's rights to the archive's program).
 TEST(LhaTool, ExtractedFilesGetTheMembersTimeAndPermissionsMaskedByTheUmaskWithoutSetIdBits) {
   const struct {
     const char* name;
     unsigned stored;
-    unsigned expected;
   } cases[] = {
-      {"start.sh", 0100750, 0750}, {"alle.txt", 0100666, 0644}, {"setuid", 0104755, 0755},
-      {"setgid", 0102755, 0755},   {"sticky", 0101755, 0755},
+      {"start.sh", 0100750}, {"alle.txt", 0100666},    {"offen", 0100777},  {"privat", 0100600},
+      {"setuid", 0104755},   {"setuid-alle", 0104777}, {"setgid", 0102755}, {"sticky", 0101755},
   };
   TempDir dir;
   std::string archive;
@@ -1341,23 +1423,26 @@ TEST(LhaTool, ExtractedFilesGetTheMembersTimeAndPermissionsMaskedByTheUmaskWitho
     archive += BuildLevel2Header(header) + c.name;
   }
   WriteFileBytes(dir.path() / "arc.lzh", Ended(archive));
-  TempDir extracted, selfExtracted;
+  ASSERT_EQ(Lha(dir.path(), {"s", "arc.lzh"}).status, 0);
   const mode_t previous = ::umask(022);
-  const ProgramRun make = Lha(dir.path(), {"s", "arc.lzh"});
-  const ProgramRun extract = Lha(extracted.path(), {"e", (dir.path() / "arc.lzh").string()});
-  const ProgramRun run = RunIn(selfExtracted.path(), (dir.path() / "arc.exe").string(), {});
-  ::umask(previous);
-  ASSERT_EQ(make.status, 0) << make.err;
-  EXPECT_EQ(extract.status, 0) << extract.err;
-  EXPECT_EQ(run.status, 0) << run.err;
-  for (const auto& c : cases) {
-    for (const fs::path& where : {extracted.path(), selfExtracted.path()}) {
-      struct stat info {};
-      ASSERT_EQ(::stat((where / c.name).c_str(), &info), 0) << c.name;
-      EXPECT_EQ(info.st_mode & 07777, c.expected) << c.name << " in " << where;
-      EXPECT_EQ(info.st_mtime, 1000000000) << c.name << " in " << where;
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+    ::umask(mask);  // the programs started inherit it
+    TempDir extracted, selfExtracted;
+    const ProgramRun extract = Lha(extracted.path(), {"e", (dir.path() / "arc.lzh").string()});
+    const ProgramRun run = RunIn(selfExtracted.path(), (dir.path() / "arc.exe").string(), {});
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& c : cases) {
+      for (const fs::path& where : {extracted.path(), selfExtracted.path()}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((where / c.name).c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.stored & 0777 & ~mask)
+            << c.name << " umask " << Octal(mask) << " in " << where;
+        EXPECT_EQ(info.st_mtime, 1000000000) << c.name << " in " << where;
+      }
     }
   }
+  ::umask(previous);
 }
 
 TEST(LhaTool, SelfExtractingProgramShowsNamesAsTheArchiverListsThem) {
@@ -2060,6 +2145,10 @@ const std::map<std::string, FixtureCase>& KnownDifferences() {
     const char* truncated =
         "the archive is cut short: the same member is listed, the exit status says the "
         "archive is damaged, and a damaged archive is not rewritten";
+    const char* declha =
+        "liblhasa 0.3.1 takes the text \"-lhd-\" in ExpLZH's program code for the first header and "
+        "finds no member; vendolux-lha takes the first header that can be read (lhasa 0.5 skips "
+        "that one, too) and lists, extracts and rewrites gpl-2";
     const char* stopsEarly =
         "liblhasa 0.3.1 reads 2 of the 5 members (lhasa lists those two); vendolux-lha lists "
         "the same two, says that unreadable data follow and rewrites nothing";
@@ -2068,6 +2157,7 @@ const std::map<std::string, FixtureCase>& KnownDifferences() {
              {"morphos2717_l2_lh5_huge.lzh", huge, huge, huge},
              {"regression_l1_lh5_truncated.lzh", truncated, nullptr, truncated},
              {"lha_amiga122_l1_lh0_dirs_bug.lzh", stopsEarly, nullptr, stopsEarly},
+             {"explzh723_sfx_declha_ansi.exe", declha, declha, declha},
          })
       cases[c.file] = c;
     return cases;

@@ -501,53 +501,6 @@ TEST(Level0Header, HoldsDosPathsUpToItsLimit) {
   EXPECT_FALSE(BuildLevel0Header(header));
 }
 
-// The extractor reads back what BuildLevel0Header writes, and refuses a header whose
-// checksum, level, size or name length does not fit.
-TEST(Level0Header, IsReadBackByTheExtractorUnlessDamaged) {
-  MemberHeader header;
-  std::memcpy(header.method, "-lh5-", 6);
-  header.packedSize = 10;
-  header.originalSize = 20;
-  header.time = 1000000000;
-  header.crc = 0xBEEF;
-  header.path = "sub/name.txt";
-  header.hasMode = true;
-  header.mode = 0100750;
-  const std::string bytes = *BuildLevel0Header(header);
-  const auto parse = [](const std::string& raw, lzh_level0_header& parsed) {
-    return lzh_parse_level0_header(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), &parsed) != 0;
-  };
-  lzh_level0_header parsed{};
-  ASSERT_TRUE(parse(bytes, parsed));
-  EXPECT_STREQ(parsed.method, "-lh5-");
-  EXPECT_EQ(parsed.packed_size, 10u);
-  EXPECT_EQ(parsed.original_size, 20u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(parsed.name), parsed.name_size), "sub\\name.txt");
-  EXPECT_EQ(parsed.crc, 0xBEEF);
-  EXPECT_TRUE(parsed.has_unix_area);
-  EXPECT_EQ(parsed.unix_time, 1000000000);
-  EXPECT_EQ(parsed.mode, 0100750u);
-
-  // Each damage with the checksum made to fit again, but the first.
-  const auto summed = [](std::string raw) {
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < raw.size(); ++i) sum += static_cast<unsigned char>(raw[i]);
-    raw[1] = static_cast<char>(sum & 0xFF);
-    return raw;
-  };
-  std::string checksum = bytes, level = bytes, name = bytes;
-  checksum[15] = static_cast<char>(checksum[15] ^ 1);
-  level[20] = 1;
-  name[21] = static_cast<char>(bytes.size() - 23);  // the CRC after it would lie beyond the header
-  const std::pair<const char*, std::string> damaged[] = {
-      {"Checksum", checksum},
-      {"Level", summed(level)},
-      {"NameBeyondTheHeader", summed(name)},
-      {"SizeFieldLongerThanTheHeader", bytes.substr(0, bytes.size() - 1)},
-  };
-  for (const auto& [what, raw] : damaged) EXPECT_FALSE(parse(raw, parsed)) << what;
-}
-
 TEST(SfxTrailer, NamesTheArchiveOffset) {
   EXPECT_EQ(ParseSfxTrailer(BuildSfxTrailer(123456789)), std::optional<std::uint64_t>(123456789));
   std::string damaged = BuildSfxTrailer(5);

@@ -3,13 +3,15 @@
 // C for the archiver and the self-extractor alike (safe_extract.h wraps it for C++ and
 // adds symbolic links). Paths are in normal form (lzh_safe_member_path). Every directory
 // on the way is opened without following symbolic links, so a link already in the target
-// cannot lead a file outside. A file is made beside its name (an unnamed file where the
-// file system allows) and given its name once complete, so an entry of that name stays
-// as it was when that fails; temporary files left by a killed extraction are removed by
-// the next one into the same directory. Messages are German (UTF-8).
+// cannot lead a file outside. A file is made as a temporary file beside its name and given
+// its name once complete (atomic_file.h: the temporary names and the removal of those a
+// killed extraction left are those of every output), so an entry of that name stays as it
+// was when that fails. Messages are German (UTF-8).
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
+
+#include "platform/atomic_file.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,26 +20,19 @@ extern "C" {
 enum { LZH_ERROR_SIZE = 1024 };
 
 struct lzh_directory;
-struct lzh_cleaned;
 
 struct lzh_target {
   int root;
   struct lzh_directory* last_parent;  // the parent directory of the file created last
   char* last_parent_path;             // its path below the target, ending in "/"
-  int proc_fd;                        // whether /proc/self/fd can be used (-1: not known yet)
-  struct lzh_cleaned* cleaned;        // directories rid of stale files
-  size_t cleaned_count, cleaned_capacity;
-  mode_t creation_mask;  // the umask when it was opened
+  mode_t umask;                       // the process's, applied to the modes of the archive
 };
 
 struct lzh_out_file {
   struct lzh_directory* parent;
-  int fd;
-  int unnamed;
-  char temp_name[32];  // of a named temporary file; "" for none
-  char* final_name;
+  struct vlx_atomic_file file;
+  mode_t umask;
   int error;  // errno of the failed write
-  mode_t creation_mask;
 };
 
 // Opens the target directory ("" is the current one); 0 with a message when it cannot.
@@ -49,9 +44,6 @@ void lzh_target_close(struct lzh_target* target);
 // begins in `path`, or -1 with a message.
 int lzh_target_open_parent(struct lzh_target* target, const char* path, int create, const char** leaf, char* error);
 
-// A name for a temporary entry: ".vlx-" and 8 random characters, ".tmp" (32 bytes suffice).
-void lzh_temporary_name(char* out);
-
 // Whether an entry of that name is there (of any kind; a link is not followed).
 int lzh_target_has_entry(struct lzh_target* target, const char* path);
 
@@ -62,10 +54,11 @@ struct lzh_out_file* lzh_target_create_file(struct lzh_target* target, const cha
 int lzh_out_file_write(struct lzh_out_file* file, const unsigned char* data, size_t size);
 
 enum { LZH_COMMIT_FAILED = 0, LZH_COMMITTED = 1, LZH_COMMIT_EXISTS = 2 };
-// Sets the time (Unix time; < 0 keeps the current one) and, when mode >= 0, its permission
-// bits masked by the umask (never set-ID or sticky bits), then gives the file its name:
-// over an entry of that name, or with `keep_existing` only where there is none
-// (LZH_COMMIT_EXISTS then, the file is dropped).
+// Sets the time (Unix time; < 0 keeps the current one) and, when mode >= 0, the permission
+// bits masked by the umask (set-user-ID, set-group-ID and sticky bits never: the owner is
+// not restored, so they would give the archive's program the rights of whoever extracts
+// it), then gives the file its name: over an entry of that name, or with `keep_existing`
+// only where there is none (LZH_COMMIT_EXISTS then, the file is dropped).
 int lzh_out_file_commit(struct lzh_out_file* file, int64_t time, int mode, int keep_existing, char* error);
 // Frees the file; an uncommitted one is removed.
 void lzh_out_file_free(struct lzh_out_file* file);

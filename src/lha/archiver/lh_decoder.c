@@ -215,6 +215,17 @@ static int ReadTables(struct Decoder* d) {
   return ReadPtTable(d, &d->p, d->np, d->p_bits, -1);
 }
 
+// Copies a match of `length` bytes that begins `offset` + 1 bytes back; it may overlap
+// what it writes.
+static inline void CopyMatch(unsigned char* to, size_t offset, size_t length) {
+  const unsigned char* from = to - offset - 1;
+  if (offset + 1 >= length) {
+    memcpy(to, from, length);
+  } else {
+    for (size_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+}
+
 // The output is decoded into one flat buffer: the window (blanks at first) followed by
 // what is decoded, handed on and moved down whenever the buffer is nearly full.
 static int Run(struct Decoder* d, lzh_write_fn write, void* context, uint64_t original_size, uint16_t* crc,
@@ -259,13 +270,7 @@ static int Run(struct Decoder* d, lzh_write_fn write, void* context, uint64_t or
       const size_t offset = bits <= 1 ? (size_t)bits : ((size_t)1 << (bits - 1)) + Get(d->in, bits - 1);
       size_t length = (size_t)(c - 256 + 3);
       if (length > left) length = (size_t)left;
-      const unsigned char* from = base + at - offset - 1;
-      unsigned char* to = base + at;
-      if (offset + 1 >= length) {
-        memcpy(to, from, length);
-      } else {
-        for (size_t i = 0; i < length; ++i) to[i] = from[i];
-      }
+      CopyMatch(base + at, offset, length);
       at += length;
       left -= length;
     }

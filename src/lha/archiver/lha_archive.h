@@ -1,18 +1,14 @@
 #pragma once
-// Reading archives through liblhasa (every method and header level), and where each
-// member's bytes lie, so that an archive can be rewritten with its untouched members
-// copied byte for byte.
+// The members of an archive as the one header reader (lzh_reader.h) finds them, and where
+// each member's bytes lie, so that an archive can be extracted, listed, and rewritten with
+// its untouched members copied byte for byte.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lha/archiver/lzh_header.h"
-
-extern "C" {
-typedef struct _LHAReader LHAReader;
-typedef struct _LHAFileHeader LHAFileHeader;
-}
 
 namespace vlx::lzh {
 
@@ -22,8 +18,8 @@ struct ArchiveMember {
   std::uint64_t dataSize = 0;    // packed data after the header
   int level = 0;
   std::string path;  // stored bytes, parts separated by "/"; a directory ends with "/"
-  // The path in the case it is stored in: liblhasa lower-cases the all-capital name of a
-  // DOS-like header, the archive manager lists it as stored.
+  // The path in the case it is stored in: the all-capital name of a DOS-like header is
+  // shown in lower case (as lhasa shows it), the archive manager lists it as stored.
   std::string storedCasePath;
   std::string method;  // "-lh5-"
   std::uint64_t originalSize = 0;
@@ -34,9 +30,10 @@ struct ArchiveMember {
   std::string symlinkTarget;
   bool hasMode = false;
   unsigned mode = 0;
-  // Its sizes need the 64-bit extended header (type 0x42), which liblhasa does not read:
-  // it would give a cut file, and the members behind it cannot be found. The walk ends
-  // with this member.
+  char osType = 0;  // the system that wrote it ('m': MacLHA, whose data begin with a MacBinary header)
+  // Its sizes need the 64-bit extended header (type 0x42), which lhasa does not read: it
+  // would give a cut file, and the members behind it cannot be found. The walk ends with
+  // this member.
   bool size64 = false;
 };
 
@@ -57,14 +54,21 @@ struct ArchiveIndex {
   std::uint64_t trailerSize = 0;
 };
 
-// Called for each member with liblhasa's reader on it (its data can be read with
-// lha_reader_read); false stops the walk.
-using MemberVisitor = std::function<bool(LHAFileHeader* header, const ArchiveMember& member, LHAReader* reader)>;
+// Called for each member in turn; false stops the walk.
+using MemberVisitor = std::function<bool(const ArchiveMember& member)>;
 
 // Walks the archive's headers in order. False with a message when the file cannot be
 // opened or is no regular file (a pipe is refused without waiting for a writer); a file
 // without any header gives an empty index (complete only when it is empty or holds just
 // the end mark). The visitor may be empty.
 bool WalkArchive(const std::string& path, ArchiveIndex& index, std::string& error, const MemberVisitor& visit = {});
+// The same for an archive held in memory (read from the standard input).
+void WalkArchiveBytes(std::string_view bytes, ArchiveIndex& index, const MemberVisitor& visit = {});
+
+// The stored paths of the members in order (as stored: case kept, "/" between the parts,
+// a directory's ending with "/"), as the archive manager and "vendolux-cli members" list
+// them: the members that extracting finds. False when the file cannot be opened (errno
+// says why).
+bool ListMemberPaths(const std::string& path, std::vector<std::string>& paths);
 
 }  // namespace vlx::lzh

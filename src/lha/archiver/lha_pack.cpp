@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
-#include "lha/archiver/lha_tool.h"
+#include "lha/archiver/archiver.h"
 #include "platform/file_result.h"
 #include "platform/replace_file.h"
 
@@ -30,15 +29,16 @@ bool MoveWithoutReplacing(const fs::path& from, const fs::path& to) {
   return true;
 }
 
-// The archiver's messages, one line, for a message of ours.
-std::string Reported(const std::ostringstream& err) {
-  std::string text = err.str();
-  while (!text.empty() && (text.back() == '\n' || text.back() == '.')) text.pop_back();
-  const std::string prefix = "vendolux-lha: ";
-  if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+// The failures of the library's operations, one line.
+class Failures final : public Report {
+ public:
+  void Done(const std::string&) override {}
+  void Failed(const Problem& problem) override { text_ += (text_.empty() ? "" : "; ") + problem.text; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace
 
@@ -63,19 +63,16 @@ bool PackDirectory(const std::string& directory, const std::string& target, Pack
     return false;
   }
   const fs::path archive = fs::path(work) / (targetPath.stem().string() + ".lzh");
-  std::vector<std::string> add = {"-q", "a", "--", archive.string()};
-  add.insert(add.end(), files.begin(), files.end());
-  const ToolEnvironment environment{stub, {}, directory};
-  std::ostringstream out;
-  std::ostringstream err;
-  bool ok = RunArchiver(add, environment, out, err) == kToolOk;
+  Failures failures;
+  // Messages name the customer's file, never the work directory.
+  bool ok = AddFiles({archive.string(), target, AddMode::kAdd, files, directory}, failures).ok;
   fs::path made = archive;
   if (ok && form == PackedForm::kSelfExtracting) {
-    ok = RunArchiver({"-q", "s", "--", archive.string()}, environment, out, err) == kToolOk;
     made = fs::path(work) / (targetPath.stem().string() + ".exe");
+    ok = MakeSelfExtracting({archive.string(), made.string(), stub, target, target}, failures).ok;
   }
   if (!ok) {
-    error = Reported(err);
+    error = failures.Text();
   } else if (!MoveWithoutReplacing(made, targetPath)) {
     ok = false;
     error = errno == EEXIST ? target + " gibt es schon; es wird nicht überschrieben"

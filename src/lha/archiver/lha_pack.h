@@ -12,8 +12,8 @@ enum class PackedForm {
 };
 
 // Packs the regular files directly in `directory` (native path), in name order, into the
-// new file `target` through the archiver's own commands: an archive as "a" writes it, or
-// the self-extracting program "s" makes of it (`stub`: the extractor, see FindSfxStub).
+// new file `target` with the archiver's library: an archive as "a" writes it, or the
+// self-extracting program "s" makes of it (`stub`: the extractor, see FindSfxStub).
 // The file takes its name only once complete, and never a name that is taken. False with
 // the reason (UTF-8) in `error`: then no `target` was written.
 bool PackDirectory(const std::string& directory, const std::string& target, PackedForm form, const std::string& stub,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "lha/archiver/lzh_reader.h"
 #include "lha/archiver/sfx_format.h"
 #include "lha/archiver/stored_name.h"
 
@@ -46,10 +47,8 @@ std::uint32_t ToDosTime(std::int64_t unixTime);
 std::int64_t FromDosTime(std::uint32_t dosTime);
 
 // Little-endian fields.
-inline std::uint32_t LoadLe32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline std::uint16_t LoadLe16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t LoadLe32(const unsigned char* p) { return lzh_le32(p); }
+inline std::uint16_t LoadLe16(const unsigned char* p) { return lzh_le16(p); }
 
 // The trailer after the members of a self-extracting program: a mark and where the first
 // header begins (sfx_format.h).

@@ -8,23 +8,13 @@
 #include <cstdint>
 
 #include "lha/archiver/lh5_encoder.h"
+#include "lha/archiver/lzh_reader.h"
 
 namespace vlx::lzh {
 
 // Reads `size` bytes at `offset` into `data`; false at the end of the file or on an error.
 inline bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
-  auto* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-    if (got <= 0) {
-      if (got < 0 && errno == EINTR) continue;
-      return false;
-    }
-    bytes += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
+  return lzh_read_fd_at(&fd, offset, data, size) != 0;
 }
 
 // The codec's input: `fd` read on from `offset`, as much as one pread gives each call.

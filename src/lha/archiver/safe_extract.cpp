@@ -63,6 +63,11 @@ std::optional<std::string> SafeMemberPath(std::string_view path) {
   return result;
 }
 
+std::string UnsafePathReason(std::string_view path) {
+  std::string result(path.size() + 1, '\0');
+  return lzh_unsafe_path_reason(lzh_safe_member_path(path.data(), path.size(), result.data(), result.size()));
+}
+
 bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
   if (target.empty() || target.front() == '/') return false;
   // Depth of the directory that holds the link.
@@ -78,10 +83,7 @@ bool SymlinkStaysInside(std::string_view linkPath, std::string_view target) {
   return true;
 }
 
-ExtractDirectory::ExtractDirectory() : target_{} {
-  target_.root = -1;
-  target_.proc_fd = -1;
-}
+ExtractDirectory::ExtractDirectory() : target_{} { target_.root = -1; }
 
 ExtractDirectory::~ExtractDirectory() { lzh_target_close(&target_); }
 
@@ -193,8 +195,8 @@ bool ExtractDirectory::MakeSymlink(const std::string& path, const std::string& t
   std::string temporary;
   int failure = 0;
   for (int attempt = 0; temporary.empty() && attempt < kNameAttempts; ++attempt) {
-    char name[32];
-    lzh_temporary_name(name);
+    char name[VLX_TEMPORARY_NAME_SIZE];
+    vlx_temporary_name(leaf.c_str(), attempt, name);
     if (::symlinkat(target.c_str(), parent, name) == 0) {
       temporary = name;
     } else if (errno != EEXIST) {

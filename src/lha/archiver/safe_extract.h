@@ -23,6 +23,8 @@ namespace vlx::lzh {
 // drive letters dropped), or nullopt when nothing is left or it holds a ".." part. "\"
 // counts as a separator as well (lzh_safe_member_path).
 std::optional<std::string> SafeMemberPath(std::string_view path);
+// Why SafeMemberPath refuses `path` ("\"..\" im Namen", or that it names no file).
+std::string UnsafePathReason(std::string_view path);
 
 // Whether a symbolic link at `linkPath` (normal form) with `target` stays inside the
 // target directory, judged by the text of both.

@@ -1,7 +1,7 @@
 #pragma once
 // What a self-extracting program made by "s" holds after the extractor: level-0 member
-// headers and a trailer that says where the first one begins. Read in C, as the
-// extractor has no C++ runtime; written by the archiver (lzh_header.h).
+// headers (read by lzh_reader.h) and a trailer that says where the first one begins. Read
+// in C, as the extractor has no C++ runtime; written by the archiver (lzh_header.h).
 #include <stddef.h>
 #include <stdint.h>
 
@@ -23,23 +23,6 @@ extern const char lzh_sfx_mark[8];
 // The offset named by a trailer (the last LZH_SFX_TRAILER_SIZE bytes of a file) into
 // *offset; 0 when these bytes are no trailer.
 int lzh_parse_sfx_trailer(const unsigned char* trailer, size_t size, uint64_t* offset);
-
-struct lzh_level0_header {
-  char method[6];  // with a closing NUL
-  uint32_t packed_size;
-  uint32_t original_size;
-  uint32_t dos_time;          // 0: none stored
-  const unsigned char* name;  // within the raw header
-  size_t name_size;
-  uint16_t crc;
-  int has_unix_area;
-  int64_t unix_time;  // from the Unix area; 0: none stored
-  unsigned mode;      // from the Unix area
-};
-
-// Reads a whole level-0 header (`size` = raw[0] + 2 bytes): 0 when the size, level or
-// checksum do not fit.
-int lzh_parse_level0_header(const unsigned char* raw, size_t size, struct lzh_level0_header* header);
 
 // The Unix time of an MS-DOS date and time in local time (as level 0 and 1 store it).
 int64_t lzh_from_dos_time(uint32_t dos_time);

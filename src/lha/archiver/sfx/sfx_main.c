@@ -13,7 +13,9 @@
 
 #include "lha/archiver/extract_target.h"
 #include "lha/archiver/lh_decoder.h"
+#include "lha/archiver/lzh_reader.h"
 #include "lha/archiver/member_path.h"
+#include "lha/archiver/sfx/written_names.h"
 #include "lha/archiver/sfx_format.h"
 #include "lha/archiver/stored_name.h"
 #include "platform/system_reason.h"
@@ -45,18 +47,6 @@ static int Problem(const char* text) {
   return 1;
 }
 
-static int ReadAt(int fd, uint64_t offset, void* data, size_t size) {
-  char* bytes = data;
-  while (size > 0) {
-    const ssize_t got = pread(fd, bytes, size, (off_t)offset);
-    if (got <= 0) return 0;
-    bytes += got;
-    size -= (size_t)got;
-    offset += (uint64_t)got;
-  }
-  return 1;
-}
-
 struct Source {
   int fd;
   uint64_t offset;
@@ -73,15 +63,97 @@ static int WriteFile(void* context, const unsigned char* data, size_t size) {
   return lzh_out_file_write(context, data, size);
 }
 
-static int IsDirectoryEntry(const char* method) {
-  return method[0] == '-' && method[1] == 'l' && method[2] == 'h' && method[3] == 'd' && method[4] == '-';
+// What the run has done so far.
+struct Run {
+  int self;
+  int overwrite;
+  struct lzh_target target;
+  int status;
+  int written, skipped;
+  struct written_names names;  // written in this run
+};
+
+static void Say(const char* format, const char* path) {
+  char line[LZH_ERROR_SIZE];
+  snprintf(line, sizeof line, format, path);
+  Show(stdout, line);
 }
 
-// The member's time: that of the Unix area, else the DOS time; -1 (the time of
-// extraction) where none is stored.
-static int64_t MemberTime(const struct lzh_level0_header* header) {
-  if (header->has_unix_area) return header->unix_time != 0 ? header->unix_time : -1;
-  return header->dos_time != 0 ? lzh_from_dos_time(header->dos_time) : -1;
+static void Fail(struct Run* run, const char* text) { run->status = Problem(text); }
+
+static void ExtractFile(struct Run* run, const struct lzh_member* member, const char* path, const char* shown) {
+  char error[LZH_ERROR_SIZE];
+  const int bits = lzh_decoder_dictionary_bits(member->method);
+  if (bits < 0) {
+    snprintf(error, sizeof error, "%s: unbekannte Methode, wird nicht extrahiert", shown);
+    Fail(run, error);
+    return;
+  }
+  // A file of that name is kept, unless asked otherwise or written by an earlier member
+  // of this archive: the later member wins.
+  const int again = written_names_has(&run->names, path);
+  const int keep = !run->overwrite && !again;
+  if (keep && lzh_target_has_entry(&run->target, path)) {
+    Say("Übersprungen: %s (ist schon vorhanden)", path);
+    ++run->skipped;
+    return;
+  }
+  struct lzh_out_file* file = lzh_target_create_file(&run->target, path, error);
+  if (!file) {
+    Fail(run, error);
+    return;
+  }
+  struct Source source = {run->self, member->offset + member->header_size};
+  const struct lzh_decode_result result =
+      lzh_decode(bits, ReadSource, &source, member->packed_size, WriteFile, file, member->original_size);
+  int committed = LZH_COMMIT_FAILED;
+  if (result.write_error) {
+    snprintf(error, sizeof error, "%s kann nicht geschrieben werden: %s", path, vlx_system_reason(file->error));
+  } else if (!result.ok || result.crc != member->crc) {
+    snprintf(error, sizeof error, "%s: CRC-Fehler, die Daten sind beschädigt; nicht extrahiert", shown);
+  } else {
+    // A member without a time stamp keeps the time of its extraction.
+    committed = lzh_out_file_commit(file, member->time != 0 ? member->time : -1,
+                                    member->has_mode ? (int)(member->mode & 0777) : -1, keep, error);
+  }
+  lzh_out_file_free(file);
+  if (committed == LZH_COMMIT_FAILED) {
+    Fail(run, error);
+  } else if (committed == LZH_COMMIT_EXISTS) {
+    Say("Übersprungen: %s (ist schon vorhanden)", path);
+    ++run->skipped;
+  } else if (!written_names_add(&run->names, path)) {
+    Fail(run, "Kein Speicher mehr frei.");
+  } else {
+    Say("Extrahiert: %s", path);
+    if (!again) ++run->written;
+  }
+}
+
+static void ExtractMember(struct Run* run, const struct lzh_member* member) {
+  const size_t size = strlen(member->path);
+  char* shown = malloc(3 * size + 1);
+  char* path = malloc(3 * size + 1);
+  if (!shown || !path) {
+    Fail(run, "Kein Speicher mehr frei.");
+  } else {
+    const size_t shown_size = lzh_stored_name_to_native(member->path, size, shown);
+    char error[LZH_ERROR_SIZE];
+    const long safe = lzh_safe_member_path(shown, shown_size, path, 3 * size + 1);
+    if (safe < 0) {
+      snprintf(error, sizeof error, "%s: %s, wird nicht extrahiert", shown, lzh_unsafe_path_reason(safe));
+      Fail(run, error);
+    } else if (member->directory) {
+      if (lzh_target_make_directory(&run->target, path, error))
+        Say("Extrahiert: %s/", path);
+      else
+        Fail(run, error);
+    } else if (!member->symlink) {
+      ExtractFile(run, member, path, shown);
+    }
+  }
+  free(shown);
+  free(path);
 }
 
 int main(int argc, char** argv) {
@@ -101,112 +173,52 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
   struct stat info;
   if (self < 0 || fstat(self, &info) != 0) return Problem("Das Programm kann sich selbst nicht lesen.");
   const uint64_t size = (uint64_t)info.st_size;
   unsigned char trailer[LZH_SFX_TRAILER_SIZE];
   uint64_t start = 0;
-  if (size < LZH_SFX_TRAILER_SIZE || !ReadAt(self, size - LZH_SFX_TRAILER_SIZE, trailer, sizeof trailer) ||
+  if (size < LZH_SFX_TRAILER_SIZE || !lzh_read_fd_at(&self, size - LZH_SFX_TRAILER_SIZE, trailer, sizeof trailer) ||
       !lzh_parse_sfx_trailer(trailer, sizeof trailer, &start) || start >= size)
     return Problem("Dieses Programm enthält kein Archiv.");
 
-  struct lzh_target target;
+  struct Run run = {self, overwrite, {0}, 0, 0, 0, {NULL, 0, 0}};
   char error[LZH_ERROR_SIZE];
-  if (!lzh_target_open(&target, "", error)) return Problem(error);
+  if (!lzh_target_open(&run.target, "", error)) return Problem(error);
 
-  int status = 0;
-  int written = 0, skipped = 0;
-  uint64_t position = start;
   const uint64_t end = size - LZH_SFX_TRAILER_SIZE;
-  for (;;) {
-    unsigned char raw[257];
+  for (uint64_t position = start;;) {
     // The members end with the end mark right before the trailer; anything else means a
     // part of the archive is missing.
-    if (position >= end || !ReadAt(self, position, raw, 1)) {
-      status = Problem("Das Archiv in diesem Programm ist unvollständig.");
+    unsigned char mark;
+    if (position >= end || !lzh_read_fd_at(&run.self, position, &mark, 1)) {
+      Fail(&run, "Das Archiv in diesem Programm ist unvollständig.");
       break;
     }
-    if (raw[0] == 0) {
-      if (position + 1 != end) status = Problem("Das Archiv in diesem Programm ist beschädigt.");
+    if (mark == 0) {
+      if (position + 1 != end) Fail(&run, "Das Archiv in diesem Programm ist beschädigt.");
       break;
     }
-    const size_t header_size = (size_t)raw[0] + 2;
-    struct lzh_level0_header header;
-    if (position + header_size > end || !ReadAt(self, position, raw, header_size) ||
-        !lzh_parse_level0_header(raw, header_size, &header)) {
-      status = Problem("Das Archiv in diesem Programm ist beschädigt.");
+    struct lzh_member member;
+    if (!lzh_read_member(lzh_read_fd_at, &run.self, position, end, &member)) {
+      Fail(&run, "Das Archiv in diesem Programm ist beschädigt.");
       break;
     }
-    const uint64_t data = position + header_size;
-    position = data + header.packed_size;
+    position += member.header_size + member.packed_size;
     if (position > end) {
-      status = Problem("Das Archiv in diesem Programm ist beschädigt.");
+      lzh_member_free(&member);
+      Fail(&run, "Das Archiv in diesem Programm ist beschädigt.");
       break;
     }
-    char shown[3 * 255 + 1];
-    const size_t shown_size = lzh_stored_name_to_native((const char*)header.name, header.name_size, shown);
-    char path[sizeof shown];
-    if (lzh_safe_member_path(shown, shown_size, path, sizeof path) < 0) {
-      snprintf(error, sizeof error, "%s: \"..\" im Namen, wird nicht extrahiert", shown);
-      status = Problem(error);
-      continue;
-    }
-    if (IsDirectoryEntry(header.method)) {
-      if (lzh_target_make_directory(&target, path, error)) {
-        char line[LZH_ERROR_SIZE];
-        snprintf(line, sizeof line, "Extrahiert: %s/", path);
-        Show(stdout, line);
-      } else {
-        status = Problem(error);
-      }
-      continue;
-    }
-    const int bits = lzh_decoder_dictionary_bits(header.method);
-    if (bits < 0) {
-      snprintf(error, sizeof error, "%s: unbekannte Methode, wird nicht extrahiert", shown);
-      status = Problem(error);
-      continue;
-    }
-    char line[LZH_ERROR_SIZE];
-    snprintf(line, sizeof line, "Übersprungen: %s (ist schon vorhanden)", path);
-    if (!overwrite && lzh_target_has_entry(&target, path)) {
-      Show(stdout, line);
-      ++skipped;
-      continue;
-    }
-    struct lzh_out_file* file = lzh_target_create_file(&target, path, error);
-    if (!file) {
-      status = Problem(error);
-      continue;
-    }
-    struct Source source = {self, data};
-    const struct lzh_decode_result result =
-        lzh_decode(bits, ReadSource, &source, header.packed_size, WriteFile, file, header.original_size);
-    int committed = LZH_COMMIT_FAILED;
-    if (result.write_error) {
-      snprintf(error, sizeof error, "%s kann nicht geschrieben werden: %s", path, vlx_system_reason(file->error));
-    } else if (!result.ok || result.crc != header.crc) {
-      snprintf(error, sizeof error, "%s: CRC-Fehler, die Daten sind beschädigt; nicht extrahiert", shown);
-    } else {
-      committed = lzh_out_file_commit(file, MemberTime(&header), header.has_unix_area ? (int)(header.mode & 0777) : -1,
-                                      !overwrite, error);
-    }
-    lzh_out_file_free(file);
-    if (committed == LZH_COMMIT_FAILED) {
-      status = Problem(error);
-    } else if (committed == LZH_COMMIT_EXISTS) {
-      Show(stdout, line);
-      ++skipped;
-    } else {
-      snprintf(line, sizeof line, "Extrahiert: %s", path);
-      Show(stdout, line);
-      ++written;
-    }
+    ExtractMember(&run, &member);
+    lzh_member_free(&member);
   }
-  lzh_target_close(&target);
+  const int written = run.written, skipped = run.skipped;
+  lzh_target_close(&run.target);
+  written_names_free(&run.names);
   if (skipped > 0)
     printf("%d vorhandene %s übersprungen; --overwrite ersetzt sie.\n", skipped, skipped == 1 ? "Datei" : "Dateien");
   printf("%d %s extrahiert.\n", written, written == 1 ? "Datei" : "Dateien");
-  return status;
+  return run.status;
 }
