@@ -9,6 +9,7 @@ vendolux_packages=(
   locales
   liblhasa-dev lhasa musl-tools libcsv-dev
   groff-base dpkg-dev file
+  clang-format
 )
 
 ensure_packages() {
