@@ -11,6 +11,12 @@ vendolux_packages=(
   groff-base dpkg-dev file
   clang-format
 )
+# What ./test needs beyond them for the configurations CI runs (scripts/ci-configurations.sh):
+# clang with its sanitizer and libFuzzer runtimes, llvm-symbolizer for readable reports,
+# python3 for the fuzz seeds; clang-tidy for the tidy target.
+vendolux_ci_packages=(
+  clang libclang-rt-14-dev llvm python3 clang-tidy
+)
 
 ensure_packages() {
   local missing=()
