@@ -7,3 +7,10 @@ add_custom_target(format
 if(VENDOLUX_TESTS)
   add_test(NAME format COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/format.sh --check ${PROJECT_SOURCE_DIR})
 endif()
+
+# `tidy` runs clang-tidy (.clang-tidy) over the core and the CLI of this build and sums up
+# its findings per check; scripts/tidy.sh BUILD_DIR REGEX picks other files.
+add_custom_target(tidy
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tidy.sh ${PROJECT_BINARY_DIR}
+  COMMENT "clang-tidy over the core and the CLI"
+  USES_TERMINAL VERBATIM)
