@@ -7,8 +7,9 @@
 // - extracting writes into the target directory only, and only through links that stay
 //   inside it;
 // - deleting a member or adding a file leaves every other member byte for byte, and an
-//   archive the archiver refuses to rewrite stays as it was; a member can be deleted by
-//   the name the archive manager lists for it;
+//   archive the archiver refuses to rewrite stays as it was; deleting every member
+//   removes the archive; a member can be deleted by the name the archive manager lists
+//   for it;
 // - a self-extracting program made from it holds the intact members, and our decoder
 //   reads each of them back with its CRC.
 #include <fcntl.h>
@@ -184,19 +185,32 @@ bool KeptInOrder(const std::vector<Member>& before, const std::vector<Member>& a
   return j == after.size();
 }
 
+// The names in the work directory.
+std::set<std::string> WorkNames() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Work())) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// How many lines of `text` start with `start`.
+std::size_t CountLines(const std::string& text, const std::string& start) {
+  std::size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(start, 0) == 0) ++count;
+  return count;
+}
+
 void CheckExtract(const std::vector<Member>& members) {
   for (const Member& m : members)
     if (m.info.originalSize > kDecodeLimit) return;  // would write gigabytes
   const fs::path target = Work() / "ziel";
   fs::create_directory(target);
-  std::set<std::string> before;
-  for (const auto& entry : fs::directory_iterator(Work())) before.insert(entry.path().filename().string());
+  const std::set<std::string> before = WorkNames();
   const Run run = Archiver({"e", "a.lzh", "ziel/"});
   Check(run.status == 0 || run.status == 1, "extracting: unexpected status");
   Check(NoTerminalControls(run.out) && NoTerminalControls(run.err), "extracting: control characters shown");
-  std::set<std::string> after;
-  for (const auto& entry : fs::directory_iterator(Work())) after.insert(entry.path().filename().string());
-  Check(before == after, "extracting wrote beside the target directory");
+  Check(before == WorkNames(), "extracting wrote beside the target directory");
   const fs::path root = fs::canonical(target);
   std::error_code ec;
   for (fs::recursive_directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
@@ -230,8 +244,18 @@ void CheckDelete(const std::string& file, const ArchiveIndex& index, const std::
   const Member& chosen = members[k];
   std::optional<std::string> listed;
   if (asListed && !(listed = ListedName(members, k))) return;
+  const std::set<std::string> namesBefore = WorkNames();
   const Run run = Archiver({"d", "a.lzh", listed ? *listed : StoredNameToNative(chosen.info.path)});
   Check(NoTerminalControls(run.out) && NoTerminalControls(run.err), "deleting: control characters shown");
+  if (!fs::exists("a.lzh")) {
+    // Deleting every member removes the archive, and nothing is left beside it.
+    Check(index.complete && run.status == 0, "an archive went, though it was refused for rewriting");
+    Check(CountLines(run.out, "Gelöscht:") == members.size(), "the archive went, though not every member was deleted");
+    std::set<std::string> expected = namesBefore;
+    expected.erase("a.lzh");
+    Check(WorkNames() == expected, "removing the emptied archive left a file beside it");
+    return;
+  }
   const std::string now = ReadAll("a.lzh");
   if (!index.complete) {
     Check(now == file, "an archive refused for rewriting changed");

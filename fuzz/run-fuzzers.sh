@@ -1,6 +1,8 @@
 #!/bin/bash
 # Runs the fuzz targets of a fuzz build, each for a given time, some at once, and prints
 # per target the executions and the coverage (cov: edges, ft: features) it reached.
+# Exit 1 when a target found something (crash, timeout, out of memory, leak) or did not
+# run to its end; the end of each such target's log is shown.
 #
 #   fuzz/run-fuzzers.sh BUILD_DIR SECONDS [AT_ONCE] [TARGET...]
 #
@@ -61,6 +63,9 @@ PY
 run() {
   local target=$1 binary=$build/fuzz/$1
   mkdir -p "$work/$target"
+  # Findings of earlier runs stay where they are; this run's are those newer than this.
+  touch "$work/$target/started"
+  rm -f "$work/$target/log"
   seed "$target"
   # The text targets need no long inputs; the archive readers get room for whole archives.
   local maxLen=4096
@@ -80,13 +85,27 @@ done
 wait
 
 printf '%-26s %12s %8s %8s %8s  %s\n' target executions cov ft corpus findings
+failed=()
 for target in "${targets[@]}"; do
   log=$work/$target/log
+  touch "$log"
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo -)
   last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$last")
   corpus=$(ls "$work/corpus/$target" | wc -l)
-  findings=$(ls "$work/$target" | grep -cE '^(crash|timeout|oom|leak)-' || true)
+  findings=$(find "$work/$target" -maxdepth 1 -newer "$work/$target/started" \
+                \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) | wc -l)
   printf '%-26s %12s %8s %8s %8s  %s\n' "$target" "${execs:--}" "${cov:--}" "${ft:--}" "$corpus" "$findings"
+  if [ "$findings" -gt 0 ] || ! grep -q '^Done [0-9]* runs' "$log"; then failed+=("$target"); fi
 done
+
+for target in "${failed[@]}"; do
+  echo
+  echo "$target: a finding, or it did not run to its end; end of $work/$target/log:"
+  tail -n 40 "$work/$target/log"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]}"
+  exit 1
+fi

@@ -4,48 +4,46 @@
 #   - a core file (not under a ui/ folder) includes Qt or any ui/ header;
 #   - a subsystem includes another subsystem's ui/ (platform/ui is shared by all; app wires
 #     every subsystem together).
+# One awk pass over all files.
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
-status=0
-fail() {
-  echo "layering: $1" >&2
-  status=1
-}
 
-while IFS= read -r -d '' file; do
-  subsystem=${file%%/*}
-  core=1
-  [[ $file == */ui/* ]] && core=0
-  while IFS= read -r line; do
-    number=${line%%:*}
-    include=${line#*:}
-    where="$file:$number: $include"
-    if [[ $include =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]([^\>\"]+)[\>\"] ]]; then
-      target=${BASH_REMATCH[1]}
-    else
-      continue
-    fi
-    if [[ $subsystem != app && $target == app/* ]]; then
-      fail "$where (only app/ may include from app/)"
-    fi
-    if ((core)); then
-      if [[ $target =~ ^Q[A-Za-z]*$ || $target == Qt*/* || $target == */ui/* ]]; then
-        fail "$where (core code includes Qt or a ui/ header)"
-      fi
-    fi
-    if [[ $subsystem != app && $target == */ui/* ]]; then
-      other=${target%%/*}
-      # The program's shared selection dialogs: the archive manager derives its add and
-      # member dialogs from them.
-      shared_selection=0
-      [[ $subsystem == lha && $target == diskwriter/ui/selection_dialogs.h ]] && shared_selection=1
-      if [[ $other != "$subsystem" && $other != platform ]] && ((shared_selection == 0)); then
-        fail "$where (includes the ui/ of another subsystem)"
-      fi
-    fi
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find . -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) -printf '%P\0')
-
-if ((status == 0)); then echo "layering: ok"; fi
-exit $status
+if find . -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) -printf '%P\0' |
+  LC_ALL=C xargs -0 -r awk '
+    function fail(message) {
+      print "layering: " message > "/dev/stderr"
+      status = 1
+    }
+    FNR == 1 {
+      file = FILENAME
+      subsystem = file
+      sub(/\/.*/, "", subsystem)
+      core = index(file, "/ui/") == 0
+    }
+    !/^[ \t\r\v\f]*#[ \t\r\v\f]*include/ { next }
+    {
+      if (!match($0, /^[ \t\r\v\f]*#[ \t\r\v\f]*include[ \t\r\v\f]*[<"][^>"]+[>"]/)) next
+      target = substr($0, 1, RLENGTH - 1)
+      sub(/^[ \t\r\v\f]*#[ \t\r\v\f]*include[ \t\r\v\f]*[<"]/, "", target)
+      where = file ":" FNR ": " $0
+      if (subsystem != "app" && target ~ /^app\//)
+        fail(where " (only app/ may include from app/)")
+      if (core && (target ~ /^Q[A-Za-z]*$/ || target ~ /^Qt.*\// || index(target, "/ui/") > 0))
+        fail(where " (core code includes Qt or a ui/ header)")
+      if (subsystem != "app" && index(target, "/ui/") > 0) {
+        other = target
+        sub(/\/.*/, "", other)
+        # The program'"'"'s shared selection dialogs: the archive manager derives its add and
+        # member dialogs from them.
+        shared_selection = subsystem == "lha" && target == "diskwriter/ui/selection_dialogs.h"
+        if (other != subsystem && other != "platform" && !shared_selection)
+          fail(where " (includes the ui/ of another subsystem)")
+      }
+    }
+    END { exit status }
+  '; then
+  echo "layering: ok"
+else
+  exit 1
+fi

@@ -15,6 +15,13 @@ vendolux_test_packages=(
   locales
   lhasa
   groff-base dpkg-dev file
+  clang-format
+)
+# What ./test needs beyond them for the configurations CI runs (scripts/ci-configurations.sh):
+# clang with its sanitizer and libFuzzer runtimes, llvm-symbolizer for readable reports,
+# python3 for the fuzz seeds; clang-tidy for the tidy target.
+vendolux_ci_packages=(
+  clang libclang-rt-14-dev llvm python3 clang-tidy
 )
 vendolux_packages=("${vendolux_run_packages[@]}" "${vendolux_test_packages[@]}")
 
